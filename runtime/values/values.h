@@ -1,0 +1,5 @@
+// The runtime's value types and arithmetic services, as game code sees them.
+#pragma once
+
+#include "runtime/values/number_text.h"
+#include "runtime/values/rt_string.h"
