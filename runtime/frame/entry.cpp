@@ -1,0 +1,62 @@
+// The hand-over from the process entry to the game, and the named main loop.
+#include "runtime/frame/errors.h"
+#include "runtime/frame/hooks.h"
+#include "runtime/frame/lifecycle.h"
+#include "runtime/platform/process.h"
+
+namespace tessary {
+
+namespace {
+
+RtString g_loop_name;
+RtString g_next_loop_name;
+
+void ZeroErrorState() {
+  ErrorState& errors = Errors();
+  errors.last_error = 0;
+  errors.error_line = 0;
+  errors.current_line = 0;
+}
+
+}  // namespace
+
+int RuntimeMain(void* instance, int show_mode) {
+  SetCommandLineString(RtString(platform::ProcessCommandLine().c_str()));
+  GamePreInit();
+  RuntimeInit(instance, show_mode, WindowTitleRef());
+  ZeroErrorState();
+  const int result = GameMain();
+  if (FindNamedRoutine(RtString("TSY_ON_LOOP")) != nullptr) RunNamedLoop(RtString("TSY_ON_LOOP"));
+  EndProgram();
+  return result;
+}
+
+int RuntimeInitOnly(void* instance) {
+  GamePreInit();
+  RuntimeInit(instance, 1, WindowTitleRef());
+  ZeroErrorState();
+  return 1;
+}
+
+void RunNamedLoop(const RtString& name) {
+  if (!g_loop_name.Empty()) {
+    g_next_loop_name = name;
+    g_loop_name.Reset();
+    return;
+  }
+  g_next_loop_name.Reset();
+  g_loop_name = name;
+  if (g_loop_name.Empty()) return;
+  NamedRoutine routine = FindNamedRoutine(g_loop_name);
+  while (routine != nullptr) {
+    routine();
+    if (!g_loop_name.Empty()) continue;
+    g_loop_name = g_next_loop_name;
+    g_next_loop_name.Reset();
+    if (g_loop_name.Empty()) return;
+    routine = FindNamedRoutine(g_loop_name);
+  }
+  g_loop_name.Reset();
+}
+
+}  // namespace tessary

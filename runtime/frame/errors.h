@@ -1,0 +1,51 @@
+// The runtime's last-error state and error codes. Failures are small integer codes:
+// an operation records the code with RaiseError and either carries on or ends the
+// program (EndProgramAfterError, lifecycle.h).
+#pragma once
+
+#include "runtime/values/rt_string.h"
+
+namespace tessary {
+
+inline constexpr int kErrSuccess = 0;
+inline constexpr int kErrNoFile = 3;
+inline constexpr int kErrNetwork = 4;
+inline constexpr int kErrOutOfMemory = 7;
+inline constexpr int kErrArrayAppend = 8;
+inline constexpr int kErrBounds = 9;
+inline constexpr int kErrOutOfData = 20;
+inline constexpr int kErrAssert = 21;
+
+struct ErrorState {
+  int last_error = 0;
+  int error_line = 0;
+  int current_line = 0;
+  int current_file = 0;
+};
+
+// The global last-error state.
+ErrorState& Errors();
+
+// Records the code and prints "error: <hex>\n" on standard output; 0 changes nothing.
+// Returns the code. Never ends the program by itself.
+int RaiseError(int code);
+void ClearError();
+int LastError();
+// "%.4d %s": the last error's number and text, e.g. "0009 out of bounds".
+RtString ErrorText();
+// The text of one code; codes without a text of their own give "unknown error".
+const char* ErrorCodeText(int code);
+
+void SetSourcePosition(int file_index, int line);
+
+// Sends "TX" + text to an attached debugger; nothing when none is attached.
+void DebugOutput(const RtString& text);
+// A zero value reports the assertion, raises error 21 and ends the program.
+void AssertValue(int value);
+// With a debugger attached: "BP<hex>" to it, and the input and pause state reset so
+// that the game resumes cleanly after the break.
+void DebugBreak(int value);
+// Standard input and output are already the terminal's on this platform.
+void OpenConsole();
+
+}  // namespace tessary

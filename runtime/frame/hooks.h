@@ -1,0 +1,40 @@
+// Named routines: the table of (routine, name) pairs behind event hooks and
+// call-by-name. Game code registers a routine at file scope:
+//
+//   static void OnQuit() { ... }
+//   TESSARY_NAMED_ROUTINE(OnQuit, "TSY_ON_QUIT");
+//
+// Entries are added while the program's static objects are built, before main runs,
+// so the table is complete and read-only by the time the runtime looks anything up.
+#pragma once
+
+#include "runtime/values/rt_string.h"
+
+namespace tessary {
+
+using NamedRoutine = void (*)();
+
+struct NamedRoutineEntry {
+  NamedRoutine routine;
+  const char* name;
+};
+
+// The table, ending with an entry whose routine is null.
+const NamedRoutineEntry* NamedRoutineTable();
+
+// Exact, case-sensitive byte comparison of the whole name; null when absent.
+NamedRoutine FindNamedRoutine(const RtString& name);
+// 1 when a routine was found and called, else 0 (with a debugger line for names
+// whose absence is worth reporting).
+int CallByName(const RtString& name);
+
+// Adds an entry; used by TESSARY_NAMED_ROUTINE. Returns false when the table is full.
+bool RegisterNamedRoutine(NamedRoutine routine, const char* name);
+
+}  // namespace tessary
+
+#define TESSARY_NAMED_ROUTINE_CAT2(a, b) a##b
+#define TESSARY_NAMED_ROUTINE_CAT(a, b) TESSARY_NAMED_ROUTINE_CAT2(a, b)
+#define TESSARY_NAMED_ROUTINE(routine, name)                                   \
+  [[maybe_unused]] static const bool TESSARY_NAMED_ROUTINE_CAT(                \
+      tessary_named_routine_, __LINE__) = ::tessary::RegisterNamedRoutine(routine, name)

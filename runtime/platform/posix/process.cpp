@@ -1,0 +1,119 @@
+// POSIX implementation of the process services (see platform/process.h).
+#include "runtime/platform/process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace tessary::platform {
+
+namespace {
+std::string g_command_line;
+}
+
+void SetProcessArguments(int argc, char** argv) {
+  g_command_line.clear();
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) g_command_line += ' ';
+    const bool quote = std::strchr(argv[i], ' ') != nullptr || argv[i][0] == '\0';
+    if (quote) g_command_line += '"';
+    g_command_line += argv[i];
+    if (quote) g_command_line += '"';
+  }
+}
+
+std::string ProcessCommandLine() { return g_command_line; }
+
+std::string ProgramPath() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::string TempFolder() {
+  const char* env = std::getenv("TMPDIR");
+  std::string folder = (env != nullptr && env[0] != '\0') ? env : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool DebuggerAttached() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+  }
+  return false;
+}
+
+void WriteDebuggerText(const char* text) {
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
+void PrintStdout(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+bool AppendToFile(const std::string& path, const char* data, std::size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  return true;
+}
+
+int PathKind(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool RemoveDirectoryTree(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string child = path + "/" + name;
+    struct stat st {};
+    if (lstat(child.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      RemoveDirectoryTree(child);
+    } else {
+      unlink(child.c_str());
+    }
+  }
+  closedir(dir);
+  return rmdir(path.c_str()) == 0;
+}
+
+std::string CurrentDirectory() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+void ExitProcess(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
+}  // namespace tessary::platform
