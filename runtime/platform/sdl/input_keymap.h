@@ -1,0 +1,12 @@
+// Translation between SDL scancodes and the set-1 scan codes the runtime's key states
+// are indexed by (make code, plus 0x80 for the keys sent with the 0xE0 prefix).
+#pragma once
+
+namespace tessary::platform {
+
+// The scan code of an SDL scancode; 0 for keys that have none.
+int ScanCodeFromSdl(int sdl_scancode);
+// The SDL scancode of a scan code; 0 (unknown) for codes no key sends.
+int SdlFromScanCode(int scan_code);
+
+}  // namespace tessary::platform
