@@ -89,7 +89,8 @@ RtString FormatReal(double value) {
         std::snprintf(text, sizeof text, "%se%c%03d", mantissa, shown_exponent < 0 ? '-' : '+',
                       std::abs(shown_exponent));
     } else {
-        std::snprintf(text, sizeof text, "%.*f", 9 - exponent, value);
+        // "#" keeps the point even with no decimals, so only fraction zeros are trimmed.
+        std::snprintf(text, sizeof text, "%#.*f", 9 - exponent, value);
         std::size_t end = std::strlen(text);
         while (text[end - 1] == '0') text[--end] = 0;
         if (text[end - 1] == '.') text[--end] = 0;

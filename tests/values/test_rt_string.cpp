@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/values/values.h"
+#include "tests/values/rt_string_printer.h"
 
 using namespace tessary;
 
