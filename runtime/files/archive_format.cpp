@@ -1,0 +1,146 @@
+// Reading and writing the packed archive format (see archive_format.h); LZO1X
+// through liblzo2. Pure data handling: no files, no runtime state.
+#include "runtime/files/archive_format.h"
+
+#include <lzo/lzo1x.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessary::archive {
+
+namespace {
+
+bool InitLzo() {
+    static const bool ready = lzo_init() == LZO_E_OK;
+    return ready;
+}
+
+std::uint32_t LoadLE32(const unsigned char* b) {
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+void StoreLE32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// A stored offset made absolute; -1 when it falls outside the carrier.
+std::int64_t AbsoluteOffset(std::int32_t raw, std::int64_t size) {
+    const std::int64_t offset = raw >= 0 ? raw : size + raw;
+    return offset >= 0 && offset <= size ? offset : -1;
+}
+
+bool ReadRange(const ByteSource& source, std::int64_t offset, std::int64_t limit, void* buffer,
+               std::size_t n) {
+    if (offset < 0 || offset > limit || static_cast<std::int64_t>(n) > limit - offset) return false;
+    return source.read(offset, buffer, n);
+}
+
+// An entry's stored data lies inside the carrier and holds at least its size field.
+bool StoredDataInRange(const ByteSource& source, const Entry& entry) {
+    return entry.data_offset >= 0 && entry.stored_size >= 4 &&
+           entry.stored_size <= source.size - entry.data_offset;
+}
+
+// LZO1X never expands more than 255 output bytes per input byte; a larger
+// claimed size is a forged header, refused before any allocation.
+constexpr std::int64_t kMaxExpansion = 256;
+
+}  // namespace
+
+TrailerStatus ReadTrailer(const ByteSource& source, std::int64_t& directory_start) {
+    unsigned char trailer[kTrailerSize];
+    if (source.size < kTrailerSize || !source.read(source.size - kTrailerSize, trailer, sizeof trailer))
+        return TrailerStatus::kUnreadable;
+    if (std::memcmp(trailer, kSignature, sizeof kSignature) != 0) return TrailerStatus::kNoSignature;
+    const std::int64_t start =
+        AbsoluteOffset(static_cast<std::int32_t>(LoadLE32(trailer + 3)), source.size);
+    if (start < 0 || start >= source.size - kTrailerSize) return TrailerStatus::kCorrupt;
+    directory_start = start;
+    return TrailerStatus::kValid;
+}
+
+bool WalkDirectory(const ByteSource& source, std::int64_t directory_start,
+                   const std::function<bool(const Entry&)>& visit) {
+    const std::int64_t end = source.size - kTrailerSize;
+    std::int64_t at = directory_start;
+    for (;;) {
+        unsigned char length = 0;
+        if (!ReadRange(source, at, end, &length, 1)) return false;
+        if (length == 0) return true;
+        Entry entry;
+        entry.name.resize(length);
+        unsigned char fields[8];
+        if (!ReadRange(source, at + 1, end, entry.name.data(), length) ||
+            !ReadRange(source, at + 1 + length, end, fields, sizeof fields))
+            return false;
+        at += 1 + length + static_cast<std::int64_t>(sizeof fields);
+        entry.raw_data_offset = static_cast<std::int32_t>(LoadLE32(fields));
+        entry.raw_stored_size = static_cast<std::int32_t>(LoadLE32(fields + 4));
+        entry.data_offset = AbsoluteOffset(entry.raw_data_offset, source.size);
+        entry.stored_size = entry.raw_stored_size;
+        if (visit(entry)) return true;
+    }
+}
+
+std::int64_t UnpackedSize(const ByteSource& source, const Entry& entry) {
+    unsigned char field[4];
+    if (!StoredDataInRange(source, entry) || !source.read(entry.data_offset, field, sizeof field)) return -1;
+    const std::int64_t size = LoadLE32(field);
+    return size <= (entry.stored_size - 4) * kMaxExpansion ? size : -1;
+}
+
+bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out, std::size_t out_size) {
+    if (!InitLzo() || !StoredDataInRange(source, entry)) return false;
+    std::vector<unsigned char> packed(static_cast<std::size_t>(entry.stored_size - 4));
+    if (!packed.empty() && !source.read(entry.data_offset + 4, packed.data(), packed.size())) return false;
+    lzo_uint produced = out_size;
+    const int result = lzo1x_decompress_safe(packed.data(), packed.size(), out, &produced, nullptr);
+    return result == LZO_E_OK && produced == out_size;
+}
+
+std::int64_t ArchiveStart(const ByteSource& source) {
+    std::int64_t directory_start = 0;
+    if (ReadTrailer(source, directory_start) != TrailerStatus::kValid) return source.size;
+    std::int64_t start = directory_start;
+    const bool intact = WalkDirectory(source, directory_start, [&](const Entry& entry) {
+        if (entry.data_offset >= 0) start = std::min(start, entry.data_offset);
+        return false;
+    });
+    return intact ? start : source.size;
+}
+
+bool BuildArchive(std::int64_t carrier_size, const std::vector<PackInput>& inputs,
+                  std::vector<unsigned char>& out) {
+    if (!InitLzo()) return false;
+    out.clear();
+    std::vector<unsigned char> directory;
+    std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
+    for (const PackInput& input : inputs) {
+        if (input.name.empty() || input.name.size() > 255 || input.data.size() > UINT32_MAX) return false;
+        std::vector<unsigned char> packed(input.data.size() + input.data.size() / 16 + 64 + 3);
+        lzo_uint packed_size = packed.size();
+        if (lzo1x_1_compress(input.data.data(), input.data.size(), packed.data(), &packed_size,
+                             work.data()) != LZO_E_OK)
+            return false;
+        const std::int64_t data_offset = carrier_size + static_cast<std::int64_t>(out.size());
+        const std::int64_t stored_size = 4 + static_cast<std::int64_t>(packed_size);
+        if (data_offset + stored_size > INT32_MAX) return false;
+        StoreLE32(out, static_cast<std::uint32_t>(input.data.size()));
+        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
+        directory.push_back(static_cast<unsigned char>(input.name.size()));
+        directory.insert(directory.end(), input.name.begin(), input.name.end());
+        StoreLE32(directory, static_cast<std::uint32_t>(data_offset));
+        StoreLE32(directory, static_cast<std::uint32_t>(stored_size));
+    }
+    directory.push_back(0);
+    const std::int64_t directory_start = carrier_size + static_cast<std::int64_t>(out.size());
+    if (directory_start + static_cast<std::int64_t>(directory.size()) + kTrailerSize > INT32_MAX) return false;
+    out.insert(out.end(), directory.begin(), directory.end());
+    out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+    StoreLE32(out, static_cast<std::uint32_t>(directory_start));
+    return true;
+}
+
+}  // namespace tessary::archive

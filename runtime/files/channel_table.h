@@ -1,0 +1,33 @@
+// Internal to the channel files: the channel table and the byte-level read and
+// write rules that every typed operation shares.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "runtime/files/channels.h"
+#include "runtime/files/memory_files.h"
+
+namespace tessary::channel_detail {
+
+struct Channel {
+    RtFile file;
+    MemoryBlockRef hold;       // keeps a memory file's block alive while it is read
+    std::string save_target;   // create mode: the file the temporary replaces at close
+    std::string save_temp;
+};
+
+std::int64_t AddWrapping(std::int64_t a, std::int64_t b);
+
+// The channel, or null after reporting error 7 and ending the program.
+Channel* CheckedChannel(unsigned ch);
+// Error 3, then the program ends.
+void FailFileAccess();
+
+// Reads n bytes by the channel rules; bytes a short memory read leaves are 0.
+// False (after FailFileAccess) when the read cannot be served.
+bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n);
+// Writes all n bytes to the disk file; false after FailFileAccess otherwise.
+bool WriteBytes(Channel& channel, const void* data, std::size_t n);
+
+}  // namespace tessary::channel_detail

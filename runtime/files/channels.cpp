@@ -1,0 +1,202 @@
+// The channel table: opening by mode, closing (with the create-mode commit),
+// seeking, the state queries, and the shared byte read and write rules.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "runtime/files/channel_table.h"
+#include "runtime/files/paths.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/lifecycle.h"
+
+namespace tessary {
+
+using channel_detail::Channel;
+using channel_detail::AddWrapping;
+
+namespace {
+
+std::array<Channel, kChannelCount> g_channels;
+
+// A save's paths are fixed when it opens, so a later change of the current
+// directory cannot send the commit elsewhere.
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    return platform::CurrentDirectory() + "/" + path;
+}
+
+// The commit of a create-mode file: the finished temporary replaces the target
+// in one rename; on any failure the target stays as it was.
+bool CommitSave(Channel& channel, bool closed) {
+    bool ok = closed;
+    if (ok && platform::TypeOfLink(channel.save_target) == platform::PathType::kDirectory)
+        ok = DeletePath(RtString(channel.save_target.c_str())) == 1;
+    ok = ok && platform::RenameReplacing(channel.save_temp, channel.save_target);
+    if (!ok) {
+        platform::DeleteFile(channel.save_temp);
+        RaiseError(kErrNoFile);
+    }
+    return ok;
+}
+
+int CloseRecord(Channel& channel) {
+    int result = 0;
+    if (channel.file.handle != platform::kNoFile) {
+        const bool saving = !channel.save_temp.empty();
+        if (saving) platform::FlushFile(channel.file.handle);
+        result = platform::CloseFile(channel.file.handle);
+        if (saving && !CommitSave(channel, result == 1)) result = 0;
+    }
+    channel = Channel();
+    return result;
+}
+
+int OpenForRead(Channel& channel, const RtString& path) {
+    RtString resolved = path;
+    if (!ResolveFile(resolved)) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    if (IsMemoryFileName(resolved.c_str())) {
+        channel.hold = FindMemoryFile(resolved.c_str());
+        if (!channel.hold) {
+            RaiseError(kErrNoFile);
+            return 0;
+        }
+        channel.file.memory = channel.hold->bytes.get();
+        channel.file.size = static_cast<std::int64_t>(channel.hold->size);
+        return 1;
+    }
+    // A disk file that resolved but will not open fails without an error code.
+    channel.file.handle = platform::OpenFileForRead(PlatformPath(resolved.c_str()));
+    if (channel.file.handle == platform::kNoFile) return 0;
+    channel.file.size = platform::FileSizeOf(channel.file.handle);
+    return 1;
+}
+
+int OpenForCreate(Channel& channel, const RtString& path) {
+    const std::string target = Absolute(PlatformPath(path.c_str()));
+    // An empty directory in the way is removed now, as the save would replace it.
+    if (platform::TypeOfLink(target) == platform::PathType::kDirectory) DeletePath(RtString(target.c_str()));
+    if (platform::TypeOfLink(target) != platform::PathType::kDirectory)
+        channel.file.handle = platform::CreateFileBeside(target, channel.save_temp);
+    if (channel.file.handle == platform::kNoFile) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    channel.save_target = target;
+    return 1;
+}
+
+int OpenForAppend(Channel& channel, const RtString& path) {
+    channel.file.handle = platform::OpenFileForAppend(PlatformPath(path.c_str()));
+    if (channel.file.handle == platform::kNoFile) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+namespace channel_detail {
+
+// Positions come from game code; extreme seeks wrap instead of overflowing.
+std::int64_t AddWrapping(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+Channel* CheckedChannel(unsigned ch) {
+    if (ch < kChannelCount) return &g_channels[ch];
+    RaiseError(kErrOutOfMemory);
+    EndProgramAfterError();
+    return nullptr;
+}
+
+void FailFileAccess() {
+    RaiseError(kErrNoFile);
+    EndProgramAfterError();
+}
+
+bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n) {
+    RtFile& file = channel.file;
+    std::memset(buffer, 0, n);
+    if (file.handle != platform::kNoFile) {
+        file.position = AddWrapping(file.position, static_cast<std::int64_t>(n));
+        if (platform::ReadFile(file.handle, buffer, n) == static_cast<std::int64_t>(n)) return true;
+    } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
+        // A memory file serves what remains, however little.
+        const std::int64_t count = std::min(static_cast<std::int64_t>(n), file.size - file.position);
+        std::memcpy(buffer, file.memory + file.position, static_cast<std::size_t>(count));
+        file.position += count;
+        return true;
+    }
+    FailFileAccess();
+    return false;
+}
+
+bool WriteBytes(Channel& channel, const void* data, std::size_t n) {
+    if (channel.file.handle != platform::kNoFile &&
+        platform::WriteFile(channel.file.handle, data, n) == static_cast<std::int64_t>(n))
+        return true;
+    FailFileAccess();
+    return false;
+}
+
+}  // namespace channel_detail
+
+int OpenChannel(unsigned ch, const RtString& path, int mode) {
+    ClearError();
+    if (ch >= kChannelCount) {
+        RaiseError(kErrOutOfMemory);
+        return 0;
+    }
+    Channel& channel = g_channels[ch];
+    CloseRecord(channel);
+    if (mode >= ModeRead) return OpenForRead(channel, path);
+    if (IsMemoryFileName(path.c_str()) || path.Empty()) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    return mode == ModeCreate ? OpenForCreate(channel, path) : OpenForAppend(channel, path);
+}
+
+int CloseChannel(unsigned ch) {
+    ClearError();
+    Channel* channel = channel_detail::CheckedChannel(ch);
+    return channel != nullptr ? CloseRecord(*channel) : 0;
+}
+
+void CloseAllChannels() {
+    for (Channel& channel : g_channels) CloseRecord(channel);
+}
+
+int FreeChannel() {
+    for (unsigned ch = 0; ch < kChannelCount; ++ch)
+        if (g_channels[ch].file.handle == platform::kNoFile) return static_cast<int>(ch);
+    return -1;
+}
+
+int ChannelAtEnd(unsigned ch) {
+    if (ch >= kChannelCount) return 1;
+    const RtFile& file = g_channels[ch].file;
+    return file.size <= file.position ? 1 : 0;
+}
+
+std::int64_t ChannelPosition(unsigned ch) {
+    const Channel* channel = channel_detail::CheckedChannel(ch);
+    return channel != nullptr ? channel->file.position : 0;
+}
+
+void SeekChannel(unsigned ch, std::int64_t offset, int origin) {
+    Channel* channel = channel_detail::CheckedChannel(ch);
+    if (channel == nullptr) return;
+    RtFile& file = channel->file;
+    if (file.handle == platform::kNoFile && file.memory == nullptr) return;
+    if (origin < 0) file.position = AddWrapping(file.size, offset);
+    else if (origin > 0) file.position = AddWrapping(file.position, offset);
+    else file.position = offset;
+    if (file.handle != platform::kNoFile) platform::SeekFile(file.handle, file.position);
+}
+
+}  // namespace tessary

@@ -1,0 +1,75 @@
+// File channels: eight numbered channels that game code opens on a path, reads
+// and writes typed values through (little-endian, fixed widths), and closes.
+//
+// Faults: a channel number above 7 is error 7 (fatal except in OpenChannel); a
+// read or write that cannot be served is error 3 and ends the program.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/platform/fs.h"
+#include "runtime/values/rt_string.h"
+
+namespace tessary {
+
+// The state of one open file. Writes go through the platform file pointer and
+// leave `size` and `position` as the open or the last seek or read set them.
+struct RtFile {
+    platform::FileHandle handle = platform::kNoFile;
+    const unsigned char* memory = nullptr;
+    std::int64_t size = 0;
+    std::int64_t position = 0;
+};
+
+// Open modes: 1 or more reads, 0 creates, -1 or less appends.
+constexpr int ModeRead = 1;
+constexpr int ModeCreate = 0;
+constexpr int ModeAppend = -1;
+constexpr unsigned kChannelCount = 8;
+
+// Clears the last error, closes whatever the channel holds, then opens: 1 on
+// success, 0 on failure (error 3, or error 7 for a channel above 7). Create
+// mode writes to a new file beside the target that replaces it only when the
+// channel is closed, so an interrupted save leaves the previous file intact.
+int OpenChannel(unsigned ch, const RtString& path, int mode);
+// Closes the channel (committing a create-mode file): 1 when a disk file was
+// closed, 0 otherwise. A save that cannot replace its target records error 3,
+// keeps the previous file and gives 0.
+int CloseChannel(unsigned ch);
+// Closes every channel; run by shutdown so pending saves are committed.
+void CloseAllChannels();
+// The lowest channel without a disk file, or -1.
+int FreeChannel();
+// 1 when size <= position (also for a closed channel or a number above 7).
+int ChannelAtEnd(unsigned ch);
+std::int64_t ChannelPosition(unsigned ch);
+// origin < 0: from the end; > 0: from the current position; 0: from the start.
+void SeekChannel(unsigned ch, std::int64_t offset, int origin);
+
+void WriteLine(unsigned ch, const RtString& text);
+void WriteText(unsigned ch, const RtString& text);
+void WriteFloat32(unsigned ch, double v);
+void WriteFloat64(unsigned ch, double v);
+void WriteInt32(unsigned ch, int v);
+void WriteUInt32(unsigned ch, int v);
+void WriteInt16(unsigned ch, int v);
+void WriteUInt16(unsigned ch, int v);
+void WriteInt8(unsigned ch, int v);
+void WriteUInt8(unsigned ch, int v);
+
+// The next line without its line end ("\n" or "\r\n"), at most 1024 bytes.
+void ReadLine(unsigned ch, RtString& text);
+void ReadLineInt(unsigned ch, int& v);
+void ReadLineReal(unsigned ch, double& v);
+// n <= 0 gives an empty text without touching the channel.
+void ReadText(unsigned ch, RtString& text, int n);
+void ReadFloat32(unsigned ch, double& v);
+void ReadFloat64(unsigned ch, double& v);
+void ReadInt32(unsigned ch, int& v);
+void ReadUInt32(unsigned ch, int& v);
+void ReadInt16(unsigned ch, int& v);
+void ReadUInt16(unsigned ch, int& v);
+void ReadInt8(unsigned ch, int& v);
+void ReadUInt8(unsigned ch, int& v);
+
+}  // namespace tessary

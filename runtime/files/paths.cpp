@@ -1,0 +1,57 @@
+// Path basics: the separator conversion, existence and type tests, creating and
+// deleting one file or directory, and the current directory as text.
+#include "runtime/files/paths.h"
+
+#include "runtime/files/memory_files.h"
+#include "runtime/platform/fs.h"
+
+namespace tessary {
+
+// '/' is already this platform's separator, so runtime paths pass unchanged.
+std::string PlatformPath(const char* path) { return path != nullptr ? path : ""; }
+
+bool FileExists(const RtString& path) {
+    if (IsMemoryFileName(path.c_str())) return FindMemoryFile(path.c_str()) != nullptr;
+    return platform::TypeOfPath(PlatformPath(path.c_str())) == platform::PathType::kFile;
+}
+
+bool IsDirectory(const RtString& path) {
+    return !IsMemoryFileName(path.c_str()) &&
+           platform::TypeOfPath(PlatformPath(path.c_str())) == platform::PathType::kDirectory;
+}
+
+bool MakeDirectory(const RtString& path) {
+    return !IsMemoryFileName(path.c_str()) && platform::CreateDirectory(PlatformPath(path.c_str()));
+}
+
+int DeletePath(const RtString& path) {
+    if (IsMemoryFileName(path.c_str())) return -1;
+    const std::string target = PlatformPath(path.c_str());
+    switch (platform::TypeOfLink(target)) {
+        case platform::PathType::kNone: return -1;
+        case platform::PathType::kFile: return platform::DeleteFile(target) ? 1 : 0;
+        case platform::PathType::kDirectory: break;
+    }
+    // Resolved before any directory change, so a relative path keeps naming
+    // the same directory once the current directory has moved to the parent.
+    const std::string absolute = platform::CanonicalPath(target);
+    if (absolute.empty() || !platform::CanOpenDirectory(absolute)) return -1;
+    if (platform::SamePathObject(absolute, ".")) platform::ChangeDirectory(platform::CurrentDirectory() + "/..");
+    return platform::RemoveEmptyDirectory(absolute) ? 1 : 0;
+}
+
+RtString GetCurrentDir() {
+    RtString text(platform::CurrentDirectory().c_str());
+    ToForwardSlashes(text);
+    if (text.Empty() || text[text.Length() - 1] != '/') text.AppendChar('/');
+    return text;
+}
+
+void ToForwardSlashes(RtString& path) {
+    if (path.Empty()) return;
+    char* bytes = path.WritableBuffer(path.Length());
+    for (std::uint32_t i = 0; i < path.Length(); ++i)
+        if (bytes[i] == '\\') bytes[i] = '/';
+}
+
+}  // namespace tessary

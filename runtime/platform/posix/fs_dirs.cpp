@@ -1,0 +1,114 @@
+// POSIX paths and directories behind platform/fs.h: attributes, delete, create,
+// rename, current directory, file times, directory listing and the environment.
+#include "runtime/platform/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace tessary::platform {
+
+namespace {
+
+PathType TypeFromStat(int result, const struct stat& st) {
+    if (result != 0) return PathType::kNone;
+    return S_ISDIR(st.st_mode) ? PathType::kDirectory : PathType::kFile;
+}
+
+}  // namespace
+
+PathType TypeOfPath(const std::string& path) {
+    struct stat st {};
+    return TypeFromStat(stat(path.c_str(), &st), st);
+}
+
+PathType TypeOfLink(const std::string& path) {
+    struct stat st {};
+    return TypeFromStat(lstat(path.c_str(), &st), st);
+}
+
+bool SamePathObject(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+bool CanOpenDirectory(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool CreateDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string CurrentDirectory() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return {};
+    return buffer;
+}
+
+bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+bool LocalModificationTime(const std::string& path, std::tm& out) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    const time_t when = st.st_mtime;
+    return localtime_r(&when, &out) != nullptr;
+}
+
+bool ReadDirectory(const std::string& path, std::vector<DirectoryEntry>& out) {
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return false;
+    const std::string prefix = path.empty() || path.back() == '/' ? path : path + "/";
+    while (const dirent* entry = readdir(dir)) {
+        bool is_directory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+            is_directory = TypeOfPath(prefix + entry->d_name) == PathType::kDirectory;
+        out.push_back({entry->d_name, is_directory});
+    }
+    closedir(dir);
+    return true;
+}
+
+bool GetEnvironmentValue(const std::string& name, std::string& value) {
+    const char* found = std::getenv(name.c_str());
+    if (found == nullptr) return false;
+    value = found;
+    return true;
+}
+
+bool SetEnvironmentValue(const std::string& name, const std::string& value) {
+    if (value.empty()) return unsetenv(name.c_str()) == 0;
+    return setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+std::vector<std::string> EnvironmentEntries() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    return entries;
+}
+
+}  // namespace tessary::platform
