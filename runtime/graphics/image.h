@@ -10,6 +10,9 @@
 
 namespace tessary {
 
+// Colours are red + green * 256 + blue * 65536; this key means no transparent colour.
+inline constexpr int kNoKeyColour = -1;
+
 struct ImageBuffer {
     // False when the source had no alpha channel of its own; such images get
     // FillTransparentColours before upload.
@@ -39,6 +42,11 @@ int ImageSizeLimit();
 // Gives every fully transparent pixel the average colour of its non-transparent
 // neighbours that lie strictly inside the image (black when there are none).
 void FillTransparentColours(ImageBuffer& image);
+
+// Widens a row of `channels` (1 = grey, 3 = RGB) bytes per pixel, stored at
+// the row's start, to RGBA in place; alpha 255, or 0, 0, 0, 0 for RGB pixels
+// equal to `key` (unless -1).
+void WidenRowToRgba(unsigned char* row, int width, int channels, int key);
 
 // The shape every reader has: decode `size` bytes into `image`. `path` names
 // the source in messages; `key` is the transparent colour (-1 = none) for

@@ -15,8 +15,7 @@ inline constexpr int kSlotCount = 65537;
 inline constexpr int kFirstFontSlot = 65504;
 inline constexpr int kLastSpriteSlot = kFirstFontSlot - 1;
 
-// Colours are red + green * 256 + blue * 65536; -1 means no transparent colour.
-inline constexpr int kNoKeyColour = -1;
+// Colours are red + green * 256 + blue * 65536 (red 255, blue 128 here).
 inline constexpr int kDefaultSpriteKey = 0x8000FF;
 
 struct TextureSlot {

@@ -1,0 +1,83 @@
+// JPEG decoding through libjpeg's memory source. The error manager jumps back
+// out of the library instead of ending the process, so a damaged or foreign
+// file is just a failed load.
+#include "runtime/graphics/jpeg_reader.h"
+
+#include <cstdio>
+
+#include <csetjmp>
+#include <jpeglib.h>
+
+#include "runtime/frame/log.h"
+#include "runtime/graphics/image_source.h"
+
+namespace tessary {
+
+namespace {
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void LogJpegMessage(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    WriteLogF("JPEG: %s\n", text);
+}
+
+[[noreturn]] void OnJpegError(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+// Runs libjpeg from header to last scanline; only trivially destructible
+// locals live here, since an error leaves by longjmp.
+bool RunDecode(jpeg_decompress_struct* cinfo, JpegErrors* errors, const unsigned char* data,
+               std::size_t size, ImageBuffer& image) {
+    if (setjmp(errors->jump)) return false;
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    const unsigned limit = static_cast<unsigned>(ImageSizeLimit());
+    if (cinfo->image_width > limit || cinfo->image_height > limit) return false;
+    jpeg_start_decompress(cinfo);
+    const int channels = cinfo->output_components;
+    if (channels != 1 && channels != 3 && channels != 4) {
+        WriteLogF("JPEG: Channels: %d not supported!\n", channels);
+        return false;
+    }
+    if (!image.Allocate(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height)))
+        return false;
+    // Scanlines land at their final RGBA stride and are widened in place.
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW row = image.Row(static_cast<int>(cinfo->output_scanline));
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+        if (channels != 4) WidenRowToRgba(row, image.width, channels, kNoKeyColour);
+    }
+    jpeg_finish_decompress(cinfo);
+    image.opaque_source = channels == 4;
+    return true;
+}
+
+}  // namespace
+
+bool DecodeJpegBytes(ImageBuffer& image, const unsigned char* data, std::size_t size,
+                     const char* path, int key) {
+    if (size == 0) return false;
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = OnJpegError;
+    errors.manager.output_message = LogJpegMessage;
+    jpeg_create_decompress(&cinfo);
+    const bool ok = RunDecode(&cinfo, &errors, data, size, image);
+    if (!ok) image.width = image.height = 0;
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+bool DecodeJpeg(ImageBuffer& image, const RtString& path) {
+    return DecodeFileWith(DecodeJpegBytes, image, path, kNoKeyColour);
+}
+
+}  // namespace tessary
