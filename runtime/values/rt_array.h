@@ -114,7 +114,8 @@ public:
         grown.SetDimensions(n);
         if (!grown.data_) return;
         const std::int32_t keep = n < extent_[0] ? n : extent_[0];
-        for (std::int32_t i = 0; i < keep; ++i) grown.data_[i] = data_[i];
+        // The old storage is discarded, so its elements can be moved.
+        for (std::int32_t i = 0; i < keep; ++i) grown.data_[i] = std::move(data_[i]);
         Swap(grown);
     }
 
