@@ -1,0 +1,4 @@
+// Sound and music: everything game code and the runtime call for audio.
+#pragma once
+
+#include "runtime/audio/sound.h"

@@ -1,0 +1,243 @@
+// Sound slots: loading WAV files into slots, choosing the buffer for each
+// play, channel numbers, and stopping and polling buffers. Each buffer is one
+// mixer voice; a slot's buffers share one converted clip.
+#include "runtime/audio/sound.h"
+
+#include <algorithm>
+#include <new>
+
+#include "runtime/audio/audio_files.h"
+#include "runtime/audio/sound_levels.h"
+#include "runtime/audio/wav_reader.h"
+#include "runtime/files/paths.h"
+#include "runtime/frame/errors.h"
+
+namespace tessary {
+
+SoundSystem* g_sound = nullptr;
+
+namespace {
+
+// The device's own format, which every clip is converted to once.
+constexpr int kDeviceFrequency = 22050;
+constexpr int kDeviceChannels = 2;
+constexpr int kDeviceBits = 16;
+
+int AcquireVoice(SoundSystem& system) {
+    if (!system.free_voices.empty()) {
+        const int voice = system.free_voices.back();
+        system.free_voices.pop_back();
+        return voice;
+    }
+    if (!EnsureVoiceCount(system.device, system.voices_created + 1)) {
+        return kNoVoice;
+    }
+    return system.voices_created++;
+}
+
+// Stops and rewinds one buffer; a missing buffer counts as a failure.
+bool StopBuffer(const SoundSlot& slot, int index) {
+    if (slot.buffers[index] == kNoVoice) {
+        return false;
+    }
+    StopVoice(slot.buffers[index]);
+    return true;
+}
+
+// Stops every buffer of the slot, up to the first that cannot be stopped.
+void StopSlot(const SoundSlot& slot) {
+    for (int i = 0; i < slot.count; ++i) {
+        if (!StopBuffer(slot, i)) {
+            return;
+        }
+    }
+}
+
+// Stops, then releases the buffers and the shared samples.
+void EmptySlot(SoundSystem& system, SoundSlot& slot) {
+    StopSlot(slot);
+    for (int& voice : slot.buffers) {
+        if (voice != kNoVoice) {
+            system.free_voices.push_back(voice);
+            voice = kNoVoice;
+        }
+    }
+    DestroyAudioClip(slot.clip);
+    slot.clip = nullptr;
+    slot.count = 0;
+    slot.current = 0;
+}
+
+// Reads and converts the file into buffer 0.
+bool FillFirstBuffer(SoundSystem& system, SoundSlot& slot, const RtString& resolved) {
+    std::vector<unsigned char> bytes;
+    WavSound wav;
+    if (!ReadAudioFile(resolved, bytes) || !ParseWav(bytes.data(), bytes.size(), &wav)) {
+        return false;
+    }
+    slot.clip = CreateAudioClip(system.device, wav.format, wav.samples, wav.sample_bytes);
+    if (slot.clip == nullptr) {
+        slot.system = nullptr;
+        return false;
+    }
+    slot.buffers[0] = AcquireVoice(system);
+    return slot.buffers[0] != kNoVoice;
+}
+
+bool SlotCanPlay(const SoundSlot& slot) {
+    return slot.system != nullptr && slot.count > 0 && slot.system->device != nullptr;
+}
+
+// The buffer for the next play, advancing `current` past one still playing;
+// kNoVoice when none can play.
+int PickBuffer(SoundSlot& slot) {
+    int voice = slot.buffers[slot.current];
+    if (voice == kNoVoice || !VoicePlaying(voice)) {
+        return voice;
+    }
+    // A single-buffer sound does not restart while it plays.
+    if (slot.count < 2) {
+        return kNoVoice;
+    }
+    slot.current = (slot.current + 1) % slot.count;
+    voice = slot.buffers[slot.current];
+    // The oldest voice of a busy slot is cut off and reused from its start.
+    if (voice != kNoVoice && VoicePlaying(voice)) {
+        StopVoice(voice);
+    }
+    return voice;
+}
+
+}  // namespace
+
+bool CreateSoundDevice() {
+    auto* system = new (std::nothrow) SoundSystem;
+    if (system == nullptr) {
+        return false;
+    }
+    system->slots.resize(kSoundSlotCount);
+    g_sound = system;
+    system->device = OpenAudioDevice(kDeviceFrequency, kDeviceChannels, kDeviceBits);
+    system->caps = QueryAudioDevice(system->device);
+    return system->device != nullptr;
+}
+
+void DestroySoundDevice() {
+    if (g_sound == nullptr) {
+        return;
+    }
+    for (SoundSlot& slot : g_sound->slots) {
+        EmptySlot(*g_sound, slot);
+    }
+    CloseAudioDevice(g_sound->device);
+    delete g_sound;
+    g_sound = nullptr;
+}
+
+void LoadSoundFile(const RtString& path, int slot_number, int buffers) {
+    ClearError();
+    if (slot_number < 0 || slot_number >= kSoundSlotCount) {
+        RaiseError(kErrOutOfMemory);
+        return;
+    }
+    RtString resolved = path;
+    if (!ResolveFile(resolved) || !FileExists(resolved)) {
+        RaiseError(kErrNoFile);
+        return;
+    }
+    if (g_sound == nullptr) {
+        RaiseError(kErrNoFile);
+        return;
+    }
+    SoundSystem& system = *g_sound;
+    SoundSlot& slot = system.slots[slot_number];
+    EmptySlot(system, slot);
+    const int count = std::clamp(buffers, 1, kMaxSoundBuffers);
+    slot.system = &system;
+    if (system.device == nullptr) {
+        RaiseError(kErrNoFile);
+        return;
+    }
+    slot.count = count;
+    slot.path = path;
+    if (!FillFirstBuffer(system, slot, resolved)) {
+        EmptySlot(system, slot);
+        slot.path.Reset();
+        RaiseError(kErrNoFile);
+        return;
+    }
+    // A duplicate that cannot get a voice stays missing and cannot play.
+    for (int i = 1; i < count; ++i) {
+        slot.buffers[i] = AcquireVoice(system);
+    }
+}
+
+int StartSound(int slot_number, double pan, double volume) {
+    if (slot_number < 0 || slot_number >= kSoundSlotCount) {
+        RaiseError(kErrOutOfMemory);
+        return 0;
+    }
+    const int hundredths_pan = PanToHundredths(pan);
+    const int hundredths_db = VolumeToHundredthsDb(volume);
+    if (g_sound == nullptr) {
+        return -1;
+    }
+    SoundSlot& slot = g_sound->slots[slot_number];
+    if (!SlotCanPlay(slot)) {
+        return -1;
+    }
+    const int voice = PickBuffer(slot);
+    if (voice == kNoVoice) {
+        return -1;
+    }
+    int left = 0;
+    int right = 0;
+    PanGainsFromHundredths(hundredths_pan, &left, &right);
+    if (!PlayVoice(voice, slot.clip, MixerVolumeFromHundredthsDb(hundredths_db), left, right)) {
+        return -1;
+    }
+    return slot_number * 256 + slot.current;
+}
+
+void StopChannel(int channel) {
+    if (channel < 0 || channel >= kChannelLimit || g_sound == nullptr) {
+        return;
+    }
+    const SoundSlot& slot = g_sound->slots[channel / 256];
+    if (!SlotCanPlay(slot)) {
+        return;
+    }
+    const int index = channel % 256;
+    if (index < slot.count) {
+        StopBuffer(slot, index);
+    } else {
+        StopSlot(slot);
+    }
+}
+
+void StopAllSounds() {
+    if (g_sound == nullptr) {
+        return;
+    }
+    for (const SoundSlot& slot : g_sound->slots) {
+        StopSlot(slot);
+    }
+}
+
+bool IsChannelPlaying(int channel) {
+    if (static_cast<unsigned>(channel) >= static_cast<unsigned>(kChannelLimit)) {
+        RaiseError(kErrOutOfMemory);
+        return false;
+    }
+    if (g_sound == nullptr) {
+        return false;
+    }
+    const SoundSlot& slot = g_sound->slots[channel / 256];
+    const int index = channel % 256;
+    if (index >= slot.count) {
+        return false;
+    }
+    return VoicePlaying(slot.buffers[index]);
+}
+
+}  // namespace tessary

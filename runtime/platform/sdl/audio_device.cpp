@@ -1,0 +1,178 @@
+// SDL2_mixer output device, PCM clips and voices (one mixer channel per
+// voice). Clips are converted once to the device format with SDL's audio
+// converter, so playing costs no conversion or allocation.
+#include "runtime/platform/audio_platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace tessary {
+
+struct AudioDevice {
+    AudioDeviceCaps caps;
+    SDL_AudioFormat format = 0;
+};
+
+struct AudioClip {
+    Mix_Chunk* chunk = nullptr;
+    std::vector<Uint8> samples;  // the chunk points into this
+};
+
+namespace {
+
+// Samples per mixing pass: about 46 ms at 22050 Hz, short enough for effects.
+constexpr int kChunkFrames = 1024;
+
+SDL_AudioFormat SourceFormat(int bits_per_sample) {
+    return bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+}
+
+}  // namespace
+
+AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return nullptr;
+    }
+    const SDL_AudioFormat format = bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    // No format changes allowed: SDL converts to the hardware, and clips are
+    // converted to exactly this format.
+    if (Mix_OpenAudioDevice(frequency, format, channels, kChunkFrames, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto* device = new (std::nothrow) AudioDevice;
+    int got_frequency = 0;
+    Uint16 got_format = 0;
+    int got_channels = 0;
+    if (device == nullptr || Mix_QuerySpec(&got_frequency, &got_format, &got_channels) == 0) {
+        delete device;
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    device->format = got_format;
+    device->caps.frequency = got_frequency;
+    device->caps.channels = got_channels;
+    device->caps.bits_per_sample = SDL_AUDIO_BITSIZE(got_format);
+    return device;
+}
+
+void CloseAudioDevice(AudioDevice* device) {
+    if (device == nullptr) {
+        return;
+    }
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    delete device;
+}
+
+AudioDeviceCaps QueryAudioDevice(const AudioDevice* device) {
+    return device != nullptr ? device->caps : AudioDeviceCaps{};
+}
+
+bool EnsureVoiceCount(AudioDevice* device, int count) {
+    if (device == nullptr) {
+        return false;
+    }
+    if (Mix_AllocateChannels(-1) >= count) {
+        return true;
+    }
+    return Mix_AllocateChannels(count) >= count;
+}
+
+AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
+                           const unsigned char* samples, std::size_t size) {
+    if (device == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+        return nullptr;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, SourceFormat(format.bits_per_sample),
+                          static_cast<Uint8>(format.channels), format.sample_rate,
+                          device->format, static_cast<Uint8>(device->caps.channels),
+                          device->caps.frequency) < 0) {
+        return nullptr;
+    }
+    // The converter works in place in a buffer len_mult times the input.
+    const std::size_t room = size * static_cast<std::size_t>(cvt.len_mult);
+    if (cvt.len_mult <= 0 || room / static_cast<std::size_t>(cvt.len_mult) != size ||
+        room > static_cast<std::size_t>(INT_MAX)) {
+        return nullptr;
+    }
+    auto* clip = new (std::nothrow) AudioClip;
+    if (clip == nullptr) {
+        return nullptr;
+    }
+    try {
+        clip->samples.resize(room);
+    } catch (const std::bad_alloc&) {
+        delete clip;
+        return nullptr;
+    }
+    std::memcpy(clip->samples.data(), samples, size);
+    cvt.buf = clip->samples.data();
+    cvt.len = static_cast<int>(size);
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
+        delete clip;
+        return nullptr;
+    }
+    const int converted = cvt.needed != 0 ? cvt.len_cvt : cvt.len;
+    clip->samples.resize(static_cast<std::size_t>(converted));
+    clip->chunk = converted > 0 ? Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(converted))
+                                : nullptr;
+    if (clip->chunk == nullptr) {
+        delete clip;
+        return nullptr;
+    }
+    return clip;
+}
+
+void DestroyAudioClip(AudioClip* clip) {
+    if (clip == nullptr) {
+        return;
+    }
+    // Mix_FreeChunk halts every channel still playing the chunk first; the
+    // chunk does not own its samples (QuickLoad), the vector does.
+    Mix_FreeChunk(clip->chunk);
+    delete clip;
+}
+
+bool PlayVoice(int voice, AudioClip* clip, int volume, int left_gain, int right_gain) {
+    if (clip == nullptr || voice < 0 || voice >= Mix_AllocateChannels(-1)) {
+        return false;
+    }
+    // Halting drops the channel's effects, so the panning is set afresh
+    // between the halt and the start, while the channel is idle; equal full
+    // gains need no effect at all.
+    Mix_HaltChannel(voice);
+    Mix_Volume(voice, volume);
+    if ((left_gain != kMixerFullGain || right_gain != kMixerFullGain) &&
+        Mix_SetPanning(voice, static_cast<Uint8>(left_gain), static_cast<Uint8>(right_gain)) == 0) {
+        return false;
+    }
+    return Mix_PlayChannel(voice, clip->chunk, 0) == voice;
+}
+
+void StopVoice(int voice) {
+    if (voice >= 0 && voice < Mix_AllocateChannels(-1)) {
+        Mix_HaltChannel(voice);
+    }
+}
+
+bool VoicePlaying(int voice) {
+    return voice >= 0 && voice < Mix_AllocateChannels(-1) && Mix_Playing(voice) != 0;
+}
+
+int VoiceVolume(int voice) {
+    if (voice < 0 || voice >= Mix_AllocateChannels(-1)) {
+        return 0;
+    }
+    return Mix_Volume(voice, -1);
+}
+
+}  // namespace tessary
