@@ -1,0 +1,26 @@
+// The graphics device's lifetime and the process-wide logical resolution.
+#include "runtime/frame/gl_device.h"
+
+#include "runtime/platform/platform.h"
+
+namespace tessary {
+
+OpenGLZuridedi* g_device = nullptr;
+
+LogicalResolution& Logical() {
+  static LogicalResolution logical;
+  return logical;
+}
+
+OpenGLZuridedi::~OpenGLZuridedi() {
+  platform::Platform& p = platform::Current();
+  // Texture names die with the context; the context goes before its last window.
+  if (gl_context != nullptr) {
+    p.MakeCurrent(nullptr, nullptr);
+    p.DeleteGLContext(gl_context);
+  }
+  if (window != nullptr) p.DestroyWindow(window);
+  if (g_device == this) g_device = nullptr;
+}
+
+}  // namespace tessary

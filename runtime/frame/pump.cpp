@@ -1,0 +1,188 @@
+// The message pump, the window procedure, pausing and the blocking activity waits.
+#include "runtime/frame/pump.h"
+
+#include "runtime/audio/music.h"
+#include "runtime/frame/input.h"
+#include "runtime/frame/lifecycle.h"
+#include "runtime/frame/log.h"
+#include "runtime/frame/window.h"
+
+namespace tessary {
+
+namespace {
+
+FrameFlags g_flags;
+platform::Event g_pending;
+bool g_routine_looked_up = false;
+NamedRoutine g_message_routine = nullptr;
+
+constexpr int kEscapeKey = 0x01;
+// A wait for activity gives up after this many rounds of 10 ms.
+constexpr int kActivityRounds = 100;
+constexpr int kActivityPollMs = 10;
+constexpr int kPauseNapMs = 500;
+
+void CallHook(const char* name) { CallByName(RtString(name)); }
+
+void ChangeActivation(bool active) {
+  if (Settings().debug_mode != 0) return;
+  SetPaused(active ? 0 : 1);
+  if (!active && g_flags.paused != 0) {
+    SetWindowCaption(WindowTitleRef() + RtString(" <pause>"));
+  } else if (active && g_flags.paused == 0) {
+    SetWindowCaption(TitleRestoreRef());
+  }
+}
+
+void PumpWithMusic(bool wait) {
+  RestartLoopedMusic();
+  PumpMessages(g_device, WindowMessageRoutine(), wait);
+}
+
+// Sleeps and waits for messages until reactivation (or an activation request)
+// clears the pause, running "TSY_ON_HIDE" about once a second.
+void RunPauseLoop() {
+  WriteLog("pause loop in showscreen/hibernate\n");
+  platform::Platform& p = platform::Current();
+  while (g_flags.paused != 0 && g_flags.activate_request == 0) {
+    p.SleepMs(kPauseNapMs);
+    PumpWithMusic(true);
+    p.SleepMs(kPauseNapMs);
+    CallHook("TSY_ON_HIDE");
+  }
+  WriteLog("pause loop ended\n");
+  CallHook("TSY_ON_RESUME");
+  g_flags.paused = 0;
+}
+
+bool AnyKeyDown() {
+  for (int code = 0; code <= 254; ++code) {
+    if (KeyDown(code) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FrameFlags& Flags() { return g_flags; }
+
+const platform::Event& PendingMessage() { return g_pending; }
+
+NamedRoutine WindowMessageRoutine() {
+  if (!g_routine_looked_up) {
+    g_message_routine = FindNamedRoutine(RtString("TSY_WIN32_MSG"));
+    g_routine_looked_up = true;
+  }
+  return g_message_routine;
+}
+
+bool PumpMessages(OpenGLZuridedi* device, NamedRoutine message_routine, bool wait) {
+  platform::Platform& p = platform::Current();
+  if (wait) p.WaitEvent();
+  platform::Event event;
+  while (p.PollEvent(&event)) {
+    if (message_routine != nullptr) {
+      g_pending = event;
+      message_routine();
+      g_pending = platform::Event{};
+    }
+    if (event.type == platform::EventType::kTypedChar) QueueTypedChar(event.typed);
+    WindowProcedure(event);
+  }
+  return true;
+}
+
+void WindowProcedure(const platform::Event& event) {
+  switch (event.type) {
+    case platform::EventType::kClose:
+      // Returns only while the program is already ending, which then owns the window.
+      EndProgram();
+      break;
+    case platform::EventType::kFocusGained:
+      ChangeActivation(true);
+      break;
+    case platform::EventType::kFocusLost:
+      ChangeActivation(false);
+      break;
+    case platform::EventType::kJoystickAdded:
+      JoystickAdded(event.value);
+      break;
+    case platform::EventType::kJoystickRemoved:
+      JoystickRemoved(event.value);
+      break;
+    case platform::EventType::kMouseWheel:
+      AddMouseWheel(event.value);
+      break;
+    default:
+      break;
+  }
+}
+
+void SetPaused(int want) {
+  const int paused = g_flags.auto_pause != 0 && want != 0 ? 1 : 0;
+  if (paused == g_flags.paused) return;
+  g_flags.paused = paused;
+  CallHook(paused != 0 ? "TSY_ON_PAUSE" : "TSY_ON_RESUME");
+}
+
+void SetAutoPause(int on) {
+  g_flags.auto_pause = on != 0 ? 1 : 0;
+  if (g_flags.auto_pause == 0 && g_flags.paused != 0) {
+    g_flags.paused = 0;
+    CallHook("TSY_ON_RESUME");
+  }
+}
+
+int SetEscapeEnds(int on) {
+  g_flags.escape_ends = on != 0 ? 1 : 0;
+  return g_flags.escape_ends;
+}
+
+int EscapeEnds() { return g_flags.escape_ends; }
+
+void ClearPausedFlag() { g_flags.paused = 0; }
+
+void ConsumeMouseMovement() {
+  if (g_input == nullptr) return;
+  const int selected = g_input->current_mouse;
+  MouseReading reading;
+  for (int i = 0; i < static_cast<int>(g_input->mice.size()); ++i) {
+    g_input->current_mouse = i;
+    ReadMouse(g_input, &reading, true);
+  }
+  g_input->current_mouse = selected;
+}
+
+void WaitForActivity() {
+  PumpWithMusic(false);
+  if (g_flags.frame_counter <= 29) return;
+  int ref_x = 0, ref_y = 0, ref_left = 0, ref_right = 0;
+  MouseState(&ref_x, &ref_y, &ref_left, &ref_right);
+  for (int round = 0; round < kActivityRounds; ++round) {
+    PumpWithMusic(true);
+    if (g_flags.paused != 0) RunPauseLoop();
+    ConsumeMouseMovement();
+    if (g_flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
+    if (AnyKeyDown()) {
+      g_flags.frame_counter = 0;
+      return;
+    }
+    int x = 0, y = 0, left = 0, right = 0;
+    MouseState(&x, &y, &left, &right);
+    if (x != ref_x || y != ref_y || left != 0 || right != 0) {
+      g_flags.frame_counter = 0;
+      return;
+    }
+    platform::Current().SleepMs(kActivityPollMs);
+  }
+}
+
+void WaitForMouseClick() {
+  g_flags.frame_counter = 31;
+  while (AnyMouseButtonDown()) WaitForActivity();
+  while (!AnyMouseButtonDown()) WaitForActivity();
+  while (AnyMouseButtonDown()) WaitForActivity();
+  g_flags.frame_counter = 0;
+}
+
+}  // namespace tessary

@@ -1,0 +1,51 @@
+// The message pump and the window procedure: window events are handled only
+// here, inside ShowFrame, the input waits and the window operations. Also the
+// pause state and the blocking waits for activity.
+#pragma once
+
+#include "runtime/frame/gl_device.h"
+#include "runtime/frame/hooks.h"
+#include "runtime/platform/platform.h"
+
+namespace tessary {
+
+struct FrameFlags {
+  int paused = 0;            // window inactive while auto_pause is on
+  int auto_pause = 1;
+  int escape_ends = 1;       // Esc ends the program
+  int activate_request = 0;  // bring the window to the front at the next frame
+  int frame_counter = 0;     // frames shown since the last input wait
+};
+
+FrameFlags& Flags();
+
+// Takes every pending event (after waiting for one when `wait`), lets the message
+// routine see it, queues typed characters and runs the window procedure. Always true.
+bool PumpMessages(OpenGLZuridedi* device, NamedRoutine message_routine, bool wait);
+// The event the message routine is called for; kNone outside that call.
+const platform::Event& PendingMessage();
+// The routine registered as "TSY_WIN32_MSG", looked up on first use; null when absent.
+NamedRoutine WindowMessageRoutine();
+
+// Close ends the program; focus changes pause and resume (not in debug mode);
+// joystick and wheel events go to the input devices.
+void WindowProcedure(const platform::Event& event);
+
+// Paused only while auto_pause is on; runs "TSY_ON_PAUSE" / "TSY_ON_RESUME" on change.
+void SetPaused(int want);
+void SetAutoPause(int on);
+int SetEscapeEnds(int on);
+int EscapeEnds();
+// Start-up's reset of the pause state; no hook runs.
+void ClearPausedFlag();
+
+// Reads every mouse once with its movement consumed, so that the next frame's
+// movement starts from here.
+void ConsumeMouseMovement();
+
+// Blocks while paused, then until a key, a mouse change or 100 rounds.
+void WaitForActivity();
+// Until no button is down, then until one is pressed, then until all are released.
+void WaitForMouseClick();
+
+}  // namespace tessary

@@ -1,0 +1,51 @@
+// Clocks, the frame-rate cap and frame presentation: every runtime time is a count
+// of milliseconds in a double. ShowFrame is the game's per-frame call.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/frame/gl_device.h"
+#include "runtime/frame/hooks.h"
+
+namespace tessary {
+
+struct ClockState {
+  bool has_performance_counter = false;
+  double counter_frequency = 0.0;
+  bool time_base_set = false;
+  double time_base = 0.0;      // the first reading; ElapsedMs counts from it
+  double timer_offset = 0.0;   // subtracted by TimerMs
+  double current_frame_time = 0.0;
+  double previous_frame_time = 0.0;
+};
+
+ClockState& Clocks();
+
+// Chooses the high-resolution counter when the platform has one, else the tick count.
+void InitTimer();
+// Milliseconds since the first call (which returns 0).
+double ElapsedMs();
+double TimerMs();
+// Time between the last two presented frames; 1.0 when that is not positive.
+double LastFrameDuration();
+// Current frame time, previous frame time and timer offset all become ElapsedMs.
+void ResetFrameClock();
+
+// Milliseconds per frame for a cap: 1000 / rate, or 2.0 for a cap of 0 or less.
+double FrameIntervalFor(int frames_per_second);
+// Cap (truncated toward zero) and vertical sync (effective when the platform
+// offers swap control).
+void SetFrameRate(double frames_per_second, int vsync);
+
+// PresentFrame, then ResetFrameState.
+void ShowFrame();
+// Frame times, pause wait, keyboard and mouse sample, Esc and Alt+F4, music repeat,
+// messages, swap and pacing.
+void PresentFrame();
+// Whole-screen viewport, frame-start drawing state, keyboard poll armed, frame counted.
+void ResetFrameState();
+// Swaps, clears (or draws the background), pumps messages and waits for the next
+// frame's time; advances the frame clock. Always true.
+bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine);
+
+}  // namespace tessary

@@ -1,0 +1,61 @@
+// The game window and its OpenGL context: creation, windowed and full-screen
+// modes, the screen size, the 2D viewport and projection, the logical
+// resolution, caption and teardown.
+//
+// 2D coordinates: origin at the top-left corner of the current viewport, x to the
+// right, y downward, one unit per window pixel (per logical pixel while a logical
+// resolution is set).
+#pragma once
+
+#include "runtime/frame/gl_device.h"
+#include "runtime/values/rt_string.h"
+
+namespace tessary {
+
+// Creates the hidden window (client width x height), its pixel format and GL context,
+// loads the extension functions and puts GL into the 2D default state. colour_bits 0
+// takes the desktop's depth; width or height 0 a default size. multisample > 0 asks
+// for a multisampled format with up to that many samples. False when the window or
+// context cannot be made.
+bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_bits,
+                      int frames_per_second, int multisample);
+
+// Decorated fixed-size window centred on the usable area, shown; always true.
+bool SetWindowedMode(OpenGLZuridedi* device);
+// Display mode width x height with the window covering it; false (and windowed)
+// when the display has no such mode.
+bool SetFullscreenMode(OpenGLZuridedi* device);
+// Nonzero width, height, colour_bits replace the device's; then the mode is applied.
+void ApplyScreenMode(OpenGLZuridedi* device, int width, int height, int colour_bits,
+                     int fullscreen);
+// The game's screen change: settings, mode, input and five settled frames.
+void SetScreenSize(int width, int height, int fullscreen);
+// Leaves full screen and hides the window (start-up with show mode 0).
+void HideGameWindow(OpenGLZuridedi* device);
+// Frees every texture slot, leaves full screen, detaches the context and destroys
+// the window; the context itself remains for a later window.
+void DestroyGameWindow(OpenGLZuridedi* device);
+
+// Viewport and orthographic projection for 2D; w or h below 1 covers the screen.
+void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double scale);
+// The drawing area in drawing coordinates (logical pixels when a logical
+// resolution is set).
+void SetViewport(int x, int y, int w, int h);
+// Fits a logical resolution into the window; 0 or less switches it off.
+void SetLogicalResolution(double width, double height);
+
+bool IsFullscreen();
+// Desktop size recorded at window creation (or given to NotifyScreenSize).
+void DesktopSize(double* width, double* height);
+void NotifyScreenSize(int width, int height);
+
+// Runtime-internal: the desktop mode recorded at window creation.
+void RecordDesktopMode(int width, int height, int bits);
+int DesktopBits();
+
+// The window's caption; start-up sets it to the game's title.
+void SetWindowCaption(const RtString& text);
+// The title restored when the window is activated again after a pause.
+RtString& TitleRestoreRef();
+
+}  // namespace tessary
