@@ -1,0 +1,63 @@
+// Node pool and closed set of the grid planner.
+#include "runtime/services/path_nodes.h"
+
+#include <new>
+
+namespace tessary {
+
+NodeFactory::NodeFactory(std::int32_t capacity)
+    : nodes_(capacity > 0 ? new (std::nothrow) PathNode[static_cast<std::size_t>(capacity)]() : nullptr),
+      capacity_(nodes_ ? capacity : 0) {}
+
+PathNode* NodeFactory::Take() noexcept {
+    if (used_ >= capacity_) return nullptr;
+    PathNode* node = &nodes_[used_++];
+    *node = PathNode{};
+    return node;
+}
+
+std::int32_t NodeHashTable::AdjustBits(std::int32_t bits) noexcept {
+    if (bits > 24) bits = 24;
+    if (bits < 0) bits = 0;
+    return bits & ~1;
+}
+
+NodeHashTable::NodeHashTable(std::int32_t bits) : bits_(AdjustBits(bits)) {
+    half_bits_ = bits_ / 2;
+    mask_ = (std::int32_t{1} << half_bits_) - 1;
+    buckets_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(BucketCount())]());
+}
+
+std::int32_t NodeHashTable::BucketOf(std::int32_t x, std::int32_t y) const noexcept {
+    return (x & mask_) | ((y & mask_) << half_bits_);
+}
+
+void NodeHashTable::Insert(PathNode* node) noexcept {
+    PathNode*& head = buckets_[BucketOf(node->x, node->y)];
+    for (PathNode* n = head; n; n = n->next)
+        if (n == node) return;
+    node->next = head;
+    head = node;
+}
+
+PathNode* NodeHashTable::Find(std::int32_t x, std::int32_t y) const noexcept {
+    for (PathNode* n = buckets_[BucketOf(x, y)]; n; n = n->next)
+        if (n->x == x && n->y == y) return n;
+    return nullptr;
+}
+
+void NodeHashTable::Remove(PathNode* node) noexcept {
+    for (PathNode** link = &buckets_[BucketOf(node->x, node->y)]; *link; link = &(*link)->next) {
+        if (*link == node) {
+            *link = node->next;
+            node->next = nullptr;
+            return;
+        }
+    }
+}
+
+void NodeHashTable::Clear() noexcept {
+    for (std::int32_t i = 0; i < BucketCount(); ++i) buckets_[i] = nullptr;
+}
+
+}  // namespace tessary
