@@ -40,12 +40,13 @@ class InputPlatform {
 
   // --- services ---
   // Starts the input services (joysticks included); false when they are unavailable,
-  // in which case none of the device operations below is called.
+  // in which case no keyboard, mouse-device or joystick operation is called.
   virtual bool Start() = 0;
   virtual void Stop() = 0;
   // Major and minor version of the operating system, for the log.
   virtual void SystemVersion(int* major, int* minor) = 0;
-  // True while `window` is the active window, the one that receives the keyboard.
+  // Processes pending input, then tells whether `window` is the active window, the
+  // one that receives the keyboard.
   virtual bool WindowActive(WindowHandle window) = 0;
 
   // --- keyboard ---
@@ -54,8 +55,8 @@ class InputPlatform {
   // Takes the keyboard for `window`; false while the window is not in the foreground.
   virtual bool AcquireKeyboard(WindowHandle window) = 0;
   virtual void CloseKeyboard() = 0;
-  // Processes pending input, then writes the whole keyboard: states[code] is
-  // kKeyDownBit while the key with that scan code is down, else 0.
+  // Writes the whole keyboard as of the last WindowActive: states[code] is
+  // kKeyDownBit while the key with that scan code is down; other entries untouched.
   virtual void ReadKeyboard(std::uint8_t states[kKeyCount]) = 0;
   // The character the current keyboard layout gives the key without modifiers, in
   // lower case for letters; 0 when the key gives none or none in 1..127.

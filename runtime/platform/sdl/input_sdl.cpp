@@ -40,6 +40,10 @@ std::uint32_t HatAngle(Uint8 hat) {
   }
 }
 
+bool HasFocus(WindowHandle window) {
+  return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
+}
+
 class SdlInput final : public InputPlatform {
  public:
   bool Start() override { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
@@ -52,17 +56,19 @@ class SdlInput final : public InputPlatform {
     if (uname(&name) == 0) std::sscanf(name.release, "%d.%d", major, minor);
   }
 
+  // Pumps first: focus arrives as events, and a caller waiting for the window to
+  // become active again may not pump otherwise.
   bool WindowActive(WindowHandle window) override {
-    return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
+    SDL_PumpEvents();
+    return HasFocus(window);
   }
 
   // The keyboard state lives in the video subsystem; without it there is none.
   bool OpenKeyboard() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-  bool AcquireKeyboard(WindowHandle window) override { return WindowActive(window); }
+  bool AcquireKeyboard(WindowHandle window) override { return HasFocus(window); }
   void CloseKeyboard() override {}
 
   void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
-    SDL_PumpEvents();
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int i = 0; i < count; ++i) {
@@ -114,7 +120,7 @@ class SdlInput final : public InputPlatform {
     return true;
   }
 
-  bool AcquireMouse(WindowHandle window) override { return WindowActive(window); }
+  bool AcquireMouse(WindowHandle window) override { return HasFocus(window); }
   void UnacquireMouse() override {}
 
   bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {

@@ -1,0 +1,135 @@
+// Keyboard, mice, joysticks and typed characters. The keyboard is sampled as 256 key
+// states indexed by set-1 scan code (bit 7 set while down) at most once per frame;
+// mice give positions, movement, buttons and wheel; up to ten joysticks give axes,
+// hats and 32 buttons. Every device call goes through platform::CurrentInput().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/platform/input_platform.h"
+#include "runtime/values/rt_string.h"
+
+namespace tessary {
+
+inline constexpr int kMaxJoysticks = 10;
+inline constexpr int kJoystickNameBytes = 522;
+inline constexpr int kTypedCharLimit = 16;
+// Polls within one frame that reuse the last keyboard sample before the next read.
+inline constexpr int kPollsPerRead = 100;
+// Value ResetFrameState puts into poll_skip_counter so that the next poll reads.
+inline constexpr int kArmKeyboardPoll = 100000;
+// Mice counted while pointer messages are in use; a selected index stays below it.
+inline constexpr int kMaxMice = 32;
+
+struct MouseRecord {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t last_x = 100;
+  std::int32_t last_y = 100;
+  std::int32_t wheel = 0;
+};
+
+// The result of ReadMouse.
+struct MouseReading {
+  std::int16_t left = 0;
+  std::int16_t right = 0;
+  std::int16_t middle = 0;
+  std::int16_t move_x = 0;
+  std::int16_t move_y = 0;
+  std::int16_t wheel = 0;
+};
+
+struct InputDevices {
+  std::int32_t poll_skip_counter = 0;
+  // Characters typed into the window, oldest first.
+  std::array<char, kTypedCharLimit> typed_chars{};
+  int typed_count = 0;
+  std::vector<MouseRecord> mice = std::vector<MouseRecord>(1);
+  std::int32_t current_mouse = 0;
+  // The input services started; without them keys read as up and no joystick exists.
+  bool services = false;
+  bool keyboard_device = false;
+  // The relative mouse device, opened only when the pointer starts hidden.
+  bool mouse_device = false;
+  std::array<platform::JoystickHandle, kMaxJoysticks> joysticks{};
+  char joystick_names[kMaxJoysticks][kJoystickNameBytes] = {};
+  std::array<std::uint8_t, platform::kKeyCount> key_states{};
+  platform::WindowHandle window = nullptr;
+  std::uint8_t pointer_visible = 0;
+  // 5 exclusive (relative movement) or 6 non-exclusive.
+  std::int32_t mouse_cooperation = 0;
+  std::int32_t joystick_count = 0;
+  // Wheel steps the message pump delivered since the last raw mouse read.
+  std::int32_t pending_wheel = 0;
+};
+
+extern InputDevices* g_input;
+// Counted polls since the frame started; PresentFrame zeroes it.
+extern int key_poll_counter;
+
+// --- runtime-internal ---
+// Starts the services and opens keyboard, mouse device (only when hide_mouse) and the
+// attached joysticks for the game window; writes the log lines of any failure.
+void InitInput(InputDevices* devices, bool hide_mouse);
+// Reads the keyboard into key_states unless fewer than kPollsPerRead polls were skipped
+// since the last read (force reads at once); an inactive window keeps the last sample.
+void PollKeyboard(InputDevices* devices, bool force);
+// Reads the current mouse; `consume` makes this reading the base of the next movement.
+void ReadMouse(InputDevices* devices, MouseReading* reading, bool consume);
+// Reads joystick `index` (0..9); a missing one reads as all zeros.
+void ReadJoystick(InputDevices* devices, platform::JoystickState* state, int index);
+// Puts back the pointer as the desktop wants it and closes every device.
+void ReleaseInput(InputDevices* devices);
+// Shows or hides the pointer and switches the mouse device's mode to match.
+void ApplyPointerVisibility(bool visible);
+// Reads every mouse once with its movement consumed (ConsumeMouseMovement), then
+// true when a button of the current mouse is down.
+bool AnyMouseButtonDown();
+// Called by the message pump: one typed character, wheel steps, joystick hot-plug.
+void QueueTypedChar(char c);
+void AddMouseWheel(int steps);
+void JoystickAdded(int device_index);
+void JoystickRemoved(int instance_id);
+
+// --- game-facing ---
+// 1 while the key with scan code `code` (taken modulo 256) is down, else 0.
+int KeyDown(int code);
+double JoystickX(int index);
+double JoystickY(int index);
+double JoystickZ(int index);
+double JoystickRotationX(int index);
+double JoystickRotationY(int index);
+double JoystickRotationZ(int index);
+// The raw button byte: 0x80 while pressed; 0 for a button outside 0..31.
+int JoystickButton(int index, int button);
+int JoystickHatX(int index);
+int JoystickHatY(int index);
+// Joystick 0 as digital directions (-1, 0, 1) and its first two button bytes.
+void JoystickDigital(int* x, int* y, int* button1, int* button2);
+void JoystickDigital(double* x, double* y, double* button1, double* button2);
+int JoystickCount();
+RtString JoystickName(int index);
+void JoystickRumble(int index, double seconds, double x, double y);
+
+// Consuming read; the position clamped to the screen and, with a logical resolution,
+// in logical pixels.
+void MouseState(int* x, int* y, int* left, int* right);
+void MouseState(double* x, double* y, double* left, double* right);
+// 0 movement x, 1 movement y, 2 wheel, 3 left, 4 right, 5 middle; without consuming.
+int MouseAxis(int which);
+void SetMouseVisible(bool visible);
+void SetMousePosition(int x, int y);
+int MouseCount();
+void SelectMouse(int index);
+
+// The oldest typed character as a one-character text; empty when none is queued.
+RtString NextTypedChar();
+// The character the key gives with the current layout and Shift/Caps Lock; Enter 10,
+// Backspace 8, modifiers and other control keys 0.
+char ScanCodeToChar(int code);
+// Returns once no key is down any more.
+void WaitForKeysReleased();
+
+}  // namespace tessary

@@ -1,0 +1,123 @@
+// Keyboard sampling with the counted poll (one device read per frame, another after
+// more than kPollsPerRead polls), KeyDown, the typed-character queue and the
+// scan-code to character translation.
+#include <algorithm>
+
+#include "runtime/frame/input.h"
+#include "runtime/frame/pump.h"
+
+namespace tessary {
+
+int key_poll_counter = 0;
+
+namespace {
+
+// A second counted poll every this many KeyDown calls, on top of the one per call.
+constexpr int kExtraPollEvery = 128;
+
+bool Held(const InputDevices* devices, int code) {
+  return devices != nullptr && (devices->key_states[code] & platform::kKeyDownBit) != 0;
+}
+
+bool IsControl(int c) { return (c >= 1 && c <= 31) || c == 127; }
+
+}  // namespace
+
+void PollKeyboard(InputDevices* devices, bool force) {
+  if (devices == nullptr) return;
+  if (!force && devices->poll_skip_counter + 1 <= kPollsPerRead) {
+    ++devices->poll_skip_counter;
+    return;
+  }
+  devices->poll_skip_counter = 0;
+  platform::InputPlatform& input = platform::CurrentInput();
+  if (!input.WindowActive(devices->window)) return;
+  devices->key_states.fill(0);
+  // Without a keyboard device the states stay clear and KeyDown answers 0.
+  if (!devices->keyboard_device) return;
+  if (!input.AcquireKeyboard(devices->window) && !input.AcquireKeyboard(devices->window)) {
+    return;
+  }
+  input.ReadKeyboard(devices->key_states.data());
+}
+
+int KeyDown(int code) {
+  InputDevices* devices = g_input;
+  if (devices == nullptr) return 0;
+  if (++key_poll_counter > kExtraPollEvery) {
+    key_poll_counter = 0;
+    PollKeyboard(devices, false);
+  }
+  PollKeyboard(devices, false);
+  if (!devices->keyboard_device) return 0;
+  return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
+}
+
+void QueueTypedChar(char c) {
+  InputDevices* devices = g_input;
+  const int u = static_cast<unsigned char>(c);
+  if (devices == nullptr || u == 0) return;
+  const int stored = u == 13 ? 10 : u;
+  if (IsControl(stored) && stored != 8 && stored != 9 && stored != 10) return;
+  if (devices->typed_count >= kTypedCharLimit) return;
+  devices->typed_chars[devices->typed_count++] = static_cast<char>(stored);
+}
+
+RtString NextTypedChar() {
+  InputDevices* devices = g_input;
+  RtString text;
+  if (devices == nullptr || devices->typed_count == 0) return text;
+  text.AppendChar(devices->typed_chars[0]);
+  std::copy(devices->typed_chars.begin() + 1, devices->typed_chars.begin() + devices->typed_count,
+            devices->typed_chars.begin());
+  --devices->typed_count;
+  return text;
+}
+
+char ScanCodeToChar(int code) {
+  switch (code) {
+    case 0x1C:
+    case 0x9C:
+      return 10;
+    case 0x0E:
+      return 8;
+    case 0x1D:
+    case 0x2A:
+    case 0x36:
+    case 0x38:
+    case 0x3A:
+    case 0x45:
+    case 0xDD:
+      return 0;
+    default:
+      break;
+  }
+  if (code < 0 || code >= platform::kKeyCount) return 0;
+  platform::InputPlatform& input = platform::CurrentInput();
+  int c = input.KeyCharacter(code);
+  const InputDevices* devices = g_input;
+  if (c >= 'a' && c <= 'z') {
+    // Ctrl turns a letter into a control character, which gives no character.
+    if (Held(devices, 0x1D) || Held(devices, 0x9D)) return 0;
+    const bool shift = Held(devices, 0x2A) || Held(devices, 0x36);
+    if (shift != input.CapsLockOn()) c -= 'a' - 'A';
+  }
+  if (IsControl(c) && c != 8 && c != 10) return 0;
+  return static_cast<char>(c);
+}
+
+void WaitForKeysReleased() {
+  Flags().frame_counter = 31;
+  int last_down = 0;
+  for (int code = 1; code <= 255; ++code) {
+    if (KeyDown(code)) {
+      last_down = code;
+      code = 0;
+    }
+  }
+  while (last_down != 0 && KeyDown(last_down)) {
+  }
+  Flags().frame_counter = 0;
+}
+
+}  // namespace tessary
