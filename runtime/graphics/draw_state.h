@@ -66,7 +66,10 @@ struct DrawState {
     float colour_cache[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     std::array<std::int8_t, kCapCount> caps = UnknownCaps();
     BlendMode blend_mode = kBlendUnknown;
-    float alpha_func_ref = -1.0f;
+    bool alpha_func_known = false;
+    float alpha_func_ref = 0.0f;
+    // Texturing on the second unit, which 2D drawing keeps off.
+    bool unit1_off_known = false;
 
     // The texture bound on unit 0 and the wrap and filter it was last given by
     // the drawing code; a texture name of 0 with bound_known false = unknown.
@@ -75,13 +78,10 @@ struct DrawState {
     int texture_wrap = kShadowUnknown;
     int texture_filter = kShadowUnknown;
 
-    // Pending quads: all share texturing, texture and filter, and the GL state
-    // that was current when the first was added.
+    // Quads not yet drawn. Every change of GL state draws them first, so they
+    // always belong to the state the GL holds now.
     std::vector<BatchVertex> batch = std::vector<BatchVertex>(kBatchQuads * 4);
     int batch_quads = 0;
-    bool batch_textured = false;
-    std::uint32_t batch_texture = 0;
-    int batch_filter = kShadowUnknown;
 };
 
 }  // namespace tessary

@@ -1,0 +1,158 @@
+// Bitmap fonts: loading, selection, text drawing and measuring (see font.h).
+#include "runtime/graphics/font.h"
+
+#include <cmath>
+#include <new>
+
+#include "runtime/files/paths.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/gl_device.h"
+#include "runtime/graphics/builtin_font.h"
+#include "runtime/graphics/font_glyphs.h"
+#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/texture_store.h"
+
+namespace tessary {
+namespace {
+
+constexpr int kMinTextVertices = 512;
+constexpr int kTextVertexStep = 128;
+
+FontTables& Fonts() { return g_device->fonts; }
+
+bool ValidFont(int font) { return font >= 0 && font < kFontCount; }
+
+// Room for `needed` vertices; the old contents need not survive.
+bool ReserveTextVertices(TextVertexArray& array, int needed) {
+    if (needed < array.capacity) return true;
+    const int capacity =
+        needed > kMinTextVertices ? kTextVertexStep * (needed / kTextVertexStep + 1) : kMinTextVertices;
+    TextVertex* data = new (std::nothrow) TextVertex[capacity];
+    if (!data) return false;
+    array.data.reset(data);
+    array.capacity = capacity;
+    array.count = 0;
+    return true;
+}
+
+}  // namespace
+
+void LoadFontFile(const RtString& path, int font) {
+    FontTables& fonts = Fonts();
+    ClearError();
+    if (path.Empty()) {
+        // Nothing to pick a slot from, so a bad number changes nothing.
+        if (!ValidFont(font)) {
+            RaiseError(kErrOutOfMemory);
+            return;
+        }
+        fonts.font_scale[font] = 1.0f;
+        ClearSlot(kFirstFontSlot + font);
+        return;
+    }
+    if (ValidFont(font)) {
+        fonts.current_font = font;
+        fonts.font_scale[font] = 1.0f;
+    } else {
+        RaiseError(kErrOutOfMemory);
+    }
+    const int target = fonts.current_font;
+    ImageBuffer image;
+    if (DecodeImageFile(image, path, g_device->textures.font_key, kReadBmp | kReadPng)) {
+        BuildGlyphTable(fonts, target, image);
+        if (UploadImageToSlot(kFirstFontSlot + target, image, false)) return;
+    }
+    RaiseError(kErrNoFile);
+    ClearSlot(kFirstFontSlot + target);
+    InstallBuiltinFont(target);
+}
+
+void UseFont(int font, double scale) {
+    if (!ValidFont(font)) {
+        RaiseError(kErrOutOfMemory);
+        return;
+    }
+    FontTables& fonts = Fonts();
+    fonts.current_font = font;
+    fonts.font_scale[font] = static_cast<float>(scale);
+}
+
+void RenderText(const RtString& text, double x, double y, int proportional) {
+    const int length = static_cast<int>(text.Length());
+    if (length == 0) return;
+    FontTables& fonts = Fonts();
+    TextVertexArray& array = fonts.text_vertices;
+    if (length > (1 << 28) || !ReserveTextVertices(array, 4 * length)) return;
+
+    const int font = fonts.current_font;
+    BindSlot(kFirstFontSlot + font);
+    const TextureSlot& slot = g_device->textures.slots[kFirstFontSlot + font];
+    const int w = slot.image_width;
+    const int h = slot.image_height;
+    const int rows = w >= h ? 8 : 16;
+    const int characters = rows * 16;
+    const float row_v = slot.v_max / static_cast<float>(rows);
+    const float cell_u = slot.u_max / 16.0f;
+    const float s = fonts.font_scale[font];
+    const float glyph_h = static_cast<float>(h / rows) * s;
+    const float cell_w = static_cast<float>(w / 16) * s;
+    const GlyphRecord* glyphs = fonts.glyphs[font];
+
+    float pen = static_cast<float>(std::ceil(x));
+    const float top = static_cast<float>(std::ceil(y));
+    const float bottom = top + glyph_h;
+    TextVertex* v = array.data.get();
+    int count = 0;
+    for (int i = 0; i < length; ++i) {
+        const int idx = static_cast<unsigned char>(text[i]) % characters;
+        if (idx == 0) break;
+        // Image rows are stored bottom row first, so row 0 is at the top of v.
+        const float vb = row_v * static_cast<float>(rows - 1 - idx / 16);
+        float ua, ub, right;
+        if (proportional) {
+            ua = glyphs[idx].u0;
+            ub = glyphs[idx].u1;
+            right = pen + s * static_cast<float>(glyphs[idx].advance);
+        } else {
+            ua = cell_u * static_cast<float>(idx % 16);
+            ub = ua + cell_u;
+            right = pen + cell_w;
+        }
+        v[count++] = {pen, bottom, 0.0f, ua, vb};
+        v[count++] = {pen, top, 0.0f, ua, vb + row_v};
+        v[count++] = {right, bottom, 0.0f, ub, vb};
+        v[count++] = {right, top, 0.0f, ub, vb + row_v};
+        pen = right;
+    }
+    array.count = count;
+    if (count > 0) DrawTextStrip(v, count);
+}
+
+int MeasureText(const RtString& text, int proportional) {
+    const FontTables& fonts = Fonts();
+    const int font = fonts.current_font;
+    double width = 0.0;
+    if (proportional) {
+        for (std::uint32_t i = 0; i < text.Length(); ++i) {
+            width += fonts.glyphs[font][static_cast<unsigned char>(text[i])].advance;
+        }
+    } else {
+        width = static_cast<double>(text.Length()) * (g_device->textures.slots[kFirstFontSlot + font].image_width / 16);
+    }
+    return static_cast<int>(width * fonts.font_scale[font]);
+}
+
+void LoadDefaultFont() {
+    static const char* const kCandidates[] = {"Media/smalfont.png", "Media/smalfont.bmp", "smalfont.png",
+                                              "smalfont.bmp"};
+    for (const char* name : kCandidates) {
+        RtString resolved(name);
+        if (ResolveFile(resolved)) {
+            LoadFontFile(RtString(name), 0);
+            break;
+        }
+    }
+    UseFont(0, 1.0);
+}
+
+}  // namespace tessary

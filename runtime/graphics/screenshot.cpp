@@ -1,0 +1,80 @@
+// Saving the frame on screen as a PNG file (see screenshot.h): glReadPixels
+// of the front buffer, written top row first through libpng.
+#include "runtime/graphics/screenshot.h"
+
+#include <GL/gl.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "runtime/files/paths.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/gl_device.h"
+#include "runtime/graphics/sprite_draw.h"
+
+namespace tessary {
+namespace {
+
+void PngError(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+// GL rows run bottom to top; row_pointers turns them the right way up.
+bool WritePng(std::FILE* file, const unsigned char* pixels, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[height]);
+    if (!info || !rows || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    for (int y = 0; y < height; ++y) {
+        rows[y] = const_cast<png_bytep>(pixels) + static_cast<std::size_t>(height - 1 - y) * width * 3;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.get());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+int SaveScreenshot(const RtString& path) {
+    const int width = g_device->width;
+    const int height = g_device->height;
+    const std::size_t bytes = static_cast<std::size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 3;
+    std::unique_ptr<unsigned char[]> pixels(bytes ? new (std::nothrow) unsigned char[bytes] : nullptr);
+    if (!pixels) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    FlushDrawing();
+    GLint read_buffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
+    glReadBuffer(static_cast<GLenum>(read_buffer));
+
+    const std::string file_name = PlatformPath(path.c_str());
+    std::FILE* file = std::fopen(file_name.c_str(), "wb");
+    if (!file) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    const bool written = WritePng(file, pixels.get(), width, height);
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(file_name.c_str());
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace tessary
