@@ -59,6 +59,7 @@ bool Planner::Setup(const PlannerSettings& s) {
 
 void Planner::Start() {
     search_count_ = 0;
+    expanded_ = 0;
     found_goal_ = nullptr;
 }
 
@@ -140,6 +141,7 @@ bool AStarPlanner::Search() {
     while (!open_->Empty()) {
         PathNode* current = open_->Back();
         open_->PopBack();
+        ++expanded_;
         if (current->x == settings_.goal_x && current->y == settings_.goal_y) {
             closed_->Insert(current);
             found_goal_ = current;

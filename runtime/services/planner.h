@@ -45,6 +45,8 @@ public:
 
     const PathNode* FoundGoal() const noexcept { return found_goal_; }
     std::int32_t SearchCount() const noexcept { return search_count_; }
+    // Nodes taken off the open list and expanded since Start.
+    std::int32_t NodesExpanded() const noexcept { return expanded_; }
     // Nodes taken from the pool by the current search.
     std::int32_t NodesUsed() const noexcept { return pool_ ? pool_->Used() : 0; }
     // -1 for a blocked cell, otherwise in (1, 2].
@@ -58,6 +60,7 @@ protected:
     std::unique_ptr<NodeHashTable> closed_;
     PathNode* found_goal_ = nullptr;
     std::int32_t search_count_ = 0;
+    std::int32_t expanded_ = 0;
 };
 
 class AStarPlanner : public Planner {
