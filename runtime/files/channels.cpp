@@ -8,6 +8,7 @@
 #include "runtime/files/paths.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/platform/process.h"
 
 namespace tessary {
 

@@ -4,6 +4,7 @@
 
 #include "runtime/files/memory_files.h"
 #include "runtime/platform/fs.h"
+#include "runtime/platform/process.h"
 
 namespace tessary {
 

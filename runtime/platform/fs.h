@@ -1,6 +1,8 @@
 // File-system services of the platform layer: raw file handles with exact byte
 // counts and 64-bit sizes, path attributes, directories, file times and the
 // process environment. Paths use '/'; every call here is a thin POSIX wrapper.
+// The current directory and the temporary folder are process services
+// (platform/process.h).
 #pragma once
 
 #include <cstddef>
@@ -57,10 +59,6 @@ bool RemoveEmptyDirectory(const std::string& path);
 bool CanOpenDirectory(const std::string& path);
 bool CreateDirectory(const std::string& path);
 bool RenameReplacing(const std::string& from, const std::string& to);
-
-// The current directory as the platform gives it; empty on failure.
-std::string CurrentDirectory();
-bool ChangeDirectory(const std::string& path);
 
 // Last-write time of the file, in local time.
 bool LocalModificationTime(const std::string& path, std::tm& out);

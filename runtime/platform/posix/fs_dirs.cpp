@@ -1,5 +1,5 @@
 // POSIX paths and directories behind platform/fs.h: attributes, delete, create,
-// rename, current directory, file times, directory listing and the environment.
+// rename, file times, directory listing and the environment.
 #include "runtime/platform/fs.h"
 
 #include <dirent.h>
@@ -63,14 +63,6 @@ bool CreateDirectory(const std::string& path) { return mkdir(path.c_str(), 0777)
 bool RenameReplacing(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
-
-std::string CurrentDirectory() {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return {};
-    return buffer;
-}
-
-bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
 bool LocalModificationTime(const std::string& path, std::tm& out) {
     struct stat st {};
