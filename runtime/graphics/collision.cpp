@@ -1,0 +1,92 @@
+// Pixel-exact sprite collision over per-slot alpha masks read back from the
+// slots' textures once and cached until the slot is cleared.
+#include "runtime/graphics/collision.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "runtime/frame/gl_device.h"
+#include "runtime/graphics/sprite_draw.h"
+
+namespace tessary {
+
+namespace {
+
+// Reads the alpha of level 0 of the slot's texture into its mask; leaves the
+// mask empty when there is no texture.
+void BuildMask(int slot, TextureStore& store) {
+    const TextureSlot& s = store.slots[slot];
+    if (s.texture == 0) return;
+    // Pending quads are drawn before the binding changes, and BindSlot(-1)
+    // afterwards tells the drawing code that the binding is unknown.
+    FlushDrawing();
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width > 0 && height > 0) {
+        std::vector<unsigned char>& mask = store.alpha_masks[slot];
+        mask.assign(std::max<std::size_t>(static_cast<std::size_t>(width) * height, 64), 0);
+        // Texture rows are multiples of 16 bytes, so the default packing of 4 adds no padding.
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, mask.data());
+    }
+    BindSlot(-1);
+}
+
+struct Placed {
+    const unsigned char* mask;
+    std::size_t mask_size;
+    int x, y, image_height, texture_width;
+
+    // Mask row 0 is the image's bottom row. An index beyond the mask (a
+    // texture the GL had to shrink) counts as transparent.
+    bool Solid(int px, int py) const {
+        const std::size_t index =
+            static_cast<std::size_t>(image_height + y - py - 1) * texture_width + (px - x);
+        return index < mask_size && mask[index] != 0;
+    }
+};
+
+}  // namespace
+
+bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
+    if (slot_a < 0 || slot_a >= kSlotCount || slot_b < 0 || slot_b >= kSlotCount) return false;
+    TextureStore& store = g_device->textures;
+    const TextureSlot& a = store.slots[slot_a];
+    const TextureSlot& b = store.slots[slot_b];
+    const int left = std::max(x_a, x_b);
+    const int right = std::min(x_a + a.image_width, x_b + b.image_width);
+    const int top = std::max(y_a, y_b);
+    const int bottom = std::min(y_a + a.image_height, y_b + b.image_height);
+    // Rectangles that are apart or only touch share no pixel.
+    if (left >= right || top >= bottom) return false;
+
+    for (int slot : {slot_a, slot_b}) {
+        if (store.alpha_masks[slot].empty()) BuildMask(slot, store);
+    }
+    const std::vector<unsigned char>& mask_a = store.alpha_masks[slot_a];
+    const std::vector<unsigned char>& mask_b = store.alpha_masks[slot_b];
+    if (mask_a.empty() || mask_b.empty()) return false;
+    const Placed pa{mask_a.data(), mask_a.size(), x_a, y_a, a.image_height, a.texture_width};
+    const Placed pb{mask_b.data(), mask_b.size(), x_b, y_b, b.image_height, b.texture_width};
+    auto hit = [&](int px, int py) { return pa.Solid(px, py) && pb.Solid(px, py); };
+
+    if (hit(left + (right - left) / 2, top + (bottom - top) / 2)) return true;
+    // Four interleaved passes over every second row and column spread the
+    // first probes across the whole overlap.
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int py = top + pass / 2; py < bottom; py += 2) {
+            for (int px = left + pass % 2; px < right; px += 2) {
+                if (hit(px, py)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace tessary
