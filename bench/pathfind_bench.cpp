@@ -63,6 +63,29 @@ void BM_FindGridPath(benchmark::State& state) {
 }
 BENCHMARK(BM_FindGridPath)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The same search at weight 0.5 with other closed-set sizes: FindGridPath
+// uses 2^8 buckets, so the bucket chains grow with the grid.
+void BM_PlannerHashBits(benchmark::State& state) {
+    PlannerSettings s{};
+    s.goal_x = kSide - 1;
+    s.goal_y = kSide - 1;
+    s.diagonal_cost = 1;
+    s.hash_bits = static_cast<std::int32_t>(state.range(0));
+    s.weight = 0.5f;
+    s.width = kSide;
+    s.height = kSide;
+    s.cells = BenchGrid().Data();
+    AStarPlanner planner;
+    planner.Setup(s);
+    for (auto _ : state) {
+        planner.Start();
+        planner.Search();
+        benchmark::DoNotOptimize(planner.FoundGoal());
+        planner.ReleaseNodes();
+    }
+}
+BENCHMARK(BM_PlannerHashBits)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -8,7 +8,7 @@
 #include "runtime/frame/lifecycle.h"
 #include "runtime/values/number_text.h"
 
-namespace tessary::array_detail {
+namespace tessary {
 
 namespace {
 
@@ -42,6 +42,8 @@ void ReportBoundsError(const std::int32_t extents[4], const std::int32_t indices
     std::fflush(stderr);
 }
 
+namespace array_detail {
+
 void FailBounds(const std::int32_t extents[4], const std::int32_t indices[4]) {
     ReportBoundsError(extents, indices);
     RaiseError(kErrBounds);
@@ -72,4 +74,6 @@ std::int64_t CapacityFor(ArrayGrowth growth, std::int64_t n, std::int32_t first_
     return 0;
 }
 
-}  // namespace tessary::array_detail
+}  // namespace array_detail
+
+}  // namespace tessary

@@ -24,10 +24,12 @@ inline constexpr ArrayGrowth kDefaultGrowth =
     (std::is_same_v<T, double> || std::is_same_v<T, std::int32_t>) ? ArrayGrowth::kSteps8
                                                                      : ArrayGrowth::kSteps64;
 
+// Writes the "bounds:" line (the extents) and the "access:" line (the
+// indices) to the debug output and to standard error.
+void ReportBoundsError(const std::int32_t extents[4], const std::int32_t indices[4]);
+
 namespace array_detail {
 
-// Writes the two diagnostic lines for a failed access.
-void ReportBoundsError(const std::int32_t extents[4], const std::int32_t indices[4]);
 // Error 9 and the program end; returns only while the program is already ending.
 void FailBounds(const std::int32_t extents[4], const std::int32_t indices[4]);
 // Error 8 (not a one-dimensional array) and the program end.

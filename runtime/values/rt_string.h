@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 
 namespace tessary {
@@ -73,8 +74,9 @@ private:
 };
 
 // Concatenation: a copy of the left side followed by the right side. Every
-// pairing with at least one text side whose left operand is not a plain
-// pointer exists; "literal" + number needs RtString("literal") + number.
+// pairing with at least one text side exists, except a plain literal with a
+// number, which the language keeps for pointer arithmetic: write
+// "literal"_rt + number (or RtString("literal") + number).
 RtString operator+(const RtString& a, const RtString& b);
 RtString operator+(const RtString& a, const char* b);
 RtString operator+(const char* a, const RtString& b);
@@ -86,6 +88,9 @@ RtString operator+(int a, const RtString& b);
 RtString operator+(std::int64_t a, const RtString& b);
 RtString operator+(float a, const RtString& b);
 RtString operator+(double a, const RtString& b);
+
+// "SCORE:"_rt + score: a literal as an RtString, so that numbers can follow it.
+inline RtString operator""_rt(const char* text, std::size_t) { return RtString(text); }
 
 // Equality: same length and same bytes (inner zero bytes included).
 bool operator==(const RtString& a, const RtString& b) noexcept;

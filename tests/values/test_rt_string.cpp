@@ -261,6 +261,7 @@ TEST(RtStringCompare, InnerZeroBytes) {
 TEST(RtStringConcat, TextsAndNumbers) {
     EXPECT_EQ(RtString("SCORE:") + 1500.0, "SCORE:1500");
     EXPECT_EQ(RtString("LIVES:") + 3, "LIVES:3");
+    EXPECT_EQ("HI:"_rt + 250.0, "HI:250");
     EXPECT_EQ(RtString("a") + RtString("b") + "c", "abc");
     EXPECT_EQ("x" + RtString("y"), "xy");
     EXPECT_EQ(2.5 + RtString("!"), "2.5!");
