@@ -11,7 +11,7 @@ namespace tessary {
 
 struct MusicState {
     MusicPiece* window = nullptr;  // the open piece; null = none
-    // When a looping piece restarts (ms of the runtime clock); 0 = not
+    // When a looping piece restarts (ms of ElapsedMs); 0 = not
     // looping; negated while a looping piece is paused.
     double restart_time = 0;
     double pause_time = 0;       // the clock when the piece was paused
@@ -20,10 +20,6 @@ struct MusicState {
 };
 
 extern MusicState g_music;
-
-// The clock restart times follow: ElapsedMs, unless a test sets another.
-using MusicClock = double (*)();
-void SetMusicClock(MusicClock clock);
 
 // Stops and closes any current piece, then plays the file from its start;
 // loop ≠ 0 restarts it from the frame loop. A new piece plays at normal

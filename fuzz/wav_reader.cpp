@@ -1,0 +1,35 @@
+// Fuzz target: random bytes as a WAV file, through the reader and, when it
+// accepts them, through conversion to a clip on the dummy audio device.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "runtime/audio/wav_reader.h"
+#include "runtime/platform/audio_platform.h"
+
+namespace {
+
+tessary::AudioDevice* g_device = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    g_device = tessary::OpenAudioDevice(22050, 2, 16);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tessary::WavSound wav;
+    if (!tessary::ParseWav(data, size, &wav)) {
+        return 0;
+    }
+    // Touch every accepted sample byte, so a range past the input is caught.
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < wav.sample_bytes; ++i) {
+        sum += wav.samples[i];
+    }
+    tessary::AudioClip* clip = tessary::CreateAudioClip(g_device, wav.format, wav.samples, wav.sample_bytes);
+    tessary::DestroyAudioClip(clip);
+    return static_cast<int>(sum & 0);
+}

@@ -1,0 +1,194 @@
+// Music on the real mixer (SDL's dummy driver) with MP3s made by lame:
+// start, stop, the level cache, pausing, looping restarts on the runtime
+// clock (a fake one that moves only when told), pieces that end, memory files.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "audio_fixtures.h"
+#include "runtime/audio/audio.h"
+#include "runtime/files/memory_files.h"
+#include "runtime/frame/errors.h"
+#include "runtime/frame/pump.h"
+#include "runtime/frame/timing.h"
+#include "runtime/platform/fake/fake_platform.h"
+
+namespace tessary {
+namespace {
+
+using audiotest::TempFolder;
+using audiotest::WaitUntil;
+
+class MusicPlayback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder;
+        tune_ = audiotest::MakeMp3(*folder_, "tune.mp3", 1000);
+        blip_ = audiotest::MakeMp3(*folder_, "blip.mp3", 200);
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(tune_.empty()) << "lame could not make the test MP3";
+        ASSERT_FALSE(blip_.empty());
+        ASSERT_TRUE(CreateSoundDevice());
+        fake_ = std::make_unique<platform::FakePlatform>();
+        InitTimer();
+    }
+    void TearDown() override {
+        StopMusic();
+        DestroySoundDevice();
+        fake_.reset();
+        InitTimer();
+    }
+
+    static RtString Tune() { return RtString(tune_.c_str()); }
+    static RtString Blip() { return RtString(blip_.c_str()); }
+    static bool PlayedOut() { return MusicPositionMs(g_music.window) >= MusicEndMs(g_music.window); }
+
+    static TempFolder* folder_;
+    static std::string tune_;
+    static std::string blip_;
+    std::unique_ptr<platform::FakePlatform> fake_;
+};
+
+TempFolder* MusicPlayback::folder_ = nullptr;
+std::string MusicPlayback::tune_;
+std::string MusicPlayback::blip_;
+
+TEST_F(MusicPlayback, StartPlaysAtNormalVolumeAndStopCloses) {
+    SetMusicVolume(17);
+    SetMusicLevel(0.5);  // no piece: only recorded
+    EXPECT_EQ(g_music.volume_cache, 0.5);
+    EXPECT_EQ(MusicVolume(), 17);
+
+    Flags().auto_pause = 1;
+    SetPaused(1);
+    ASSERT_EQ(Flags().paused, 1);
+    StartMusic(Tune(), 0);
+    EXPECT_EQ(LastError(), 0);
+    ASSERT_NE(g_music.window, nullptr);
+    EXPECT_TRUE(g_music.music_path == Tune());
+    EXPECT_TRUE(IsMusicActive());
+    EXPECT_EQ(g_music.restart_time, 0);
+    EXPECT_EQ(g_music.volume_cache, 1.0);
+    EXPECT_EQ(MusicVolume(), 128);  // a level set before the piece does not carry over
+    EXPECT_EQ(Flags().paused, 0);
+    EXPECT_NEAR(MusicLengthMs(g_music.window), 1000, 150);
+
+    StopMusic();
+    EXPECT_EQ(g_music.window, nullptr);
+    EXPECT_FALSE(IsMusicActive());
+    EXPECT_EQ(g_music.volume_cache, -1.0);
+}
+
+TEST_F(MusicPlayback, LevelIsSentOnlyWhenItChanges) {
+    StartMusic(Tune(), 0);
+    SetMusicLevel(0.5);
+    EXPECT_EQ(MusicVolume(), 64);
+    SetMusicVolume(100);  // what the mixer holds; an unchanged level must not resend
+    SetMusicLevel(0.5);
+    EXPECT_EQ(MusicVolume(), 100);
+    SetMusicLevel(0.25);
+    EXPECT_EQ(MusicVolume(), 32);
+    SetMusicLevel(0);
+    EXPECT_EQ(MusicVolume(), 0);
+}
+
+TEST_F(MusicPlayback, MissingFileStopsTheOldPieceWithError3) {
+    StartMusic(Tune(), 1);
+    ASSERT_TRUE(IsMusicActive());
+    const RtString missing(folder_->File("absent.mp3").c_str());
+    StartMusic(missing, 0);
+    EXPECT_EQ(LastError(), 3);
+    EXPECT_EQ(g_music.window, nullptr);
+    EXPECT_EQ(g_music.restart_time, 0);
+    EXPECT_FALSE(IsMusicActive());
+    EXPECT_TRUE(g_music.music_path == missing);
+}
+
+TEST_F(MusicPlayback, UndecodableFileSetsNoErrorAndPlaysNothing) {
+    audiotest::WriteBytes(folder_->File("noise.mp3"), audiotest::Bytes(300, 0x5A));
+    StartMusic(RtString(folder_->File("noise.mp3").c_str()), 1);
+    EXPECT_EQ(LastError(), 0);
+    EXPECT_FALSE(IsMusicActive());
+    RestartLoopedMusic();
+    SetMusicPaused(1);
+    EXPECT_EQ(g_music.restart_time, 0);
+}
+
+TEST_F(MusicPlayback, ShortLoopRestartsEvery500Ms) {
+    const double t0 = ElapsedMs();
+    StartMusic(Blip(), 1);
+    ASSERT_NE(g_music.window, nullptr);
+    EXPECT_EQ(g_music.restart_time, t0 + 500);
+
+    fake_->AdvanceMs(499);
+    RestartLoopedMusic();
+    EXPECT_EQ(g_music.restart_time, t0 + 500);
+
+    // Let the piece run out in real time; looping keeps it active meanwhile.
+    ASSERT_TRUE(WaitUntil(PlayedOut));
+    EXPECT_TRUE(IsMusicActive());
+    fake_->AdvanceMs(1);
+    RestartLoopedMusic();
+    EXPECT_EQ(g_music.restart_time, t0 + 1000);
+    EXPECT_FALSE(PlayedOut());
+
+    fake_->AdvanceMs(800);  // late: the next restart counts from now
+    RestartLoopedMusic();
+    EXPECT_EQ(g_music.restart_time, t0 + 1800);
+}
+
+TEST_F(MusicPlayback, PausingMovesTheRestartByThePausedTime) {
+    const double t0 = ElapsedMs();
+    StartMusic(Tune(), 1);
+    const double restart = g_music.restart_time;
+    EXPECT_NEAR(restart - t0, 1000, 150);
+
+    fake_->AdvanceMs(200);
+    SetMusicPaused(1);
+    EXPECT_EQ(g_music.restart_time, -restart);
+    EXPECT_EQ(g_music.pause_time, t0 + 200);
+    EXPECT_TRUE(IsMusicActive());
+    fake_->AdvanceMs(5000);
+    RestartLoopedMusic();  // nothing restarts while paused
+    EXPECT_EQ(g_music.restart_time, -restart);
+
+    SetMusicPaused(0);
+    EXPECT_EQ(g_music.restart_time, restart + 5000);
+}
+
+TEST_F(MusicPlayback, PausedPieceStaysActiveAndAnEndedOneIsNot) {
+    StartMusic(Blip(), 0);
+    SetMusicPaused(1);
+    audiotest::SleepMs(600);  // three times the piece's length
+    EXPECT_TRUE(IsMusicActive());
+    EXPECT_FALSE(PlayedOut());
+
+    SetMusicPaused(0);
+    ASSERT_TRUE(WaitUntil([] { return !IsMusicActive(); }));
+    EXPECT_NE(g_music.window, nullptr);  // left open until the next start or stop
+
+    // The game's pattern: a piece that is no longer active is started again.
+    StartMusic(Blip(), 0);
+    EXPECT_TRUE(IsMusicActive());
+}
+
+TEST_F(MusicPlayback, MemoryFilePlaysFromItsOwnCopy) {
+    const audiotest::Bytes mp3 = audiotest::ReadBytes(tune_);
+    const RtString name = MakeMemoryFile(mp3.data(), mp3.size());
+    StartMusic(name, 0);
+    EXPECT_EQ(LastError(), 0);
+    ASSERT_NE(g_music.window, nullptr);
+    ReleaseMemoryFile(name);
+    EXPECT_TRUE(IsMusicActive());
+    EXPECT_NEAR(MusicLengthMs(g_music.window), 1000, 150);
+    EXPECT_TRUE(WaitUntil([] { return !IsMusicActive(); }));
+}
+
+}  // namespace
+}  // namespace tessary
