@@ -1,0 +1,281 @@
+// The packed archive: lookups through the loading reader (found, not found,
+// damaged, disabled after a foreign trailer), extraction to temporary files,
+// and the packer tool's round trip on a copy of a real program.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "runtime/files/archive.h"
+#include "runtime/files/archive_format.h"
+#include "runtime/files/channels.h"
+#include "runtime/files/memory_files.h"
+#include "runtime/files/paths.h"
+#include "runtime/platform/process.h"
+#include "tests/files/files_fixture.h"
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+using files_test::Bytes;
+using files_test::ReadBytes;
+using files_test::WriteBytes;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A stand-in program followed by an archive of the given entries.
+Bytes MakeCarrier(const std::vector<archive::PackInput>& entries) {
+    Bytes carrier = Text("#!program bytes that come before the archive\n");
+    Bytes tail;
+    EXPECT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(carrier.size()), entries, tail));
+    carrier.insert(carrier.end(), tail.begin(), tail.end());
+    return carrier;
+}
+
+void PutLE32(Bytes& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::uint32_t GetLE32(const Bytes& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    return v;
+}
+
+Bytes Unpacked(const RtString& name) {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    if (!OpenMemoryFile(name.c_str(), &data, &size)) return {};
+    return Bytes(data, data + size);
+}
+
+class ArchiveTest : public files_test::ScratchFolderTest {
+protected:
+    void SetUp() override {
+        files_test::ScratchFolderTest::SetUp();
+        hiscore_ = Bytes{0xD2, 0x04};
+        music_ = Bytes(5000, 0x5A);
+        for (std::size_t i = 0; i < music_.size(); i += 7) music_[i] = static_cast<unsigned char>(i);
+        carrier_ = MakeCarrier({{"HiScore.BIN", hiscore_}, {"ship.png.bak", Text("backup")},
+                                {"music.mp3", music_}, {"empty.dat", {}}, {"..evil", Text("e")}});
+    }
+    void TearDown() override {
+        CloseAllChannels();
+        DestroyReaders();
+        files_test::ScratchFolderTest::TearDown();
+    }
+    void UseCarrier(const Bytes& carrier) {
+        WriteBytes("program", carrier);
+        SetupReaders((root() / "program").c_str(), (root() / "program").c_str());
+    }
+
+    Bytes hiscore_, music_, carrier_;
+};
+
+TEST_F(ArchiveTest, MissingFilesResolveToUnpackedEntries) {
+    UseCarrier(carrier_);
+    RtString path("Media/hiscore.bin");
+    ASSERT_TRUE(ResolveFile(path));
+    EXPECT_TRUE(IsMemoryFileName(path.c_str()));
+    EXPECT_EQ(std::strtoul(path.c_str() + 6, nullptr, 16), hiscore_.size());
+    EXPECT_EQ(Unpacked(path), hiscore_);
+    // The game's own read of the high score works from the archive alone.
+    ASSERT_EQ(OpenChannel(1, RtString("Media/hiscore.bin"), ModeRead), 1);
+    int score = 0;
+    ReadInt16(1, score);
+    EXPECT_EQ(score, 1234);
+
+    RtString music("MUSIC.MP3");
+    ASSERT_TRUE(ResolveFile(music));
+    EXPECT_EQ(Unpacked(music), music_);
+    EXPECT_EQ(Unpacked(path), Bytes());  // the next lookup released the previous block
+    EXPECT_FALSE(FileExists(path));
+    RtString empty("empty.dat");
+    ASSERT_TRUE(ResolveFile(empty));
+    EXPECT_TRUE(FileExists(empty));
+    EXPECT_EQ(Unpacked(empty), Bytes());
+}
+
+TEST_F(ArchiveTest, DiskFilesWinAndOnlyWholeNamesMatch) {
+    UseCarrier(carrier_);
+    files_test::WriteText("hiscore.bin", "disk");
+    RtString disk("hiscore.bin");
+    ASSERT_TRUE(ResolveFile(disk));
+    EXPECT_EQ(disk, "hiscore.bin");
+    for (const char* name : {"ship.png", "ship", "music.mp", "nothere.png", "Media/", ""}) {
+        RtString path(name);
+        EXPECT_FALSE(ResolveFile(path)) << name;
+        EXPECT_EQ(path, name);
+    }
+    EXPECT_EQ(LoadingReader()->enabled, 1);  // a name not found leaves the archive in use
+}
+
+TEST_F(ArchiveTest, ForeignTrailerDisablesTheReader) {
+    Bytes foreign = carrier_;
+    foreign[foreign.size() - 7] = 0x73;  // "sbX", the bytes misprinted for the signature
+    foreign[foreign.size() - 6] = 0x62;
+    foreign[foreign.size() - 5] = 0x58;
+    for (const Bytes& carrier : {foreign, Text("a plain program without any archive")}) {
+        UseCarrier(carrier);
+        RtString first("hiscore.bin"), second("hiscore.bin");
+        EXPECT_FALSE(ResolveFile(first));
+        EXPECT_TRUE(ResolveFile(second));
+        EXPECT_EQ(second, "hiscore.bin");
+        EXPECT_EQ(OpenChannel(1, second, ModeRead), 0);  // the open then fails quietly
+    }
+    SetupReaders("", "");
+    RtString none("hiscore.bin");
+    EXPECT_FALSE(ResolveFile(none));
+    EXPECT_EQ(LoadingReader()->enabled, 0);
+}
+
+TEST_F(ArchiveTest, UnreadableCarrierKeepsTheReaderEnabled) {
+    SetupReaders("no-such-program", "no-such-program");
+    RtString path("hiscore.bin");
+    EXPECT_FALSE(ResolveFile(path));
+    EXPECT_FALSE(ResolveFile(path));
+    EXPECT_EQ(LoadingReader()->enabled, 1);
+}
+
+TEST_F(ArchiveTest, DamagedArchivesFindNothingAndReadNothingOutside) {
+    const std::size_t size = carrier_.size();
+    const std::size_t directory = GetLE32(carrier_, size - 4);
+    const std::size_t first_entry_fields = directory + 1 + std::strlen("HiScore.BIN");
+    const std::size_t data = GetLE32(carrier_, first_entry_fields);
+    const struct {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"directory offset past the end", [&](Bytes& b) { PutLE32(b, size - 4, 0x7FFFFFF0); }},
+        {"directory offset before the start", [&](Bytes& b) { PutLE32(b, size - 4, static_cast<std::uint32_t>(-0x7FFFFFF0)); }},
+        {"directory in the trailer", [&](Bytes& b) { PutLE32(b, size - 4, static_cast<std::uint32_t>(size - 3)); }},
+        {"name runs into the trailer", [&](Bytes& b) { b[directory] = 255; }},
+        {"data offset past the end", [&](Bytes& b) { PutLE32(b, first_entry_fields, static_cast<std::uint32_t>(size)); }},
+        {"data offset before the start", [&](Bytes& b) { PutLE32(b, first_entry_fields, static_cast<std::uint32_t>(-0x10000000)); }},
+        {"stored size past the end", [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 0x7FFFFFFF); }},
+        {"stored size negative", [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 0xFFFFFFF0); }},
+        {"stored size below its size field", [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 3); }},
+        {"unpacked size forged huge", [&](Bytes& b) { PutLE32(b, data, 0xFFFFFFF0); }},
+        {"unpacked size one too big", [&](Bytes& b) { PutLE32(b, data, GetLE32(b, data) + 1); }},
+        {"packed stream garbled", [&](Bytes& b) { std::memset(b.data() + data + 4, 0xFF, 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = carrier_;
+        c.damage(damaged);
+        UseCarrier(damaged);
+        RtString path("hiscore.bin");
+        EXPECT_FALSE(ResolveFile(path));
+        EXPECT_EQ(path, "hiscore.bin");
+    }
+}
+
+TEST_F(ArchiveTest, CarrierMayBeAMemoryFile) {
+    const RtString carrier = MakeMemoryFile(carrier_.data(), carrier_.size());
+    SetupReaders(carrier.c_str(), carrier.c_str());
+    RtString path("hiscore.bin");
+    ASSERT_TRUE(ResolveFile(path));
+    EXPECT_EQ(Unpacked(path), hiscore_);
+    ReleaseMemoryFile(carrier);
+}
+
+TEST_F(ArchiveTest, ExtractingReaderWritesTemporaryFilesWithSafeNames) {
+    UseCarrier(carrier_);
+    const std::string temp_folder = (root() / "tmp").string();
+    fs::create_directory(temp_folder);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("TMPDIR", temp_folder.c_str(), 1);
+
+    RtString out;
+    ASSERT_TRUE(ArchiveLookup(*ExtractingReader(), "Media/music.mp3", out, false));
+    const std::string extracted = out.c_str();
+    // "raz", then 'A' + low byte of the data offset and of the stored size, mod 26.
+    ASSERT_EQ(extracted.rfind(temp_folder + "/raz", 0), 0u) << extracted;
+    EXPECT_EQ(extracted.substr(extracted.size() - 9), "music.mp3");
+    EXPECT_EQ(extracted.size(), temp_folder.size() + 1 + 3 + 2 + 9);
+    EXPECT_EQ(ReadBytes(extracted), music_);
+    // Entry names that could leave the temporary folder are never used as paths...
+    EXPECT_FALSE(ArchiveLookup(*ExtractingReader(), "..evil", out, false));
+    EXPECT_FALSE(fs::exists(extracted));  // ...and the next lookup removed the last file
+    // ...but such an entry can still be read to memory.
+    RtString evil("Media/..evil");
+    ASSERT_TRUE(ResolveFile(evil));
+    EXPECT_EQ(Unpacked(evil), Text("e"));
+
+    ASSERT_TRUE(ArchiveLookup(*ExtractingReader(), "hiscore.bin", out, false));
+    EXPECT_TRUE(fs::exists(out.c_str()));
+    DestroyReaders();
+    EXPECT_FALSE(fs::exists(out.c_str()));
+    EXPECT_TRUE(fs::is_empty(temp_folder));
+    if (previous != nullptr) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+}
+
+// The packer works on a copy of a real program: the copy still runs, its
+// archive lists and extracts, a second append replaces the first archive, and
+// the runtime resolves files from it that exist nowhere on disk.
+class PackerTest : public ArchiveTest {
+protected:
+    static int Run(const std::string& arguments, const std::string& output = "") {
+        std::string command = std::string("'") + TESSARY_BINARY_DIR + "/tessary-pack' " + arguments;
+        command += output.empty() ? " >/dev/null 2>&1" : " >'" + output + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(PackerTest, AppendListExtractRoundTrip) {
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "game");
+    const auto program_size = fs::file_size("game");
+    fs::create_directories("Media/fonts");
+    WriteBytes("Media/Ship.png", Text("not really a png, but bytes all the same"));
+    WriteBytes("Media/fonts/font3.png", Bytes(70000, 0x11));
+    WriteBytes("Media/hiscore.bin", {0x30, 0xF8});
+
+    ASSERT_EQ(Run("append game Media"), 0);
+    EXPECT_EQ(Run("game"), 2);  // the packed copy still runs (its usage message)
+    ASSERT_EQ(Run("list game", "list.txt"), 0);
+    const Bytes listing = ReadBytes("list.txt");
+    const std::string text(listing.begin(), listing.end());
+    EXPECT_NE(text.find("Ship.png\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("font3.png\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t70000\n"), std::string::npos) << text;
+    ASSERT_EQ(Run("extract game FONT3.PNG font.out"), 0);
+    EXPECT_EQ(ReadBytes("font.out"), Bytes(70000, 0x11));
+    EXPECT_NE(Run("extract game nothere.png x.out"), 0);
+
+    fs::rename("Media", "Shipped");  // nothing of it is on disk under the names looked up
+    SetupReaders((root() / "game").c_str(), (root() / "game").c_str());
+    RtString ship("Media/ship.png");
+    ASSERT_TRUE(ResolveFile(ship));
+    EXPECT_EQ(Unpacked(ship), Text("not really a png, but bytes all the same"));
+
+    // A second append replaces the archive instead of stacking another.
+    WriteBytes("only.txt", Text("only"));
+    ASSERT_EQ(Run("append game only.txt"), 0);
+    Bytes expected_tail;
+    ASSERT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(program_size), {{"only.txt", Text("only")}},
+                                      expected_tail));
+    EXPECT_EQ(fs::file_size("game"), program_size + expected_tail.size());
+    SetupReaders((root() / "game").c_str(), (root() / "game").c_str());
+    RtString gone("ship.png");
+    EXPECT_FALSE(ResolveFile(gone));
+    EXPECT_EQ(Run("game"), 2);
+}
+
+TEST_F(PackerTest, RefusesDuplicateNamesAndMissingInputs) {
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "game");
+    const auto size = fs::file_size("game");
+    fs::create_directories("a");
+    fs::create_directories("b");
+    WriteBytes("a/same.png", {1});
+    WriteBytes("b/SAME.png", {2});
+    EXPECT_NE(Run("append game a b"), 0);
+    EXPECT_NE(Run("append game missing.png"), 0);
+    EXPECT_NE(Run("list game"), 0);  // no archive was written
+    EXPECT_EQ(fs::file_size("game"), size);
+}
+
+}  // namespace
+}  // namespace tessary
