@@ -58,7 +58,7 @@ void QueueTypedChar(char c) {
   const int u = static_cast<unsigned char>(c);
   if (devices == nullptr || u == 0) return;
   const int stored = u == 13 ? 10 : u;
-  if (IsControl(stored) && stored != 8 && stored != 9 && stored != 10) return;
+  if (stored <= 31 && stored != 8 && stored != 9 && stored != 10) return;
   if (devices->typed_count >= kTypedCharLimit) return;
   devices->typed_chars[devices->typed_count++] = static_cast<char>(stored);
 }
