@@ -1,5 +1,5 @@
-// Saving the frame on screen as a PNG file (see screenshot.h): glReadPixels
-// of the front buffer, written top row first through libpng.
+// Saving the frame as a PNG file (see screenshot.h): glReadPixels of the
+// back buffer, written top row first through libpng.
 #include "runtime/graphics/screenshot.h"
 
 #include <GL/gl.h>
@@ -57,7 +57,7 @@ int SaveScreenshot(const RtString& path) {
     FlushDrawing();
     GLint read_buffer = GL_BACK;
     glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
     glReadBuffer(static_cast<GLenum>(read_buffer));

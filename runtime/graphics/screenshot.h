@@ -5,9 +5,11 @@
 
 namespace tessary {
 
-// Writes the last presented frame (the whole window, front buffer) to `path`
-// as an 8-bit RGB PNG. Returns 1 on success; on failure records error 3,
-// removes any partly written file and returns 0.
+// Writes the frame drawn so far (the whole window's back buffer) to `path` as
+// an 8-bit RGB PNG; called just before ShowFrame it saves the frame that is
+// presented next. The back buffer is read because a window's front buffer
+// cannot be read back reliably on every driver. Returns 1 on success; on
+// failure records error 3, removes any partly written file and returns 0.
 int SaveScreenshot(const RtString& path);
 
 }  // namespace tessary
