@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/frame/pump.h"
 #include "runtime/platform/process.h"
 #include "runtime/values/number_text.h"
 
@@ -69,7 +71,15 @@ void DebugBreak(int value) {
   char text[32];
   std::snprintf(text, sizeof text, "BP%x", static_cast<unsigned>(value));
   platform::WriteDebuggerText(text);
-  ResumeAfterDebugBreak();
+  // Drop what piled up while the program stood still, and come back to the front.
+  ClearPausedFlag();
+  if (g_input != nullptr) {
+    if (g_input->mouse_device) platform::CurrentInput().UnacquireMouse();
+    PollKeyboard(g_input, true);
+    MouseReading reading;
+    ReadMouse(g_input, &reading, true);
+  }
+  Flags().activate_request = 1;
 }
 
 void OpenConsole() {}

@@ -3,10 +3,23 @@
 
 #include <string>
 
+#include "runtime/audio/music.h"
+#include "runtime/audio/sound.h"
+#include "runtime/files/archive.h"
+#include "runtime/files/channels.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/gl_device.h"
 #include "runtime/frame/hooks.h"
+#include "runtime/frame/input.h"
 #include "runtime/frame/log.h"
+#include "runtime/frame/pump.h"
+#include "runtime/frame/timing.h"
+#include "runtime/frame/window.h"
+#include "runtime/graphics/builtin_font.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/sprite_draw.h"
 #include "runtime/platform/process.h"
+#include "runtime/values/math_random.h"
 
 namespace tessary {
 
@@ -20,7 +33,6 @@ RtString g_program_path;
 bool g_quit_hook_done = false;
 bool g_ending = false;
 bool g_fatal_end = false;
-bool g_initialised = false;
 
 // Removes the previous run's log; a directory of that name is removed too, after
 // leaving it if it is the current directory.
@@ -51,18 +63,45 @@ bool ProgramEnding() { return g_ending; }
 void RuntimeInit(void* instance, int show_mode, const RtString& title) {
   DeletePreviousLog();
   WriteLog("Start new log...\n");
+  Flags().auto_pause = 1;
+
   WriteLog("timer\n");
+  InitTimer();
+
   WriteLog("rbow\n");
+  g_device = new OpenGLZuridedi();
   WriteLog("rbow init\n");
+  if (!CreateGameWindow(g_device, g_settings.width, g_settings.height, 0,
+                        g_settings.frames_per_second, g_settings.multisample)) {
+    return;
+  }
+  g_device->instance = instance;
+
+  SetWindowCaption(title);
   WriteLog("Cptn\n");
+  TitleRestoreRef() = title;
+
+  SeedRandom(static_cast<int>(TimerMs()));
+
   WriteLog("Network\n");
+
   WriteLog("Input\n");
+  g_input = new InputDevices();
+
   WriteLog("Window mode\n");
+  if (g_settings.fullscreen != 0) {
+    SetFullscreenMode(g_device);
+  } else {
+    SetWindowedMode(g_device);
+  }
+
   WriteLog("Create DXin\n");
+  InitInput(g_input, g_settings.hide_mouse != 0);
   WriteLog("reptr\n");
+  g_input->window = g_device->window;
 
   WriteLog("getexe\n");
-  std::string program_path = platform::ProgramPath();
+  const std::string program_path = platform::ProgramPath();
   g_program_path = program_path.c_str();
   const std::size_t cut = program_path.find_last_of('/');
   g_program_folder = program_path.substr(0, cut == std::string::npos ? 0 : cut).c_str();
@@ -71,14 +110,35 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
   WriteLogF("exepath=curdir= %s\n", g_program_folder.c_str());
 
   WriteLog("shoeboxing...\n");
+  SetupReaders(g_program_path.c_str(), g_program_path.c_str());
+
   WriteLog("init gettimer\n");
+  ResetFrameClock();
+
   WriteLog("clear screen\n");
+  ClearBackgroundImage();
+  SetClearColour(0);
+  ClearOrDrawBackground();
   WriteLog("flip\n");
+  SwapAndPace(g_device, nullptr);
   WriteLog("mk2D\n");
+  ResetDrawState(g_device);
+  InstallBuiltinFont(0);
+
   WriteLog("finding font...\n");
+  LoadDefaultFont();
+
+  ClearPausedFlag();
+  ResetFrameClock();
+
+  if (show_mode == 0) HideGameWindow(g_device);
+  ApplyPointerVisibility(g_settings.hide_mouse == 0);
+
+  // Pointer events always reach the window here, so the pointer path is always on.
   WriteLog("Win8+ mouse as pointer\n");
+
+  CreateSoundDevice();
   WriteLog("Init Finalized\n");
-  g_initialised = true;
 }
 
 void RuntimeShutdown() {
@@ -86,10 +146,21 @@ void RuntimeShutdown() {
     g_quit_hook_done = true;
     CallByName(RtString("TSY_ON_QUIT"));
   }
-  if (!g_initialised) return;
+  if (g_device == nullptr) return;
   WriteLog("Shut down TSY\n");
+  ShutdownMusic();
   platform::ChangeDirectory(g_program_folder.c_str());
-  g_initialised = false;
+  CloseAllChannels();
+  if (g_input != nullptr) {
+    ReleaseInput(g_input);
+    delete g_input;
+    g_input = nullptr;
+  }
+  DestroySoundDevice();
+  // The device's destructor closes a window that is still open and frees its context.
+  delete g_device;
+  g_device = nullptr;
+  DestroyReaders();
   WriteLog("tsy is shut down\n");
 }
 
@@ -113,7 +184,5 @@ void EndProgramAfterError() {
   if (!g_ending) g_fatal_end = true;
   EndProgram();
 }
-
-void ResumeAfterDebugBreak() {}
 
 }  // namespace tessary

@@ -51,7 +51,4 @@ const RtString& ProgramFolder();
 // True once EndProgram has started.
 bool ProgramEnding();
 
-// Brings input and pausing back to a clean state after a debugger break.
-void ResumeAfterDebugBreak();
-
 }  // namespace tessary

@@ -1,0 +1,50 @@
+// A minimal game for the lifecycle tests. Its first argument picks what GameMain does:
+//   (none)   return at once, so the program ends through the normal path
+//   bounds   index an array out of bounds, a fatal runtime error
+//   loop     register-free return, then the "TSY_ON_LOOP" routine runs three times
+#include <cstring>
+
+#include "runtime/tessary.h"
+
+using namespace tessary;
+
+namespace {
+
+int g_loop_runs = 0;
+
+void OnLoop() {
+  ++g_loop_runs;
+  WriteLogF("loop %d\n", g_loop_runs);
+  if (g_loop_runs == 3) RunNamedLoop(RtString(""));
+}
+
+void OnQuit() { WriteLog("quit hook\n"); }
+
+bool ArgumentIs(const char* word) {
+  const RtString line = CommandLineString();
+  const int blank = Find(line, RtString(" "));
+  return blank >= 0 && std::strcmp(line.c_str() + blank + 1, word) == 0;
+}
+
+}  // namespace
+
+TESSARY_NAMED_ROUTINE(OnQuit, "TSY_ON_QUIT");
+TESSARY_NAMED_ROUTINE(OnLoop, "TSY_ON_LOOP");
+
+void GamePreInit() {
+  RuntimeSettings& settings = Settings();
+  settings.width = 320;
+  settings.height = 240;
+  settings.frames_per_second = 60;
+  WindowTitleRef() = "Spine probe";
+}
+
+int GameMain() {
+  WriteLog("game main\n");
+  if (ArgumentIs("bounds")) {
+    RtArray<double> values;
+    values.SetDimensions(3);
+    values.At(7) = 1.0;
+  }
+  return 0;
+}
