@@ -2,5 +2,9 @@
 // runtime is reachable from here.
 #pragma once
 
+#include "runtime/audio/audio.h"
+#include "runtime/files/files.h"
 #include "runtime/frame/frame.h"
+#include "runtime/graphics/graphics.h"
+#include "runtime/services/services.h"
 #include "runtime/values/values.h"

@@ -1,7 +1,13 @@
-// Runtime frame: lifecycle, log, errors and hooks, window, frame timing and input.
+// Runtime frame: lifecycle, log, errors and hooks, the window and its OpenGL context,
+// frame presentation and timing, the message pump, and input devices.
 #pragma once
 
 #include "runtime/frame/errors.h"
+#include "runtime/frame/gl_device.h"
 #include "runtime/frame/hooks.h"
+#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/log.h"
+#include "runtime/frame/pump.h"
+#include "runtime/frame/timing.h"
+#include "runtime/frame/window.h"
