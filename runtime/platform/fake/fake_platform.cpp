@@ -102,9 +102,18 @@ void FakePlatform::SwapWindow(WindowHandle window) {
   real_.SwapWindow(window);
 }
 
+void FakePlatform::PushEventAt(double ms, const Event& event) {
+  events_.push_back({static_cast<std::uint64_t>(std::llround(ms * 1000.0)), event});
+}
+
+void FakePlatform::WaitEvent() {
+  ++waits;
+  if (!events_.empty() && events_.front().due > counter_) counter_ = events_.front().due;
+}
+
 bool FakePlatform::PollEvent(Event* event) {
-  if (events_.empty()) return false;
-  *event = events_.front();
+  if (events_.empty() || events_.front().due > counter_) return false;
+  *event = events_.front().event;
   events_.pop_front();
   return true;
 }

@@ -6,6 +6,7 @@
 //   FakePlatform fake;              // selects itself; the destructor restores SDL
 //   fake.AdvanceMs(5.0);
 //   fake.PushEvent({EventType::kFocusLost});
+//   fake.PushEventAt(1200.0, {EventType::kFocusGained});   // once NowMs() >= 1200
 #pragma once
 
 #include <deque>
@@ -29,12 +30,15 @@ class FakePlatform final : public Platform {
 
   // --- controls ---
   void AdvanceMs(double ms);
+  void AdvanceCounts(std::uint64_t counts) { counter_ += counts; }
   double NowMs() const;
   // Added to the clock after every counter reading (models time passing in loops).
   void SetStepPerReadingMs(double ms) { step_us_ = static_cast<std::uint64_t>(ms * 1000.0); }
   // 0 simulates a machine without a high-resolution counter.
   void SetFrequency(std::uint64_t frequency) { frequency_ = frequency; }
-  void PushEvent(const Event& event) { events_.push_back(event); }
+  void PushEvent(const Event& event) { events_.push_back({0, event}); }
+  // Delivered once the clock has reached `ms` (as NowMs counts).
+  void PushEventAt(double ms, const Event& event);
   bool EventsPending() const { return !events_.empty(); }
   void SetFocus(bool focused) { focused_ = focused; }
   void SetUsableBounds(const Rect& area) { usable_ = area; }
@@ -99,7 +103,9 @@ class FakePlatform final : public Platform {
   bool HasSwapControl() override { return real_.HasSwapControl(); }
   void SetSwapInterval(int interval) override { real_.SetSwapInterval(interval); }
   bool PollEvent(Event* event) override;
-  void WaitEvent() override { ++waits; }
+  // Moves the clock on to the next scripted event, as a real wait would take that
+  // long; returns at once when nothing is scripted.
+  void WaitEvent() override;
 
   // The last title set on a window.
   const std::string& title() const { return title_; }
@@ -110,7 +116,11 @@ class FakePlatform final : public Platform {
   std::uint64_t counter_ = 0;
   std::uint64_t step_us_ = 0;
   std::uint64_t frequency_ = kFrequency;
-  std::deque<Event> events_;
+  struct TimedEvent {
+    std::uint64_t due = 0;  // counter value from which the event is pending
+    Event event;
+  };
+  std::deque<TimedEvent> events_;
   bool focused_ = true;
   std::optional<Rect> usable_;
   std::optional<Rect> desktop_;
