@@ -1,0 +1,18 @@
+// libFuzzer target: arbitrary bytes through the BMP reader, then the
+// transparent-colour fill over whatever it decoded.
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/graphics/bmp_reader.h"
+#include "runtime/graphics/texture_slots.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Small images keep each run fast; the size checks themselves are the same.
+    static const bool limited = (tessary::SetImageSizeLimit(1024), true);
+    (void)limited;
+    tessary::ImageBuffer image;
+    if (tessary::DecodeBmpBytes(image, data, size, "fuzz.bmp", tessary::kDefaultSpriteKey)) {
+        tessary::FillTransparentColours(image);
+    }
+    return 0;
+}
