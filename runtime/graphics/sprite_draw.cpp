@@ -345,7 +345,9 @@ void ApplyFrameStartState() {
     SetColour(d, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void FlushDrawing() { DrawBatch(State()); }
+void FlushDrawing() {
+    if (g_device) DrawBatch(State());
+}
 
 void DrawTextStrip(const TextVertex* vertices, int count) {
     DrawState& d = State();

@@ -1,29 +1,25 @@
-// Shared pieces of the drawing and text tests: a real window with its GL
-// context for each test suite, textures made from pixel functions, and pixel
-// read-back in drawing coordinates (top row first).
+// Shared pieces of the drawing and text tests: the GL test window opened once
+// per test suite, textures made from pixel functions, and colour read-back in
+// drawing coordinates (top row first).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <vector>
+
+#include "tests/support/gl_window_fixture.h"
 
 namespace tessary::testing {
 
 inline constexpr int kWidth = 320;
 inline constexpr int kHeight = 200;
 
-struct Rgba {
-    unsigned char r = 0, g = 0, b = 0, a = 255;
-    bool operator==(const Rgba&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rgba& p);
 // Each colour channel within `tolerance`.
 bool Near(const Rgba& a, const Rgba& b, int tolerance);
 
 // Opens the game window (kWidth x kHeight) as the runtime's device for the
-// suite, puts the 2D defaults in place before each test.
+// suite and puts the 2D defaults in place before each test.
 class DrawTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
