@@ -13,12 +13,11 @@
 
 namespace tessary {
 
+alignas(4) const char kRtStringEmpty[4] = {0, 0, 0, 0};
+
 namespace {
 
-// Every empty string points here; it is never written and never freed.
-alignas(4) const char kSharedEmpty[4] = {0, 0, 0, 0};
-
-char* SharedEmpty() noexcept { return const_cast<char*>(kSharedEmpty); }
+char* SharedEmpty() noexcept { return const_cast<char*>(kRtStringEmpty); }
 
 [[noreturn]] void OutOfStringMemory() {
     std::fputs("RtString: out of memory\n", stderr);
@@ -26,8 +25,6 @@ char* SharedEmpty() noexcept { return const_cast<char*>(kSharedEmpty); }
 }
 
 }  // namespace
-
-RtString::RtString() noexcept : data_(SharedEmpty()), capacity_(0), length_(0) {}
 
 RtString::RtString(const RtString& other) : RtString() {
     if (other.length_ == 0) return;

@@ -9,9 +9,13 @@
 
 namespace tessary {
 
+// The one zero-filled block every empty string points at; never written.
+extern const char kRtStringEmpty[4];
+
 class RtString {
 public:
-    RtString() noexcept;
+    // constexpr, so that global strings are valid before any constructor runs.
+    constexpr RtString() noexcept : data_(const_cast<char*>(kRtStringEmpty)), capacity_(0), length_(0) {}
     RtString(const RtString& other);
     RtString(RtString&& other) noexcept;
     RtString(const char* text);

@@ -17,9 +17,14 @@ RtString Bytes(const char* s, std::uint32_t n) {
     return out;
 }
 
+// Global strings are constant-initialised: usable from any other global's
+// constructor, whatever the initialisation order.
+constinit RtString g_global_text;
+
 }  // namespace
 
 TEST(RtStringStorage, EmptyStringsShareOneStaticBuffer) {
+    EXPECT_EQ(g_global_text.CStr(), RtString().CStr());
     RtString a, b("");
     RtString c(static_cast<const char*>(nullptr));
     EXPECT_EQ(a.Length(), 0u);
