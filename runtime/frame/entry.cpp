@@ -1,4 +1,4 @@
-// The hand-over from the process entry to the game, and the named main loop.
+// The hand-over from the process entry to the game.
 #include "runtime/frame/errors.h"
 #include "runtime/frame/hooks.h"
 #include "runtime/frame/lifecycle.h"
@@ -7,9 +7,6 @@
 namespace tessary {
 
 namespace {
-
-RtString g_loop_name;
-RtString g_next_loop_name;
 
 void ZeroErrorState() {
   ErrorState& errors = Errors();
@@ -36,27 +33,6 @@ int RuntimeInitOnly(void* instance) {
   RuntimeInit(instance, 1, WindowTitleRef());
   ZeroErrorState();
   return 1;
-}
-
-void RunNamedLoop(const RtString& name) {
-  if (!g_loop_name.Empty()) {
-    g_next_loop_name = name;
-    g_loop_name.Reset();
-    return;
-  }
-  g_next_loop_name.Reset();
-  g_loop_name = name;
-  if (g_loop_name.Empty()) return;
-  NamedRoutine routine = FindNamedRoutine(g_loop_name);
-  while (routine != nullptr) {
-    routine();
-    if (!g_loop_name.Empty()) continue;
-    g_loop_name = g_next_loop_name;
-    g_next_loop_name.Reset();
-    if (g_loop_name.Empty()) return;
-    routine = FindNamedRoutine(g_loop_name);
-  }
-  g_loop_name.Reset();
 }
 
 }  // namespace tessary
