@@ -1,0 +1,247 @@
+// Command-line options: parsing, the frame limit and its summary, the screenshot
+// and the full-screen toggle.
+#include "game/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "game/autopilot.h"
+#include "game/game.h"
+
+using namespace tessary;
+
+namespace {
+
+constexpr int kAltKey = 0x38;
+constexpr int kRightAltKey = 0xB8;
+constexpr int kEnterKey = 0x1C;
+constexpr int kKeypadEnterKey = 0x9C;
+// A cap no frame reaches: the pacing never waits.
+constexpr double kUncappedRate = 1000000.0;
+
+const char kUsage[] =
+    "Usage: vexolids [options]\n"
+    "  --help             show this text and end\n"
+    "  --fullscreen       start in full screen (Alt+Enter toggles it while playing)\n"
+    "  --seed N           start the random numbers from N, so a run can be repeated\n"
+    "  --joystick N       steer with joystick N, counted from 0 (default 1)\n"
+    "  --demo             the game plays itself\n"
+    "  --frames N         end after N frames and print a summary\n"
+    "  --uncapped         no frame-rate cap\n"
+    "  --screenshot FILE  save the last frame as a PNG image before ending\n";
+
+GameOptions g_options;
+std::int64_t g_frames = 0;
+bool g_fullscreen = false;
+bool g_toggle_held = false;
+double g_first_frame_ms = -1.0;
+double g_last_frame_ms = 0.0;
+std::vector<float> g_frame_ms;
+int g_games = 0;
+double g_last_score = 0.0;
+
+std::vector<std::string> SplitCommandLine(const char* text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    bool quoted = false;
+    for (const char* p = text; *p != 0; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (*p == ' ' && !quoted) {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += *p;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    return words;
+}
+
+bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+double Percentile(std::vector<float> values, double fraction) {
+    if (values.empty()) return 0.0;
+    const auto k = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+RtString ScreenshotPathFromLaunchFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/') return RtString(path.c_str());
+    return GetCurrentDir() + path.c_str();
+}
+
+// The frame is read back from the buffer it was drawn into, just before it is
+// presented.
+void SaveLastFrame() {
+    if (g_options.screenshot.empty()) return;
+    if (SaveScreenshot(g_options.screenshot.c_str()) == 0) {
+        std::printf("vexolids: could not save the screenshot %s\n", g_options.screenshot.c_str());
+    }
+}
+
+void FinishFrameLimitedRun() {
+    const double seconds = (g_last_frame_ms - g_first_frame_ms) / 1000.0;
+    const double fps = seconds > 0.0 ? static_cast<double>(g_frames - 1) / seconds : 0.0;
+    std::printf(
+        "vexolids: %lld frames, %.1f fps, frame time median %.3f ms, 99th percentile %.3f ms, "
+        "first frame at %.1f ms; %d games, last score %.0f, score %.0f, high score %d\n",
+        static_cast<long long>(g_frames), fps, Percentile(g_frame_ms, 0.5),
+        Percentile(g_frame_ms, 0.99), g_first_frame_ms, g_games, g_last_score, GameState.score,
+        GameState.hiscore);
+    std::fflush(stdout);
+    EndProgram();
+}
+
+void CheckFullscreenToggle() {
+    const bool alt = KeyDown(kAltKey) != 0 || KeyDown(kRightAltKey) != 0;
+    const bool enter = KeyDown(kEnterKey) != 0 || KeyDown(kKeypadEnterKey) != 0;
+    const bool held = alt && enter;
+    if (held && !g_toggle_held) ToggleFullscreen();
+    g_toggle_held = held;
+}
+
+}  // namespace
+
+bool ParseOptionText(const char* command_line, GameOptions& options, std::string& error) {
+    const std::vector<std::string> words = SplitCommandLine(command_line);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool has_value = i + 1 < words.size();
+        std::int64_t number = 0;
+        if (word == "--help") {
+            options.help = true;
+        } else if (word == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (word == "--demo") {
+            options.demo = true;
+        } else if (word == "--uncapped") {
+            options.uncapped = true;
+        } else if (word == "--seed" && has_value &&
+                   ParseNumber(words[i + 1], INT32_MIN, INT32_MAX, number)) {
+            options.seed_given = true;
+            options.seed = static_cast<int>(number);
+            ++i;
+        } else if (word == "--joystick" && has_value && ParseNumber(words[i + 1], 0, 9, number)) {
+            options.joystick = static_cast<int>(number);
+            ++i;
+        } else if (word == "--frames" && has_value &&
+                   ParseNumber(words[i + 1], 1, INT64_MAX / 2, number)) {
+            options.frames = number;
+            ++i;
+        } else if (word == "--screenshot" && has_value && !words[i + 1].empty()) {
+            options.screenshot = words[i + 1];
+            ++i;
+        } else {
+            const bool known = word == "--seed" || word == "--joystick" || word == "--frames" ||
+                               word == "--screenshot";
+            error = known ? "option " + word + " needs a valid value"
+                          : "unknown option " + word;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ParseGameOptions(const RtString& command_line) {
+    GameOptions options;
+    std::string error;
+    if (!ParseOptionText(command_line.c_str(), options, error)) {
+        std::printf("vexolids: %s\n%s", error.c_str(), kUsage);
+        std::fflush(stdout);
+        EndProgramAfterError();
+        return;
+    }
+    if (options.help) {
+        std::printf("%s", kUsage);
+        std::fflush(stdout);
+        EndProgram();
+        return;
+    }
+    // The runtime makes the program's folder current during start-up; a relative
+    // screenshot name means the folder the program was started from.
+    options.screenshot = ScreenshotPathFromLaunchFolder(options.screenshot).c_str();
+    SetCurrentOptions(options);
+}
+
+const GameOptions& CurrentOptions() { return g_options; }
+
+void SetCurrentOptions(const GameOptions& options) {
+    g_options = options;
+    g_frames = 0;
+    g_first_frame_ms = -1.0;
+    g_frame_ms.clear();
+    if (options.frames > 0) {
+        g_frame_ms.reserve(static_cast<std::size_t>(std::min<std::int64_t>(options.frames, 1 << 22)));
+    }
+}
+
+int SteeringJoystick() { return g_options.joystick; }
+
+double FrameRateCap(double game_rate) { return g_options.uncapped ? kUncappedRate : game_rate; }
+
+void ApplySeedOption() {
+    if (g_options.seed_given) SeedRandom(g_options.seed);
+}
+
+void ApplyStartOptions() {
+    if (g_options.fullscreen) ToggleFullscreen();
+    if (g_options.demo) StartAutopilot();
+}
+
+void ToggleFullscreen() {
+    if (!g_fullscreen) {
+        // The desktop's own mode: the play field is scaled into it and centred,
+        // with bars where the shapes differ.
+        double w = 0.0;
+        double h = 0.0;
+        DesktopSize(&w, &h);
+        SetScreenSize(static_cast<int>(w), static_cast<int>(h), 1);
+        SetLogicalResolution(GameState.screen_width, GameState.screen_height);
+    } else {
+        SetLogicalResolution(0, 0);
+        SetScreenSize(static_cast<int>(GameState.screen_width),
+                      static_cast<int>(GameState.screen_height), 0);
+    }
+    g_fullscreen = !g_fullscreen;
+}
+
+void PresentGameFrame() {
+    const bool last = g_options.frames > 0 && g_frames + 1 >= g_options.frames;
+    if (last) SaveLastFrame();
+    ShowFrame();
+    ++g_frames;
+    const double now = ElapsedMs();
+    if (g_first_frame_ms < 0.0) {
+        g_first_frame_ms = now;
+    } else if (g_options.frames > 0) {
+        g_frame_ms.push_back(static_cast<float>(now - g_last_frame_ms));
+    }
+    g_last_frame_ms = now;
+    if (last) FinishFrameLimitedRun();
+    if (g_options.demo) PlanAutopilotKeys();
+    CheckFullscreenToggle();
+}
+
+void NoteGameOver(double score) {
+    ++g_games;
+    g_last_score = score;
+}
+
+std::int64_t PresentedFrames() { return g_frames; }

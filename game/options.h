@@ -1,0 +1,48 @@
+// The game's command-line options and the per-frame work they add: the frame
+// limit with its closing summary and screenshot, the self-playing demo, the
+// steering joystick, and the Alt+Enter full-screen toggle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/tessary.h"
+
+struct GameOptions {
+    bool help = false;
+    bool fullscreen = false;
+    bool demo = false;
+    bool uncapped = false;
+    bool seed_given = false;
+    int seed = 0;
+    int joystick = 1;
+    std::int64_t frames = 0;  // 0: no limit
+    std::string screenshot;
+};
+
+// Parses a whole command line (program name first, arguments separated by
+// blanks, double quotes around an argument holding blanks). False with a message
+// in `error` for an unknown option or a missing or malformed value.
+bool ParseOptionText(const char* command_line, GameOptions& options, std::string& error);
+
+// Parses the program's command line into the options in use; prints the usage
+// and ends the program for --help, or for a bad option with status 1.
+void ParseGameOptions(const tessary::RtString& command_line);
+const GameOptions& CurrentOptions();
+void SetCurrentOptions(const GameOptions& options);
+
+int SteeringJoystick();
+// The frame-rate cap to set: the game's own, or none at all with --uncapped.
+double FrameRateCap(double game_rate);
+// Reseeds the random numbers when --seed was given.
+void ApplySeedOption();
+// After the assets are loaded: --fullscreen and --demo.
+void ApplyStartOptions();
+void ToggleFullscreen();
+
+// The game's ShowFrame: presents the frame, then does the options' frame work.
+void PresentGameFrame();
+// Records a finished game's score for the closing summary.
+void NoteGameOver(double score);
+// Presented game frames so far.
+std::int64_t PresentedFrames();
