@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
@@ -37,23 +38,21 @@ Peaks PeaksOf(const Bytes& stream) {
     return peaks;
 }
 
-// Plays a quarter-second mono tone once on the disk driver and returns the
-// peak of each side of everything the device wrote.
-Peaks PlayAndRecord(const TempFolder& folder, const char* name, double pan, double volume) {
+// Plays a WAV file once on the disk driver and returns everything the
+// device wrote.
+Bytes PlayAndRecord(const TempFolder& folder, const char* name, const Bytes& wav, double pan, double volume) {
     const std::string output = folder.File(std::string(name) + ".raw");
-    WriteBytes(folder.File("tone.wav"), ToneWav(1, 22050, 16, 22050 / 4, kAmplitude));
+    WriteBytes(folder.File("sound.wav"), wav);
     {
         audiotest::ScopedAudioDriver disk("disk", output);
         EXPECT_TRUE(CreateSoundDevice());
     }
-    LoadSoundFile(RtString(folder.File("tone.wav").c_str()), 1, 1);
+    LoadSoundFile(RtString(folder.File("sound.wav").c_str()), 1, 1);
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(StartSound(1, pan, volume), 256);
     EXPECT_TRUE(audiotest::WaitUntil([] { return !IsChannelPlaying(256); }));
     DestroySoundDevice();
-    const Bytes stream = audiotest::ReadBytes(output);
-    EXPECT_GT(stream.size(), static_cast<std::size_t>(22050 / 4 * 4));
-    return PeaksOf(stream);
+    return audiotest::ReadBytes(output);
 }
 
 TEST(SoundOutput, PanAndVolumeAsHeard) {
@@ -74,11 +73,41 @@ TEST(SoundOutput, PanAndVolumeAsHeard) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Peaks peaks = PlayAndRecord(folder, c.name, c.pan, c.volume);
+        const Bytes stream = PlayAndRecord(folder, c.name, ToneWav(1, 22050, 16, 22050 / 4, kAmplitude), c.pan, c.volume);
+        ASSERT_GT(stream.size(), static_cast<std::size_t>(22050 / 4 * 4));
+        const Peaks peaks = PeaksOf(stream);
         // Gains are whole steps of the mixer's scales: within 1 %.
         EXPECT_NEAR(peaks.left, c.left, kAmplitude / 100);
         EXPECT_NEAR(peaks.right, c.right, kAmplitude / 100);
     }
+}
+
+TEST(SoundOutput, EightBitStereoAt11025HzKeepsItsLengthAndLevel) {
+    TempFolder folder;
+    // A quarter second: 2756 frames at 11025 Hz, 5512 at the device's 22050.
+    const Bytes stream = PlayAndRecord(folder, "u8", ToneWav(2, 11025, 8, 2756, 100), 0, 1);
+    const std::size_t frames = stream.size() / 4;
+    std::size_t first = frames;
+    std::size_t last = 0;
+    for (std::size_t f = 0; f < frames; ++f) {
+        if (stream[4 * f] != 0 || stream[4 * f + 1] != 0) {
+            first = std::min(first, f);
+            last = f;
+        }
+    }
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(static_cast<double>(last - first + 1), 5512.0, 5512.0 * 0.02);
+    // 8-bit samples 128 ± 100 widen to 16-bit ± 25600; resampling rings at
+    // each edge of the square wave, so the typical level is the median.
+    std::vector<int> levels;
+    for (std::size_t f = first; f <= last; ++f) {
+        for (std::size_t side = 0; side < 2; ++side) {
+            const auto sample = static_cast<std::int16_t>(stream[4 * f + 2 * side] | (stream[4 * f + 2 * side + 1] << 8));
+            levels.push_back(std::abs(static_cast<int>(sample)));
+        }
+    }
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+    EXPECT_NEAR(levels[levels.size() / 2], 25600, 25600 * 0.03);
 }
 
 }  // namespace

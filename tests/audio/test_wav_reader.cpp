@@ -24,7 +24,9 @@ using audiotest::SquareWave;
 // report rather than a silent look at the caller's spare capacity.
 bool Parse(const Bytes& file, WavSound* out) {
     auto copy = std::make_unique<unsigned char[]>(file.size() + (file.empty() ? 1 : 0));
-    std::memcpy(copy.get(), file.data(), file.size());
+    if (!file.empty()) {
+        std::memcpy(copy.get(), file.data(), file.size());
+    }
     const bool ok = ParseWav(copy.get(), file.size(), out);
     if (ok) {
         EXPECT_GE(out->samples, copy.get());
