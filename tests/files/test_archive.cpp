@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/wait.h>
+
 #include "runtime/files/archive.h"
 #include "runtime/files/archive_format.h"
 #include "runtime/files/channels.h"
@@ -262,6 +264,35 @@ TEST_F(PackerTest, AppendListExtractRoundTrip) {
     RtString gone("ship.png");
     EXPECT_FALSE(ResolveFile(gone));
     EXPECT_EQ(Run("game"), 2);
+}
+
+// Shipping as one file: a packed copy of this very test program, started as
+// its own process, finds its asset in the archive on its own executable the
+// way start-up sets the readers up. The same test body plays both parts.
+TEST_F(PackerTest, PackedProgramLoadsAssetsFromItsOwnFile) {
+    const std::string asset = "sprite bytes shipped inside the program";
+    if (const char* expected = std::getenv("TESSARY_PACKED_CHILD")) {
+        const std::string program = platform::ProgramPath();
+        SetupReaders(program.c_str(), program.c_str());
+        RtString path("Media/ship.png");
+        ASSERT_FALSE(fs::exists("Media/ship.png"));
+        ASSERT_TRUE(ResolveFile(path));
+        EXPECT_EQ(Unpacked(path), Text(expected));
+        return;
+    }
+    fs::copy_file(platform::ProgramPath(), "packed-tests");
+    fs::create_directory("Media");
+    WriteBytes("Media/ship.png", Text(asset));
+    ASSERT_EQ(Run("append packed-tests Media"), 0);
+    fs::remove_all("Media");
+    const std::string command = "TESSARY_PACKED_CHILD='" + asset + "' ./packed-tests --gtest_filter=" +
+                                "PackerTest.PackedProgramLoadsAssetsFromItsOwnFile >child.txt 2>&1";
+    const int status = std::system(command.c_str());
+    const Bytes output = ReadBytes("child.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << std::string(output.begin(), output.end());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << std::string(output.begin(), output.end());
+    const std::string text(output.begin(), output.end());
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
 }
 
 TEST_F(PackerTest, RefusesDuplicateNamesAndMissingInputs) {
