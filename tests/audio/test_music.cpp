@@ -34,7 +34,10 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(tune_.empty()) << "lame could not make the test MP3";
         ASSERT_FALSE(blip_.empty());
-        ASSERT_TRUE(CreateSoundDevice());
+        {
+            audiotest::ScopedAudioDriver dummy("dummy");
+            ASSERT_TRUE(CreateSoundDevice());
+        }
         fake_ = std::make_unique<platform::FakePlatform>();
         InitTimer();
     }

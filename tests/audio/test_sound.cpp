@@ -21,7 +21,10 @@ constexpr int kLongFrames = 22050 * 10;
 
 class SoundSlots : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(CreateSoundDevice()) << "no audio device on the dummy driver"; }
+    void SetUp() override {
+        audiotest::ScopedAudioDriver dummy("dummy");
+        ASSERT_TRUE(CreateSoundDevice()) << "no audio device on the dummy driver";
+    }
     void TearDown() override { DestroySoundDevice(); }
 
     RtString Write(const char* name, const Bytes& bytes) {
