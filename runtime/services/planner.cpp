@@ -26,7 +26,11 @@ bool Planner::Setup(const PlannerSettings& s) {
         return false;
     const std::int64_t cell_count = static_cast<std::int64_t>(s.width) * s.height;
     if (cell_count > INT32_MAX) return false;
+    // From here on a failure leaves no half-built planner behind.
     costs_.reset();
+    pool_.reset();
+    open_.reset();
+    closed_.reset();
     found_goal_ = nullptr;
 
     std::unique_ptr<float[]> costs(new (std::nothrow) float[static_cast<std::size_t>(cell_count)]);

@@ -273,3 +273,22 @@ TEST(PlannerLimits, DiagonalsUseTheirOwnStepCost) {
     EXPECT_EQ(planner.FoundGoal()->parent->x, 1);
     EXPECT_EQ(planner.FoundGoal()->parent->y, 1);
 }
+
+TEST(PlannerLimits, FailedSetupLeavesNothingToSearch) {
+    Grid open = Parse({"S.G"});
+    Grid walls = Parse({"###"});
+    PlannerSettings s{};
+    s.goal_x = 2;
+    s.hash_bits = 8;
+    s.width = 3;
+    s.height = 1;
+    s.cells = open.cells.Data();
+    AStarPlanner planner;
+    ASSERT_TRUE(planner.Setup(s));
+    s.cells = walls.cells.Data();
+    EXPECT_FALSE(planner.Setup(s));
+    planner.Start();
+    EXPECT_TRUE(planner.Search());
+    EXPECT_EQ(planner.FoundGoal(), nullptr);
+    EXPECT_EQ(planner.NodesUsed(), 0);
+}
