@@ -7,6 +7,7 @@
 #include <new>
 
 #include "runtime/audio/audio_files.h"
+#include "runtime/audio/music.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/audio/wav_reader.h"
 #include "runtime/files/paths.h"
@@ -126,6 +127,8 @@ void DestroySoundDevice() {
     if (g_sound == nullptr) {
         return;
     }
+    // Music plays on this device too; it must not outlive it.
+    StopMusic();
     for (SoundSlot& slot : g_sound->slots) {
         EmptySlot(*g_sound, slot);
     }

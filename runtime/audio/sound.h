@@ -47,7 +47,8 @@ extern SoundSystem* g_sound;
 // an audio output the system exists with a null device and every load fails
 // with error 3; start-up goes on silently. True when a device opened.
 bool CreateSoundDevice();
-// Shutdown: stops and frees every slot, then closes the device.
+// Shutdown: closes any music piece, stops and frees every slot, then
+// closes the device.
 void DestroySoundDevice();
 
 // Loads a WAV file into a slot with 1 … 4 buffers (other counts are clamped).

@@ -181,6 +181,14 @@ TEST_F(MusicPlayback, PausedPieceStaysActiveAndAnEndedOneIsNot) {
     EXPECT_TRUE(IsMusicActive());
 }
 
+TEST_F(MusicPlayback, ClosingTheSoundDeviceClosesThePiece) {
+    StartMusic(Tune(), 1);
+    ASSERT_NE(g_music.window, nullptr);
+    DestroySoundDevice();
+    EXPECT_EQ(g_music.window, nullptr);
+    EXPECT_FALSE(IsMusicActive());
+}
+
 TEST_F(MusicPlayback, MemoryFilePlaysFromItsOwnCopy) {
     const audiotest::Bytes mp3 = audiotest::ReadBytes(tune_);
     const RtString name = MakeMemoryFile(mp3.data(), mp3.size());
