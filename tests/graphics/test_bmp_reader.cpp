@@ -45,15 +45,15 @@ int ExpectedColour(int bpp, int x, int y) {
     return static_cast<int>(v);
 }
 
-BmpSpec CardSpec(int bpp, int header_size) {
-    BmpSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.bpp = bpp;
-    spec.header_size = header_size;
-    if (bpp <= 8) spec.palette.assign(kPalette16, kPalette16 + (bpp == 1 ? 2 : 16));
-    spec.value = [bpp](int x, int y) { return StoredValue(bpp, x, y); };
-    return spec;
+BmpSpec CardRecipe(int bpp, int header_size) {
+    BmpSpec recipe;
+    recipe.width = kW;
+    recipe.height = kH;
+    recipe.bpp = bpp;
+    recipe.header_size = header_size;
+    if (bpp <= 8) recipe.palette.assign(kPalette16, kPalette16 + (bpp == 1 ? 2 : 16));
+    recipe.value = [bpp](int x, int y) { return StoredValue(bpp, x, y); };
+    return recipe;
 }
 
 int PixelColour(const ImageBuffer& image, int x, int y) {
@@ -66,7 +66,7 @@ TEST(BmpReader, DecodesEveryDepthAndHeaderSize) {
                                {8, 12}, {24, 12}, {8, 108}, {24, 108}, {4, 124}, {32, 124}};
     for (const DepthCase& c : cases) {
         SCOPED_TRACE("bpp " + std::to_string(c.bpp) + ", header " + std::to_string(c.header_size));
-        const Bytes file = MakeBmp(CardSpec(c.bpp, c.header_size));
+        const Bytes file = MakeBmp(CardRecipe(c.bpp, c.header_size));
         ImageBuffer image;
         ASSERT_TRUE(DecodeBmpBytes(image, file.data(), file.size(), "card.bmp", kNoKeyColour));
         ASSERT_EQ(image.width, kW);
@@ -84,7 +84,7 @@ TEST(BmpReader, DecodesEveryDepthAndHeaderSize) {
 TEST(BmpReader, FourBitRowsOfWidthNineAreEightBytes) {
     // Two rows, 5 bytes of nibbles each padded to 8: the second stored row
     // (the top one) must start at byte 8 of the pixel data.
-    const Bytes file = MakeBmp(CardSpec(4, 40));
+    const Bytes file = MakeBmp(CardRecipe(4, 40));
     const std::size_t offset = 14 + 40 + 16 * 4;
     ASSERT_EQ(file.size(), offset + 3 * 8);
     ImageBuffer image;
@@ -94,7 +94,7 @@ TEST(BmpReader, FourBitRowsOfWidthNineAreEightBytes) {
 
 TEST(BmpReader, TopDownAndBottomUpGiveTheSameImage) {
     for (int bpp : {1, 8, 24, 32}) {
-        BmpSpec up = CardSpec(bpp, 40);
+        BmpSpec up = CardRecipe(bpp, 40);
         BmpSpec down = up;
         down.top_down = true;
         const Bytes a = MakeBmp(up), b = MakeBmp(down);
@@ -107,8 +107,8 @@ TEST(BmpReader, TopDownAndBottomUpGiveTheSameImage) {
 }
 
 TEST(BmpReader, LongHeaderDecodesLikeItsFortyByteTwin) {
-    const Bytes twin40 = MakeBmp(CardSpec(24, 40));
-    const Bytes twin124 = MakeBmp(CardSpec(24, 124));
+    const Bytes twin40 = MakeBmp(CardRecipe(24, 40));
+    const Bytes twin124 = MakeBmp(CardRecipe(24, 124));
     ImageBuffer a, b;
     ASSERT_TRUE(DecodeBmpBytes(a, twin40.data(), twin40.size(), "a.bmp", kNoKeyColour));
     ASSERT_TRUE(DecodeBmpBytes(b, twin124.data(), twin124.size(), "b.bmp", kNoKeyColour));
@@ -116,9 +116,9 @@ TEST(BmpReader, LongHeaderDecodesLikeItsFortyByteTwin) {
 }
 
 TEST(BmpReader, KeyColourBecomesTransparentBlack) {
-    BmpSpec spec = CardSpec(24, 40);
-    spec.value = [](int x, int y) { return static_cast<std::uint32_t>(x == 4 && y == 1 ? 0x8000FF : 0x102030); };
-    const Bytes file = MakeBmp(spec);
+    BmpSpec recipe = CardRecipe(24, 40);
+    recipe.value = [](int x, int y) { return static_cast<std::uint32_t>(x == 4 && y == 1 ? 0x8000FF : 0x102030); };
+    const Bytes file = MakeBmp(recipe);
     ImageBuffer image;
     ASSERT_TRUE(DecodeBmpBytes(image, file.data(), file.size(), "key.bmp", 0x8000FF));
     const unsigned char* key = image.Row(1) + 4 * 4;
@@ -167,7 +167,7 @@ TEST(BmpReader, RejectsFilesThatDoNotFitTheirData) {
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file = MakeBmp(CardSpec(c.bpp, 40));
+        Bytes file = MakeBmp(CardRecipe(c.bpp, 40));
         c.damage(file);
         ImageBuffer image;
         EXPECT_FALSE(DecodeBmpBytes(image, file.data(), file.size(), "broken.bmp", kNoKeyColour));
@@ -178,12 +178,12 @@ TEST(BmpReader, RejectsFilesThatDoNotFitTheirData) {
 TEST(BmpReader, CoreHeaderOneBitPaletteIsUsed) {
     // A 1-bit core file's 6-byte palette ends before byte 40 of the file; it
     // must still be read as the palette, not as pixel rows.
-    BmpSpec spec = CardSpec(1, 12);
-    spec.palette = {0x0000FF, 0x00FF00};
-    const Bytes file = MakeBmp(spec);
+    BmpSpec recipe = CardRecipe(1, 12);
+    recipe.palette = {0x0000FF, 0x00FF00};
+    const Bytes file = MakeBmp(recipe);
     ImageBuffer image;
     ASSERT_TRUE(DecodeBmpBytes(image, file.data(), file.size(), "core.bmp", kNoKeyColour));
-    for (int x = 0; x < kW; ++x) EXPECT_EQ(PixelColour(image, x, 0), spec.palette[IndexAt(x, 0, 1)]);
+    for (int x = 0; x < kW; ++x) EXPECT_EQ(PixelColour(image, x, 0), recipe.palette[IndexAt(x, 0, 1)]);
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include <fstream>
 
 #include "runtime/files/memory_files.h"
+#include "runtime/graphics/bmp_reader.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_filters.h"
+#include "runtime/graphics/jpeg_reader.h"
+#include "runtime/graphics/png_reader.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 
 namespace tessary {
@@ -97,11 +100,11 @@ protected:
 };
 
 Bytes SmallBmp(int colour) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.value = [colour](int, int) { return static_cast<std::uint32_t>(colour); };
-    return testing::MakeBmp(spec);
+    BmpSpec recipe;
+    recipe.width = 3;
+    recipe.height = 2;
+    recipe.value = [colour](int, int) { return static_cast<std::uint32_t>(colour); };
+    return testing::MakeBmp(recipe);
 }
 
 TEST_F(DecoderFiles, ReadsDiskAndMemoryFilesWithTheChosenReaders) {
@@ -123,6 +126,27 @@ TEST_F(DecoderFiles, ReadsDiskAndMemoryFilesWithTheChosenReaders) {
     EXPECT_EQ(At(image, 0, 0), (std::array<int, 4>{0, 0, 0, 0}));
     ReleaseMemoryFile(memory);
     EXPECT_FALSE(DecodeImageFile(image, memory, kNoKeyColour));
+}
+
+TEST_F(DecoderFiles, EachReaderReadsItsOwnFormatFromAPath) {
+    testing::PngSpec png;
+    png.width = 2;
+    png.height = 1;
+    png.colour_type = 0;
+    png.rows = {Bytes{7, 9}};
+    const RtString bmp_path = Write("b.bmp", SmallBmp(0x0A0B0C));
+    const RtString png_path = Write("b.png", testing::MakePng(png));
+    const RtString jpeg_path = Write("b.jpg", testing::MakeJpeg(4, 4, 1, Bytes(16, 50)));
+    ImageBuffer image;
+    EXPECT_TRUE(DecodeBmp(image, bmp_path, kNoKeyColour));
+    EXPECT_EQ(At(image, 0, 0), (std::array<int, 4>{0x0C, 0x0B, 0x0A, 255}));
+    EXPECT_TRUE(DecodePng(image, png_path, kNoKeyColour));
+    EXPECT_EQ(At(image, 1, 0), (std::array<int, 4>{9, 9, 9, 255}));
+    EXPECT_TRUE(DecodeJpeg(image, jpeg_path));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_FALSE(DecodeBmp(image, png_path, kNoKeyColour));
+    EXPECT_FALSE(DecodePng(image, jpeg_path, kNoKeyColour));
+    EXPECT_FALSE(DecodeJpeg(image, RtString((dir_ / "none.jpg").c_str())));
 }
 
 TEST_F(DecoderFiles, MissingEmptyAndForeignFilesFail) {

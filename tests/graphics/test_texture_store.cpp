@@ -185,14 +185,14 @@ protected:
 // A 5 x 4 24-bit BMP: key colour at inner pixel (2, 1) and at corner (4, 3),
 // every other pixel a colour that encodes its position.
 Bytes KeyedBmp() {
-    testing::BmpSpec spec;
-    spec.width = 5;
-    spec.height = 4;
-    spec.value = [](int x, int y) -> std::uint32_t {
+    testing::BmpSpec recipe;
+    recipe.width = 5;
+    recipe.height = 4;
+    recipe.value = [](int x, int y) -> std::uint32_t {
         if ((x == 2 && y == 1) || (x == 4 && y == 3)) return 0x8000FF;
         return static_cast<std::uint32_t>(x * 40 + y * 60 * 256 + 0x300000);
     };
-    return testing::MakeBmp(spec);
+    return testing::MakeBmp(recipe);
 }
 
 TEST_F(LoadSlotImageTest, KeyPixelsBecomeTransparentWithTheirNeighboursColour) {
