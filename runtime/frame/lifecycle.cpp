@@ -139,6 +139,8 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
 
   CreateSoundDevice();
   WriteLog("Init Finalized\n");
+  // Drawing before the first presented frame runs without blending.
+  SetBlendLevel(0);
 }
 
 void RuntimeShutdown() {
