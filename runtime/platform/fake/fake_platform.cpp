@@ -107,7 +107,6 @@ void FakePlatform::PushEventAt(double ms, const Event& event) {
 }
 
 void FakePlatform::WaitEvent() {
-  ++waits;
   if (!events_.empty() && events_.front().due > counter_) counter_ = events_.front().due;
 }
 

@@ -39,7 +39,6 @@ class FakePlatform final : public Platform {
   void PushEvent(const Event& event) { events_.push_back({0, event}); }
   // Delivered once the clock has reached `ms` (as NowMs counts).
   void PushEventAt(double ms, const Event& event);
-  bool EventsPending() const { return !events_.empty(); }
   void SetFocus(bool focused) { focused_ = focused; }
   void SetUsableBounds(const Rect& area) { usable_ = area; }
   void SetDesktopMode(int width, int height, int bits) { desktop_ = Rect{0, 0, width, height}; desktop_bits_ = bits; }
@@ -55,7 +54,6 @@ class FakePlatform final : public Platform {
   std::vector<std::string> boxes;           // "caption|text" of each warning box
   std::vector<std::string> fullscreen_requests;  // "WxHxB" of each EnterFullscreen
   int beeps = 0;
-  int waits = 0;
   int swaps = 0;
 
   // --- Platform ---
