@@ -65,6 +65,8 @@ void StartMusic(const RtString& path, int loop) {
         RaiseError(kErrNoFile);
         return;
     }
+    // Opening a piece creates no window here, so the pointer and the
+    // keyboard focus stay as they are.
     g_music.window = OpenPiece(resolved);
     if (g_music.window != nullptr) {
         g_music.restart_time = loop != 0 ? ElapsedMs() + LoopLengthMs(g_music.window) : 0;

@@ -61,10 +61,10 @@ MusicPiece* OpenMusicFile(const char* path) {
 }
 
 MusicPiece* OpenMusicMemory(std::vector<unsigned char> bytes) {
-    if (bytes.empty() || !MixerOpen()) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || !MixerOpen()) {
         return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr) {
         return nullptr;
     }
