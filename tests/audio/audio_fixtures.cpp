@@ -59,7 +59,7 @@ Bytes RiffWave(const std::vector<Chunk>& chunks) {
 
 Chunk FmtChunk(int channels, int rate, int bits, int block_align, int extra) {
     const int align = block_align >= 0 ? block_align : channels * bits / 8;
-    Chunk chunk{"fmt ", {}};
+    Chunk chunk{"fmt ", {}, true, std::nullopt};
     Put16(chunk.body, 1);
     Put16(chunk.body, channels);
     Put32(chunk.body, static_cast<std::uint32_t>(rate));
@@ -71,11 +71,11 @@ Chunk FmtChunk(int channels, int rate, int bits, int block_align, int extra) {
 }
 
 Chunk DataChunk(Bytes samples) {
-    return Chunk{"data", std::move(samples)};
+    return Chunk{"data", std::move(samples), true, std::nullopt};
 }
 
 Chunk OtherChunk(const std::string& id, std::size_t size) {
-    Chunk chunk{id, Bytes(size)};
+    Chunk chunk{id, Bytes(size), true, std::nullopt};
     for (std::size_t i = 0; i < size; ++i) {
         chunk.body[i] = static_cast<unsigned char>('a' + i % 26);
     }
