@@ -131,5 +131,11 @@ RtString NextTypedChar();
 char ScanCodeToChar(int code);
 // Returns once no key is down any more.
 void WaitForKeysReleased();
+// Blocking one-line entry drawn at (x, y) over a capture of the screen with the
+// current font: typed characters are appended, Backspace removes one, Enter ends.
+void ReadTextLine(RtString& text, double x, double y, int kerning);
+// The same entry, starting empty, read as a number.
+int ReadTextLineInt(double x, double y, int kerning);
+double ReadTextLineReal(double x, double y, int kerning);
 
 }  // namespace tessary
