@@ -83,6 +83,8 @@ const ::testing::Environment* const g_environment =
 
 }  // namespace
 
+platform::FakePlatform& Fake() { return *g_fake; }
+
 const fs::path& MediaCopy() { return g_media; }
 
 const std::vector<__TESSARY__::StarClass>& StartupStars() { return g_startup_stars; }

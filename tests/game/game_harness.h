@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "game/game.h"
+#include "runtime/platform/fake/fake_platform.h"
 
 namespace game_test {
 
 inline constexpr int kSeed = 1234;
+
+// The fake platform under the runtime (clock, display modes).
+tessary::platform::FakePlatform& Fake();
 
 // The folder holding the copied assets (the game's current directory).
 const std::filesystem::path& MediaCopy();

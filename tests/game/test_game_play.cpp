@@ -336,6 +336,47 @@ TEST_F(PlayTest, TheGameEndsWhenLivesRunOutWhateverHitThePlayer) {
     }
 }
 
+TEST_F(PlayTest, AltEnterTogglesDesktopFullScreenWithTheFieldCentred) {
+    constexpr int kAlt = 0x38;
+    constexpr int kEnter = 0x1C;
+    double dw = 0.0;
+    double dh = 0.0;
+    DesktopSize(&dw, &dh);
+    ASSERT_GE(dw, 1600);
+    ASSERT_GE(dh, 900);
+    Fake().SetFullscreenModes({platform::Rect{0, 0, static_cast<int>(dw), static_cast<int>(dh)}});
+    NoStars no_stars;
+    __TESSARY__::StarClass star;
+    star.x = 100;
+    star.y = 600;
+    star.speed = 2;
+    star.red = star.green = star.blue = 240;
+    stars.PushBack(star);
+
+    HoldKeys({kAlt, kEnter});
+    ASSERT_TRUE(PlayFrames(2));
+    EXPECT_TRUE(IsFullscreen());
+    EXPECT_EQ(g_device->width, static_cast<int>(dw));
+    EXPECT_EQ(g_device->height, static_cast<int>(dh));
+    EXPECT_EQ(GameState.screen_width, 1600);
+    HoldKeys({});
+    ArmCapture();
+    ASSERT_TRUE(PlayFrames(1));
+    const Frame frame;
+    ASSERT_TRUE(frame.ok());
+    // The field keeps its 1600 x 900 pixels, centred: the star moved 6 in all.
+    const int ox = (static_cast<int>(dw) - 1600) / 2;
+    const int oy = (static_cast<int>(dh) - 900) / 2;
+    EXPECT_EQ(frame.At(ox + 101, oy + 607), (Pixel{240, 240, 240}));
+
+    HoldKeys({kAlt, kEnter});
+    ASSERT_TRUE(PlayFrames(1));
+    HoldKeys({});
+    EXPECT_FALSE(IsFullscreen());
+    EXPECT_EQ(g_device->width, 1600);
+    EXPECT_EQ(g_device->height, 900);
+}
+
 TEST_F(PlayTest, EnemiesFallFireOnceAndComeBackFromTheTop) {
     EnemyClass e = Enemy(40, 900, 2, 1000);
     UpdateEnemy(e);
