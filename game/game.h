@@ -123,7 +123,6 @@ inline constexpr int kPlayerRightGap = 50;
 inline constexpr int kPlayerMissileLift = 20;
 inline constexpr double kJoystickDeadZone = 0.5;
 inline constexpr int kJoystickFirePressed = 128;
-inline constexpr int kSteeringJoystickDefault = 1;
 inline constexpr int kExplosionStartRadius = 50;
 inline constexpr int kExplosionGrowth = 5;
 inline constexpr int kExplosionEndRadius = 500;
