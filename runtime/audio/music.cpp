@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/audio/audio_files.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
@@ -42,7 +41,7 @@ MusicPiece* OpenPiece(const RtString& resolved) {
     // The archive's block goes at the next lookup; the piece streams from
     // its own copy.
     std::vector<unsigned char> bytes;
-    if (!ReadAudioFile(resolved, bytes)) {
+    if (!ReadResolvedFile(resolved, bytes)) {
         return nullptr;
     }
     return OpenMusicMemory(std::move(bytes));

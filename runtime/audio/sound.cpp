@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <new>
 
-#include "runtime/audio/audio_files.h"
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/audio/wav_reader.h"
+#include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
 #include "runtime/frame/errors.h"
 
@@ -73,7 +73,7 @@ void EmptySlot(SoundSystem& system, SoundSlot& slot) {
 bool FillFirstBuffer(SoundSystem& system, SoundSlot& slot, const RtString& resolved) {
     std::vector<unsigned char> bytes;
     WavSound wav;
-    if (!ReadAudioFile(resolved, bytes) || !ParseWav(bytes.data(), bytes.size(), &wav)) {
+    if (!ReadResolvedFile(resolved, bytes) || !ParseWav(bytes.data(), bytes.size(), &wav)) {
         return false;
     }
     slot.clip = CreateAudioClip(system.device, wav.format, wav.samples, wav.sample_bytes);

@@ -104,9 +104,7 @@ bool OpenMemoryFile(const char* name, const unsigned char** data, std::size_t* s
     return true;
 }
 
-bool ReadWholeFile(const RtString& path, std::vector<unsigned char>& out) {
-    RtString resolved = path;
-    if (!ResolveFile(resolved)) return false;
+bool ReadResolvedFile(const RtString& resolved, std::vector<unsigned char>& out) {
     if (IsMemoryFileName(resolved.c_str())) {
         const MemoryBlockRef block = FindMemoryFile(resolved.c_str());
         if (!block) return false;
@@ -124,6 +122,11 @@ bool ReadWholeFile(const RtString& path, std::vector<unsigned char>& out) {
     platform::CloseFile(file);
     if (!ok) out.clear();
     return ok;
+}
+
+bool ReadWholeFile(const RtString& path, std::vector<unsigned char>& out) {
+    RtString resolved = path;
+    return ResolveFile(resolved) && ReadResolvedFile(resolved, out);
 }
 
 }  // namespace tessary

@@ -42,8 +42,12 @@ MemoryBlockRef FindMemoryFile(const char* name);
 // the block is released (for an archive entry: the next ResolveFile).
 bool OpenMemoryFile(const char* name, const unsigned char** data, std::size_t* size);
 
-// Whole-file read after ResolveFile: a disk file or a memory file. False when
-// the path cannot be resolved or read; the caller raises the error it needs.
+// Whole-file read of a name ResolveFile has already resolved: a disk file, or a
+// memory file copied out of its block (so the bytes outlive the block). Never
+// resolves again, which would release the archive entry just unpacked. False
+// when it cannot be read; the caller raises the error it needs.
+bool ReadResolvedFile(const RtString& resolved, std::vector<unsigned char>& out);
+// ResolveFile, then ReadResolvedFile: one resolve per load.
 bool ReadWholeFile(const RtString& path, std::vector<unsigned char>& out);
 
 }  // namespace tessary

@@ -3,17 +3,16 @@
 #include "runtime/graphics/image_source.h"
 
 #include "runtime/files/memory_files.h"
-#include "runtime/files/paths.h"
 #include "runtime/graphics/bmp_reader.h"
 #include "runtime/graphics/jpeg_reader.h"
 #include "runtime/graphics/png_reader.h"
 
 namespace tessary {
 
+// ReadWholeFile resolves the name itself; resolving here as well would release
+// the archive entry it had just unpacked before the read.
 bool ReadImageSource(const RtString& path, std::vector<unsigned char>& bytes) {
-    RtString resolved(path);
-    if (resolved.Empty() || !ResolveFile(resolved)) return false;
-    return ReadWholeFile(resolved, bytes);
+    return !path.Empty() && ReadWholeFile(path, bytes);
 }
 
 bool DecodeFileWith(ImageDecodeFn decode, ImageBuffer& image, const RtString& path, int key) {
