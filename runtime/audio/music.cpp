@@ -10,6 +10,7 @@
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 
@@ -19,11 +20,12 @@ MusicState g_music;
 
 namespace {
 
-// A piece shorter than this still waits this long before it loops.
+// A piece shorter than this still waits this long before it loops; an
+// undecodable file is retried no more often.
 constexpr double kMinLoopLengthMs = 500.0;
 
 double LoopLengthMs(MusicPiece* piece) {
-    return std::max(MusicLengthMs(piece), kMinLoopLengthMs);
+    return piece != nullptr ? std::max(MusicLengthMs(piece), kMinLoopLengthMs) : kMinLoopLengthMs;
 }
 
 void CloseCurrentPiece() {
@@ -32,6 +34,11 @@ void CloseCurrentPiece() {
         CloseMusic(g_music.window);
         g_music.window = nullptr;
     }
+    g_music.open = 0;
+}
+
+bool IsReportedFault(const RtString& path) {
+    return !g_music.fault_path.Empty() && g_music.fault_path == path;
 }
 
 MusicPiece* OpenPiece(const RtString& resolved) {
@@ -45,6 +52,28 @@ MusicPiece* OpenPiece(const RtString& resolved) {
         return nullptr;
     }
     return OpenMusicMemory(std::move(bytes));
+}
+
+// Decodes the current file, unless it failed to decode less than 500 ms ago:
+// a game that restarts inactive music every frame must not decode it every frame.
+MusicPiece* OpenCurrentFile(const RtString& resolved) {
+    const RtString& path = g_music.music_path;
+    if (IsReportedFault(path) && ElapsedMs() < g_music.retry_time) {
+        return nullptr;
+    }
+    MusicPiece* piece = OpenPiece(resolved);
+    if (piece != nullptr) {
+        if (IsReportedFault(path)) {
+            g_music.fault_path.Reset();
+        }
+        return piece;
+    }
+    g_music.retry_time = ElapsedMs() + kMinLoopLengthMs;
+    if (!IsReportedFault(path)) {
+        WriteLogF("music: cannot decode %s; playing silence\n", path.c_str());
+        g_music.fault_path = path;
+    }
+    return nullptr;
 }
 
 void SendLevel(double volume) {
@@ -61,14 +90,21 @@ void StartMusic(const RtString& path, int loop) {
     g_music.music_path = path;
     RtString resolved = path;
     if (!ResolveFile(resolved) || !FileExists(resolved)) {
+        if (IsReportedFault(path)) {
+            RecordError(kErrNoFile);
+            return;
+        }
         RaiseError(kErrNoFile);
+        WriteLogF("music: cannot find %s\n", path.c_str());
+        g_music.fault_path = path;
         return;
     }
     // Opening a piece creates no window here, so the pointer and the
     // keyboard focus stay as they are.
-    g_music.window = OpenPiece(resolved);
+    g_music.open = 1;
+    g_music.window = OpenCurrentFile(resolved);
+    g_music.restart_time = loop != 0 ? ElapsedMs() + LoopLengthMs(g_music.window) : 0;
     if (g_music.window != nullptr) {
-        g_music.restart_time = loop != 0 ? ElapsedMs() + LoopLengthMs(g_music.window) : 0;
         PlayMusicFromStart(g_music.window);
     }
     if (g_music.volume_cache != 1.0) {
@@ -99,17 +135,18 @@ void SetMusicLevel(double volume) {
 }
 
 bool IsMusicActive() {
-    if (g_music.window == nullptr) {
+    if (g_music.open == 0) {
         return false;
     }
     if (g_music.restart_time > 0) {
         return true;
     }
-    return MusicPositionMs(g_music.window) < MusicEndMs(g_music.window);
+    // A silent piece is at its end from the start.
+    return g_music.window != nullptr && MusicPositionMs(g_music.window) < MusicEndMs(g_music.window);
 }
 
 void SetMusicPaused(int pause) {
-    if (g_music.window == nullptr) {
+    if (g_music.open == 0) {
         return;
     }
     if (pause != 0) {
@@ -134,8 +171,18 @@ void RestartLoopedMusic() {
     if (now < g_music.restart_time) {
         return;
     }
+    if (g_music.window == nullptr) {
+        // The replay of a silent piece tries its file again (it may have been
+        // mended); a file gone since is simply not found.
+        RtString resolved = g_music.music_path;
+        if (ResolveFile(resolved) && FileExists(resolved)) {
+            g_music.window = OpenCurrentFile(resolved);
+        }
+    }
     g_music.restart_time = now + LoopLengthMs(g_music.window);
-    PlayMusicFromStart(g_music.window);
+    if (g_music.window != nullptr) {
+        PlayMusicFromStart(g_music.window);
+    }
 }
 
 }  // namespace tessary

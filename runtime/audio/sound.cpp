@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound_levels.h"
@@ -12,6 +14,8 @@
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/log.h"
+#include "runtime/platform/process.h"
 
 namespace tessary {
 
@@ -118,8 +122,17 @@ bool CreateSoundDevice() {
     }
     system->slots.resize(kSoundSlotCount);
     g_sound = system;
-    system->device = OpenAudioDevice(kDeviceFrequency, kDeviceChannels, kDeviceBits);
+    std::string failure;
+    system->device = OpenAudioDevice(kDeviceFrequency, kDeviceChannels, kDeviceBits, failure);
     system->caps = QueryAudioDevice(system->device);
+    if (system->device == nullptr) {
+        // Said once, here: the loads that follow fail quietly.
+        const std::string notice = "sound: no audio device (" +
+                                   (failure.empty() ? std::string("no reason given") : failure) +
+                                   "); playing without sound\n";
+        WriteLog(notice.c_str());
+        platform::PrintStderr(notice.c_str());
+    }
     return system->device != nullptr;
 }
 
@@ -158,7 +171,13 @@ void LoadSoundFile(const RtString& path, int slot_number, int buffers) {
     const int count = std::clamp(buffers, 1, kMaxSoundBuffers);
     slot.system = &system;
     if (system.device == nullptr) {
-        RaiseError(kErrNoFile);
+        // The file is still read and checked, so a broken one is reported as
+        // ever; a good one fails only for want of a device, which start-up
+        // has already said once.
+        std::vector<unsigned char> bytes;
+        WavSound wav;
+        const bool readable = ReadResolvedFile(resolved, bytes) && ParseWav(bytes.data(), bytes.size(), &wav);
+        readable ? RecordError(kErrNoFile) : RaiseError(kErrNoFile);
         return;
     }
     slot.count = count;

@@ -17,10 +17,15 @@ ErrorState g_errors;
 
 ErrorState& Errors() { return g_errors; }
 
-int RaiseError(int code) {
+int RecordError(int code) {
   if (code == 0) return 0;
   g_errors.last_error = code;
   g_errors.error_line = g_errors.current_line;
+  return code;
+}
+
+int RaiseError(int code) {
+  if (RecordError(code) == 0) return 0;
   char text[32];
   std::snprintf(text, sizeof text, "error: %x\n", static_cast<unsigned>(code));
   platform::PrintStdout(text);

@@ -29,6 +29,9 @@ ErrorState& Errors();
 // Records the code and prints "error: <hex>\n" on standard output; 0 changes nothing.
 // Returns the code. Never ends the program by itself.
 int RaiseError(int code);
+// Records the code as RaiseError does, without printing: for a fault that has
+// already been reported once and would otherwise print on every frame.
+int RecordError(int code);
 void ClearError();
 int LastError();
 // "%.4d %s": the last error's number and text, e.g. "0009 out of bounds".

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace tessary {
@@ -35,8 +36,10 @@ constexpr int kMixerFullVolume = 128;
 constexpr int kMixerFullGain = 255;
 
 // Opens the default output at exactly this format (the platform converts to
-// the hardware's); null when there is no usable audio output.
-AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample);
+// the hardware's), trying the system's audio drivers in their usual order
+// unless the environment names one; null when there is no usable audio
+// output, with the audio library's reason in `failure`.
+AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample, std::string& failure);
 // Halts everything, frees the device; null is ignored.
 void CloseAudioDevice(AudioDevice* device);
 AudioDeviceCaps QueryAudioDevice(const AudioDevice* device);

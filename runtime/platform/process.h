@@ -26,6 +26,8 @@ void WriteDebuggerText(const char* text);
 
 // Writes and flushes standard output.
 void PrintStdout(const char* text);
+// Writes and flushes standard error: notices a user running the program should see.
+void PrintStderr(const char* text);
 
 // Appends bytes to a file, creating it if missing; false if it cannot be opened.
 bool AppendToFile(const std::string& path, const char* data, std::size_t size);

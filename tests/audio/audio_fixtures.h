@@ -37,6 +37,9 @@ Bytes ToneWav(int channels, int rate, int bits, int frames, int amplitude = 8000
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadBytes(const std::filesystem::path& path);
+std::string ReadText(const std::filesystem::path& path);
+// How many times `word` occurs in `text`.
+int CountOf(const std::string& text, const std::string& word);
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempFolder {

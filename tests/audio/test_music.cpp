@@ -3,12 +3,14 @@
 // clock (a fake one that moves only when told), pieces that end, memory files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/platform/fake/fake_platform.h"
@@ -113,14 +115,87 @@ TEST_F(MusicPlayback, MissingFileStopsTheOldPieceWithError3) {
     EXPECT_TRUE(g_music.music_path == missing);
 }
 
-TEST_F(MusicPlayback, UndecodableFileSetsNoErrorAndPlaysNothing) {
-    audiotest::WriteBytes(folder_->File("noise.mp3"), audiotest::Bytes(300, 0x5A));
-    StartMusic(RtString(folder_->File("noise.mp3").c_str()), 1);
-    EXPECT_EQ(LastError(), 0);
+TEST_F(MusicPlayback, MissingFileIsReportedOnceWhileTheGameKeepsAskingForIt) {
+    const RtString missing(folder_->File("gone.mp3").c_str());
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 50; ++frame) {
+        if (!IsMusicActive()) StartMusic(missing, 0);  // the game's pattern, every frame
+        EXPECT_EQ(LastError(), 3);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: 3\n");
     EXPECT_FALSE(IsMusicActive());
-    RestartLoopedMusic();
+
+    // Another missing file is a new fault, and is said again.
+    testing::internal::CaptureStdout();
+    StartMusic(RtString(folder_->File("other.mp3").c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: 3\n");
+}
+
+TEST_F(MusicPlayback, UndecodableFileIsASilentPieceThatFollowsTheLoopRules) {
+    const std::string noise = folder_->File("noise.mp3");
+    audiotest::WriteBytes(noise, audiotest::Bytes(300, 0x5A));
+    const RtString path(noise.c_str());
+
+    // Not looping: no error, and at its end at once, like a player with no media.
+    testing::internal::CaptureStdout();
+    StartMusic(path, 0);
+    EXPECT_EQ(LastError(), 0);
+    EXPECT_EQ(g_music.window, nullptr);
+    EXPECT_FALSE(IsMusicActive());
+
+    // Looping: active, with a replay attempt every 500 ms on the runtime clock.
+    const double t0 = ElapsedMs();
+    StartMusic(path, 1);
+    EXPECT_EQ(LastError(), 0);
+    EXPECT_TRUE(IsMusicActive());
+    EXPECT_EQ(g_music.restart_time, t0 + 500);
     SetMusicPaused(1);
-    EXPECT_EQ(g_music.restart_time, 0);
+    EXPECT_EQ(g_music.restart_time, -(t0 + 500));
+    EXPECT_FALSE(IsMusicActive());  // paused, a silent piece is at its end
+    SetMusicPaused(0);
+    EXPECT_TRUE(IsMusicActive());
+    fake_->AdvanceMs(499);
+    RestartLoopedMusic();
+    EXPECT_EQ(g_music.restart_time, t0 + 500);
+    fake_->AdvanceMs(1);
+    RestartLoopedMusic();
+    EXPECT_EQ(g_music.restart_time, t0 + 1000);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // Mended on disk, the file is decoded at the next replay, not before.
+    std::filesystem::copy_file(tune_, noise, std::filesystem::copy_options::overwrite_existing);
+    fake_->AdvanceMs(499);
+    RestartLoopedMusic();
+    EXPECT_EQ(g_music.window, nullptr);
+    fake_->AdvanceMs(1);
+    RestartLoopedMusic();
+    ASSERT_NE(g_music.window, nullptr);
+    EXPECT_NEAR(g_music.restart_time - ElapsedMs(), 1000, 150);
+    EXPECT_TRUE(IsMusicActive());
+}
+
+TEST_F(MusicPlayback, UndecodableFileIsDecodedAtMostEvery500Ms) {
+    const std::string noise = folder_->File("noise2.mp3");
+    audiotest::WriteBytes(noise, audiotest::Bytes(300, 0x5A));
+    const RtString path(noise.c_str());
+    const std::string said = "music: cannot decode " + noise + ";";
+    const int said_before = audiotest::CountOf(audiotest::ReadText(LogFilePath()), said);
+    StartMusic(path, 0);
+    ASSERT_EQ(g_music.window, nullptr);
+
+    // The game restarts inactive music every frame: within 500 ms the file is
+    // not decoded again, so even a mended file stays silent until then.
+    std::filesystem::copy_file(tune_, noise, std::filesystem::copy_options::overwrite_existing);
+    for (int frame = 0; frame < 29; ++frame) {
+        fake_->AdvanceMs(16);
+        if (!IsMusicActive()) StartMusic(path, 0);
+        EXPECT_EQ(g_music.window, nullptr) << "frame " << frame;
+    }
+    fake_->AdvanceMs(36);
+    if (!IsMusicActive()) StartMusic(path, 0);
+    ASSERT_NE(g_music.window, nullptr);
+    EXPECT_TRUE(IsMusicActive());
+    EXPECT_EQ(audiotest::CountOf(audiotest::ReadText(LogFilePath()), said), said_before + 1);
 }
 
 TEST_F(MusicPlayback, ShortLoopRestartsEvery500Ms) {

@@ -3,10 +3,13 @@
 // mixer, error codes, and running without an audio device.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/frame/errors.h"
+#include "runtime/frame/log.h"
 
 namespace tessary {
 namespace {
@@ -204,18 +207,46 @@ TEST_F(SoundSlots, ShortSoundStopsPlayingByItself) {
     EXPECT_EQ(StartSound(30, 0, 1), 30 * 256);
 }
 
-TEST(SoundWithoutDevice, LoadsFailWithError3AndPlaysReturnMinusOne) {
+TEST(SoundWithoutDevice, SaysSoOnceAndLoadsFailQuietly) {
     TempFolder folder;
     WriteBytes(folder.File("a.wav"), ToneWav(1, 22050, 16, 1000));
+    WriteBytes(folder.File("b.wav"), ToneWav(2, 11025, 8, 1000));
+    WriteBytes(folder.File("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    const std::string notice = "sound: no audio device (";
+    const std::string log_before = audiotest::ReadText(LogFilePath());
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     {
         audiotest::ScopedAudioDriver no_such_driver("no-such-audio-driver");
         EXPECT_FALSE(CreateSoundDevice());
     }
     ASSERT_NE(g_sound, nullptr);
     EXPECT_EQ(g_sound->device, nullptr);
-    LoadSoundFile(RtString(folder.File("a.wav").c_str()), 0, 4);
+    for (int slot = 0; slot < 3; ++slot) {
+        LoadSoundFile(RtString(folder.File(slot == 1 ? "b.wav" : "a.wav").c_str()), slot, 4);
+        EXPECT_EQ(LastError(), 3);  // what a load without a device has always given
+        EXPECT_EQ(g_sound->slots[slot].count, 0);
+    }
+    const std::string quiet_stdout = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    // One line with SDL's reason, on stderr and in the log; good files print no "error:".
+    EXPECT_EQ(audiotest::CountOf(err, notice), 1) << err;
+    EXPECT_NE(err.find("no-such-audio-driver"), std::string::npos) << err;
+    EXPECT_NE(err.find("); playing without sound\n"), std::string::npos) << err;
+    const std::string log_after = audiotest::ReadText(LogFilePath());
+    EXPECT_EQ(audiotest::CountOf(log_after, notice), audiotest::CountOf(log_before, notice) + 1);
+    EXPECT_EQ(quiet_stdout.find("error:"), std::string::npos) << quiet_stdout;
+
+    // A broken or missing file is still read, checked and reported as before.
+    testing::internal::CaptureStdout();
+    LoadSoundFile(RtString(folder.File("text.wav").c_str()), 3, 1);
     EXPECT_EQ(LastError(), 3);
-    EXPECT_EQ(g_sound->slots[0].count, 0);
+    LoadSoundFile(RtString(folder.File("absent.wav").c_str()), 3, 1);
+    EXPECT_EQ(LastError(), 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: 3\nerror: 3\n");
+
     EXPECT_EQ(StartSound(0, 0, 1), -1);
     EXPECT_FALSE(IsChannelPlaying(0));
     StopChannel(255);

@@ -63,6 +63,11 @@ void PrintStdout(const char* text) {
   std::fflush(stdout);
 }
 
+void PrintStderr(const char* text) {
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
 bool AppendToFile(const std::string& path, const char* data, std::size_t size) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;

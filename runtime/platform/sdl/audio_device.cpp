@@ -33,14 +33,16 @@ SDL_AudioFormat SourceFormat(int bits_per_sample) {
 
 }  // namespace
 
-AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample) {
+AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample, std::string& failure) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure = SDL_GetError();
         return nullptr;
     }
     const SDL_AudioFormat format = bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
     // No format changes allowed: SDL converts to the hardware, and clips are
     // converted to exactly this format.
     if (Mix_OpenAudioDevice(frequency, format, channels, kChunkFrames, nullptr, 0) != 0) {
+        failure = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -49,6 +51,7 @@ AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample) {
     Uint16 got_format = 0;
     int got_channels = 0;
     if (device == nullptr || Mix_QuerySpec(&got_frequency, &got_format, &got_channels) == 0) {
+        failure = device == nullptr ? "out of memory" : Mix_GetError();
         delete device;
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
