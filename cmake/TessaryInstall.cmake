@@ -51,7 +51,9 @@ set(CPACK_PACKAGE_VENDOR "The Tessary developers")
 set(CPACK_PACKAGE_CONTACT "The Tessary developers <maintainers@tessary.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vertical arcade shooter")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY vexolids)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The prefix the build was configured for: the game looks for its data there.
+# Configure with -DCMAKE_INSTALL_PREFIX=/usr for a distribution's package.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_COMPONENTS_ALL game dev)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
