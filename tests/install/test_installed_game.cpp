@@ -37,14 +37,17 @@ Summary ReadSummary(const std::string& output) {
     return s;
 }
 
+// The game looks for its data in the data folder of the prefix it was configured
+// for. The temporary install is shown to it there through a private mount, so
+// that the test touches nothing outside its temporary folder: that and dropping
+// to an ordinary user need root, as the tests have in CI.
 TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
-    // As root the run drops to nobody, as CI runs the tests; as anyone else the
-    // test's own user already is an ordinary user.
-    const bool root = geteuid() == 0;
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    if (root && (nobody == nullptr || nogroup == nullptr || access("/usr/bin/setpriv", X_OK) != 0)) {
-        GTEST_SKIP() << "running as root without a 'nobody' user, 'nogroup' group or setpriv";
+    const fs::path data_dir = fs::path(TESSARY_INSTALLED_MEDIA).parent_path().parent_path();
+    if (geteuid() != 0 || getpwnam("nobody") == nullptr || getgrnam("nogroup") == nullptr) {
+        GTEST_SKIP() << "needs root, a 'nobody' user and a 'nogroup' group";
+    }
+    if (!fs::is_directory(data_dir) || RunCommand("unshare --mount true").status != 0) {
+        GTEST_SKIP() << "cannot mount the install over " << data_dir << " in a private mount namespace";
     }
 
     TempFolder temp;
@@ -56,7 +59,6 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
 
     const fs::path home = temp.path() / "home";
     fs::create_directories(home / "tmp");
-    std::string as_user;
     std::string environment = "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " +
                               kProgramEnvironment;
     // The virtual display's cookie, readable by the user who runs the game.
@@ -64,14 +66,14 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
         fs::copy_file(xauthority, home / ".Xauthority");
         environment += " XAUTHORITY=" + Quote(home / ".Xauthority");
     }
-    if (root) {
-        ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
-        as_user = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-    }
+    ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
     const auto play = [&](int frames) {
-        return RunCommand("cd " + Quote(home) + " && " + as_user + "env -u XDG_DATA_HOME " + environment + " " +
-                   Quote(prefix / "bin/vexolids") + " --demo --seed 3 --uncapped --frames " +
-                   std::to_string(frames));
+        const std::string as_user =
+            "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " + Quote(home) +
+            " && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +
+            environment + " " + Quote(prefix / "bin/vexolids") +
+            " --demo --seed 3 --uncapped --frames " + std::to_string(frames);
+        return RunCommand("unshare --mount sh -c " + Quote(as_user));
     };
 
     // Long enough for the demo to lose a whole game and set a high score, which
