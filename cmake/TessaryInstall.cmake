@@ -10,40 +10,40 @@ include(cmake/TessaryHeaders.cmake)
 # --- the game ---------------------------------------------------------------
 install(TARGETS vexolids RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 install(DIRECTORY Media/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vexolids/Media COMPONENT game
-  PATTERN "hiscore.bin" EXCLUDE)
+    PATTERN "hiscore.bin" EXCLUDE)
 
 configure_file(packaging/vexolids.desktop.in ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop @ONLY)
 configure_file(packaging/vexolids.metainfo.xml.in
-  ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml @ONLY)
+    ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 foreach(size 48 64 128 256)
-  install(FILES packaging/icons/vexolids-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-    RENAME ${VEXOLIDS_APP_ID}.png COMPONENT game)
+    install(FILES packaging/icons/vexolids-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME ${VEXOLIDS_APP_ID}.png COMPONENT game)
 endforeach()
 
 # --- the runtime as a package -------------------------------------------------
 set(TESSARY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tessary)
 install(TARGETS tessary tessary_main EXPORT TessaryTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(TARGETS tessary-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
 # Headers keep their runtime/... paths below include/tessary, as game code names them.
 tessary_public_headers(TESSARY_PUBLIC_HEADERS runtime/tessary.h)
 foreach(header ${TESSARY_PUBLIC_HEADERS})
-  get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessary/${folder} COMPONENT dev)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessary/${folder} COMPONENT dev)
 endforeach()
 install(EXPORT TessaryTargets NAMESPACE Tessary:: DESTINATION ${TESSARY_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/TessaryConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/cmake/TessaryConfig.cmake INSTALL_DESTINATION ${TESSARY_CMAKE_DIR})
+    ${CMAKE_BINARY_DIR}/cmake/TessaryConfig.cmake INSTALL_DESTINATION ${TESSARY_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+    COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/cmake/TessaryConfig.cmake
-  ${CMAKE_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
-  DESTINATION ${TESSARY_CMAKE_DIR} COMPONENT dev)
+    ${CMAKE_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
+    DESTINATION ${TESSARY_CMAKE_DIR} COMPONENT dev)
 
 # --- Debian packages: `cpack -G DEB` in the build folder -----------------------
 set(CPACK_PACKAGE_NAME vexolids)
@@ -68,7 +68,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtessary-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # What a game built on the runtime needs to compile and link.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "cmake, pkg-config, libsdl2-dev, libsdl2-mixer-dev, libgl-dev, libpng-dev, libjpeg-dev, liblzo2-dev")
+    "cmake, pkg-config, libsdl2-dev, libsdl2-mixer-dev, libgl-dev, libpng-dev, libjpeg-dev, liblzo2-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Tessary game runtime (static library, headers, CMake package)
  A small C++20 game runtime over SDL2, SDL2_mixer and OpenGL: window, frame
  pacing, input, sprites and bitmap fonts, sound and music, files and a packed
