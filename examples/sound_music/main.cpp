@@ -1,0 +1,52 @@
+// Sound effects and looping music: the music plays from the start, the space
+// bar fires a laser and Return an explosion, panned by where the marker is.
+// Esc ends the program; `--frames N` after N frames, firing both every second.
+#include "runtime/tessary.h"
+
+using namespace tessary;
+
+namespace {
+
+constexpr int kLaser = 0, kExplosion = 1;
+constexpr int kSpace = 0x39, kReturn = 0x1C;
+
+int FrameLimit() {
+    const RtString line = CommandLineString();
+    const int at = Find(line, "--frames ");
+    return at < 0 ? 0 : ParseInt(Substring(line, at + 9, -1));
+}
+
+}  // namespace
+
+void GamePreInit() {
+    Settings().width = 640;
+    Settings().height = 480;
+    Settings().frames_per_second = 60;
+    WindowTitleRef() = "Sounds and music";
+}
+
+int GameMain() {
+    // Four voices each, so that a sound can overlap itself.
+    LoadSoundFile("laser3.wav", kLaser, 4);
+    LoadSoundFile("explosion.wav", kExplosion, 4);
+    StartMusic("Marvolant_Pirra.mp3", 1);
+    SetMusicLevel(0.5);
+    const int limit = FrameLimit();
+    bool space_held = false, return_held = false;
+    for (int frame = 0; limit == 0 || frame < limit; ++frame) {
+        // The marker sweeps across the window; its place is the pan, -1 ... 1.
+        const double pan = SinDeg(frame * 2.0);
+        const bool timed = limit != 0 && frame % 60 == 0;
+        const bool space = KeyDown(kSpace) != 0, enter = KeyDown(kReturn) != 0;
+        if ((space && !space_held) || timed) StartSound(kLaser, pan, 1.0);
+        if ((enter && !return_held) || timed) StartSound(kExplosion, pan, 0.8);
+        space_held = space;
+        return_held = enter;
+        FillRectangle(0, 236, 640, 8, 0x404040);
+        FillRectangle(static_cast<int>(312 + pan * 300), 224, 16, 32,
+                      IsMusicActive() ? 0x40FF40 : 0x4040FF);
+        ShowFrame();
+    }
+    StopMusic();
+    return 0;
+}

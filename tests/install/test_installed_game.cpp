@@ -1,0 +1,103 @@
+// The installed game as a user plays it: a read-only install run by an
+// unprivileged user, who keeps the high score in their own data folder.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/install/install_support.h"
+
+namespace {
+
+using namespace install_test;
+
+struct Summary {
+    int games = -1;
+    int high_score = -1;
+};
+
+// The games played and the high score from the line a frame-limited run ends
+// with: "vexolids: N frames, ...; G games, last score L, score S, high score H".
+Summary ReadSummary(const std::string& output) {
+    Summary s;
+    const auto line = output.find("vexolids: ");
+    if (line == std::string::npos) return s;
+    const auto games = output.find("; ", line);
+    if (games == std::string::npos) return s;
+    std::sscanf(output.c_str() + games, "; %d games, last score %*d, score %*d, high score %d", &s.games,
+                &s.high_score);
+    return s;
+}
+
+// The game looks for its data in the data folder of the prefix it was configured
+// for. The temporary install is shown to it there through a private mount, so
+// that the test touches nothing outside its temporary folder: that and dropping
+// to an ordinary user need root, as the tests have in CI.
+TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
+    const fs::path data_dir = fs::path(TESSARY_INSTALLED_MEDIA).parent_path().parent_path();
+    if (geteuid() != 0 || getpwnam("nobody") == nullptr || getgrnam("nogroup") == nullptr) {
+        GTEST_SKIP() << "needs root, a 'nobody' user and a 'nogroup' group";
+    }
+    if (!fs::is_directory(data_dir) || RunCommand("unshare --mount true").status != 0) {
+        GTEST_SKIP() << "cannot mount the install over " << data_dir << " in a private mount namespace";
+    }
+
+    TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    const fs::path prefix = temp.path() / "prefix";
+    const CommandResult install = InstallBuild(prefix);
+    ASSERT_EQ(install.status, 0) << install.output;
+    ASSERT_EQ(RunCommand("chmod -R a-w " + Quote(prefix)).status, 0);
+
+    const fs::path home = temp.path() / "home";
+    fs::create_directories(home / "tmp");
+    std::string environment = "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " +
+                              kProgramEnvironment;
+    // The virtual display's cookie, readable by the user who runs the game.
+    if (const char* xauthority = std::getenv("XAUTHORITY"); xauthority != nullptr) {
+        fs::copy_file(xauthority, home / ".Xauthority");
+        environment += " XAUTHORITY=" + Quote(home / ".Xauthority");
+    }
+    ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
+    const auto play = [&](int frames) {
+        const std::string as_user =
+            "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " + Quote(home) +
+            " && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +
+            environment + " " + Quote(prefix / "bin/vexolids") +
+            " --demo --seed 3 --uncapped --frames " + std::to_string(frames);
+        return RunCommand("unshare --mount sh -c " + Quote(as_user));
+    };
+
+    // Long enough for the demo to lose a whole game and set a high score, which
+    // goes to the user's data folder: nothing can be written into the install.
+    const CommandResult first = play(3000);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const Summary played = ReadSummary(first.output);
+    ASSERT_GE(played.games, 1) << first.output;
+    ASSERT_GT(played.high_score, 0) << first.output;
+    const fs::path saved = home / ".local/share/vexolids/hiscore.bin";
+    ASSERT_TRUE(fs::exists(saved)) << first.output;
+    const std::string bytes = ReadText(saved);
+    ASSERT_EQ(bytes.size(), 2u);
+    const int stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
+                                                 static_cast<unsigned char>(bytes[1]) << 8);
+    EXPECT_EQ(stored, std::min(played.high_score, 32767));
+    EXPECT_FALSE(fs::exists(prefix / "share/vexolids/Media/hiscore.bin"));
+
+    // Too short for a game over: the high score shown is the one read back.
+    const CommandResult second = play(30);
+    ASSERT_EQ(second.status, 0) << second.output;
+    const Summary again = ReadSummary(second.output);
+    EXPECT_EQ(again.games, 0) << second.output;
+    EXPECT_EQ(again.high_score, stored) << second.output;
+}
+
+}  // namespace
