@@ -15,6 +15,11 @@ namespace tessary {
 
 namespace {
 
+// Largest block libpng may allocate for one chunk (text, profiles, unknown
+// chunks); image data is read in pieces and is not bounded by it. Without a
+// cap a chunk length field alone makes libpng allocate and clear up to 2 GB.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
 struct PngSource {
     const unsigned char* data;
     std::size_t size;
@@ -46,6 +51,7 @@ struct PngShape {
 bool ReadHeader(png_structp png, png_infop info, PngShape* shape) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, ImageSizeLimit(), ImageSizeLimit());
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     const int colour_type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
