@@ -38,6 +38,14 @@ bool ReserveTextVertices(TextVertexArray& array, int needed) {
     return true;
 }
 
+// A position as a vertex coordinate: beyond the float range it stays at the
+// largest float of its sign (converting it as it is would be undefined); NaN
+// passes, and the GL draws nothing for it.
+float ToCoordinate(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::isnan(v) ? v : std::clamp(v, -kLargest, kLargest));
+}
+
 // The search's existence test. ResolveFile cannot serve: once a lookup has
 // disabled the loading reader (no archive on the program), it passes every
 // name on unchecked. A reader of its own over the same carrier answers each
@@ -116,8 +124,8 @@ void RenderText(const RtString& text, double x, double y, int proportional) {
     const float cell_w = static_cast<float>(w / 16) * s;
     const GlyphRecord* glyphs = fonts.glyphs[font];
 
-    float pen = static_cast<float>(std::ceil(x));
-    const float top = static_cast<float>(std::ceil(y));
+    float pen = ToCoordinate(std::ceil(x));
+    const float top = ToCoordinate(std::ceil(y));
     const float bottom = top + glyph_h;
     TextVertex* v = array.data.get();
     int count = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "runtime/frame/errors.h"
@@ -125,7 +126,7 @@ TEST_F(FontText, LoadedFontTextLandsOnTheNextWholePixelWithFixedAndProportionalS
     EXPECT_EQ(MeasureText(RtString("AB"), 1), 18);
 }
 
-TEST_F(FontText, ScalesBeyondRangeAreClampedAndWidthsSaturate) {
+TEST_F(FontText, OutOfRangeScalesAndPositionsStayDefined) {
     const std::string path = Write("boxes.png", BoxFontPng(256, 128, {{'A', 3, 9}}));
     LoadFontFile(RtString(path.c_str()), 2);
     ASSERT_EQ(LastError(), 0);
@@ -152,6 +153,15 @@ TEST_F(FontText, ScalesBeyondRangeAreClampedAndWidthsSaturate) {
         EXPECT_EQ(MeasureText(long_text, 1), c.long_width == 3600000 ? 1800000 : c.long_width);
         RenderText(RtString("AB"), 0.0, 0.0, 1);   // draws whatever it is without failing
     }
+    // Positions a game may compute: nothing lands on the screen, nothing fails.
+    UseFont(2, 1.0);
+    SetClearColour(0);
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, 1e300, -1e300}) {
+        RenderText(RtString("AB"), v, 5.0, 0);
+        RenderText(RtString("AB"), 5.0, v, 1);
+    }
+    EXPECT_EQ(InkedColumns(64, 5, 16), std::string(64, '.'));
 }
 
 TEST_F(FontText, LongTextsDrawInStripsWithTheSamePixelsAndBoundedMemory) {
