@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/frame/gl_device.h"
@@ -38,16 +39,18 @@ void BuildMask(int slot, TextureStore& store) {
     BindSlot(-1);
 }
 
+// Screen positions are 64-bit here: a sprite's right or bottom edge can lie
+// past INT_MAX when the game places it near there.
 struct Placed {
     const unsigned char* mask;
     std::size_t mask_size;
-    int x, y, image_height, texture_width;
+    std::int64_t x, y, image_height, texture_width;
 
     // Mask row 0 is the image's bottom row. An index beyond the mask (a
     // texture the GL had to shrink) counts as transparent.
-    bool Solid(int px, int py) const {
+    bool Solid(std::int64_t px, std::int64_t py) const {
         const std::size_t index =
-            static_cast<std::size_t>(image_height + y - py - 1) * texture_width + (px - x);
+            static_cast<std::size_t>((image_height + y - py - 1) * texture_width + (px - x));
         return index < mask_size && mask[index] != 0;
     }
 };
@@ -59,10 +62,10 @@ bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     TextureStore& store = g_device->textures;
     const TextureSlot& a = store.slots[slot_a];
     const TextureSlot& b = store.slots[slot_b];
-    const int left = std::max(x_a, x_b);
-    const int right = std::min(x_a + a.image_width, x_b + b.image_width);
-    const int top = std::max(y_a, y_b);
-    const int bottom = std::min(y_a + a.image_height, y_b + b.image_height);
+    const std::int64_t left = std::max(x_a, x_b);
+    const std::int64_t right = std::min(std::int64_t{x_a} + a.image_width, std::int64_t{x_b} + b.image_width);
+    const std::int64_t top = std::max(y_a, y_b);
+    const std::int64_t bottom = std::min(std::int64_t{y_a} + a.image_height, std::int64_t{y_b} + b.image_height);
     // Rectangles that are apart or only touch share no pixel.
     if (left >= right || top >= bottom) return false;
 
@@ -74,14 +77,14 @@ bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     if (mask_a.empty() || mask_b.empty()) return false;
     const Placed pa{mask_a.data(), mask_a.size(), x_a, y_a, a.image_height, a.texture_width};
     const Placed pb{mask_b.data(), mask_b.size(), x_b, y_b, b.image_height, b.texture_width};
-    auto hit = [&](int px, int py) { return pa.Solid(px, py) && pb.Solid(px, py); };
+    auto hit = [&](std::int64_t px, std::int64_t py) { return pa.Solid(px, py) && pb.Solid(px, py); };
 
     if (hit(left + (right - left) / 2, top + (bottom - top) / 2)) return true;
     // Four interleaved passes over every second row and column spread the
     // first probes across the whole overlap.
     for (int pass = 0; pass < 4; ++pass) {
-        for (int py = top + pass / 2; py < bottom; py += 2) {
-            for (int px = left + pass % 2; px < right; px += 2) {
+        for (std::int64_t py = top + pass / 2; py < bottom; py += 2) {
+            for (std::int64_t px = left + pass % 2; px < right; px += 2) {
                 if (hit(px, py)) return true;
             }
         }

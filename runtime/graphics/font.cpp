@@ -1,10 +1,13 @@
 // Bitmap fonts: loading, selection, text drawing and measuring (see font.h).
 #include "runtime/graphics/font.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <new>
 
-#include "runtime/files/paths.h"
+#include "runtime/files/archive.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/graphics/builtin_font.h"
@@ -33,6 +36,27 @@ bool ReserveTextVertices(TextVertexArray& array, int needed) {
     array.capacity = capacity;
     array.count = 0;
     return true;
+}
+
+// A position as a vertex coordinate: beyond the float range it stays at the
+// largest float of its sign (converting it as it is would be undefined); NaN
+// passes, and the GL draws nothing for it.
+float ToCoordinate(double v) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::isnan(v) ? v : std::clamp(v, -kLargest, kLargest));
+}
+
+// The search's existence test. ResolveFile cannot serve: once a lookup has
+// disabled the loading reader (no archive on the program), it passes every
+// name on unchecked. A reader of its own over the same carrier answers each
+// name afresh.
+bool ExistsOnDiskOrInArchive(const char* name) {
+    ArchiveReader probe;
+    if (const ArchiveReader* loading = LoadingReader()) probe.archive_path = loading->archive_path;
+    RtString found;
+    const bool exists = ArchiveLookup(probe, name, found, true);
+    ArchiveLookup(probe, nullptr, found, true);  // releases what the probe unpacked
+    return exists;
 }
 
 }  // namespace
@@ -74,15 +98,17 @@ void UseFont(int font, double scale) {
     }
     FontTables& fonts = Fonts();
     fonts.current_font = font;
-    fonts.font_scale[font] = static_cast<float>(scale);
+    fonts.font_scale[font] =
+        std::isnan(scale) ? 0.0f : static_cast<float>(std::clamp(scale, -kMaxFontScale, kMaxFontScale));
 }
 
 void RenderText(const RtString& text, double x, double y, int proportional) {
-    const int length = static_cast<int>(text.Length());
+    const std::uint32_t length = text.Length();
     if (length == 0) return;
     FontTables& fonts = Fonts();
     TextVertexArray& array = fonts.text_vertices;
-    if (length > (1 << 28) || !ReserveTextVertices(array, 4 * length)) return;
+    const int chunk_glyphs = static_cast<int>(std::min<std::uint32_t>(length, kTextChunkGlyphs));
+    if (!ReserveTextVertices(array, 4 * chunk_glyphs)) return;
 
     const int font = fonts.current_font;
     BindSlot(kFirstFontSlot + font);
@@ -98,14 +124,21 @@ void RenderText(const RtString& text, double x, double y, int proportional) {
     const float cell_w = static_cast<float>(w / 16) * s;
     const GlyphRecord* glyphs = fonts.glyphs[font];
 
-    float pen = static_cast<float>(std::ceil(x));
-    const float top = static_cast<float>(std::ceil(y));
+    float pen = ToCoordinate(std::ceil(x));
+    const float top = ToCoordinate(std::ceil(y));
     const float bottom = top + glyph_h;
     TextVertex* v = array.data.get();
     int count = 0;
-    for (int i = 0; i < length; ++i) {
+    for (std::uint32_t i = 0; i < length; ++i) {
         const int idx = static_cast<unsigned char>(text[i]) % characters;
         if (idx == 0) break;
+        // A long text goes out in strips of at most kTextChunkGlyphs glyphs.
+        // The strip's joins between glyphs are zero-width triangles, so ending
+        // a strip at a glyph edge changes no pixel.
+        if (count == 4 * chunk_glyphs) {
+            DrawTextStrip(v, count);
+            count = 0;
+        }
         // Image rows are stored bottom row first, so row 0 is at the top of v.
         const float vb = row_v * static_cast<float>(rows - 1 - idx / 16);
         float ua, ub, right;
@@ -139,15 +172,15 @@ int MeasureText(const RtString& text, int proportional) {
     } else {
         width = static_cast<double>(text.Length()) * (g_device->textures.slots[kFirstFontSlot + font].image_width / 16);
     }
-    return static_cast<int>(width * fonts.font_scale[font]);
+    constexpr double kLargest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(width * fonts.font_scale[font]), -kLargest, kLargest));
 }
 
 void LoadDefaultFont() {
     static const char* const kCandidates[] = {"Media/smalfont.png", "Media/smalfont.bmp", "smalfont.png",
                                               "smalfont.bmp"};
     for (const char* name : kCandidates) {
-        RtString resolved(name);
-        if (ResolveFile(resolved)) {
+        if (ExistsOnDiskOrInArchive(name)) {
             LoadFontFile(RtString(name), 0);
             break;
         }

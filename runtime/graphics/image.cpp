@@ -5,10 +5,36 @@
 #include <algorithm>
 #include <new>
 
+#include "runtime/platform/process.h"
+
 namespace tessary {
 
 namespace {
+
 int g_side_limit = kMaxImageSide;
+std::uint64_t g_memory_limit = 0;  // 0: ask the system
+
+// Below this a decode is cheap enough that the system is not asked.
+constexpr std::uint64_t kUnquestionedBytes = std::uint64_t{64} << 20;
+
+std::uint64_t PaddedSide(std::int64_t side) {
+    std::uint64_t padded = 16;
+    while (padded < static_cast<std::uint64_t>(side)) padded *= 2;
+    return padded;
+}
+
+}  // namespace
+
+void SetImageMemoryLimit(std::uint64_t bytes) { g_memory_limit = bytes; }
+
+bool ImageMemoryFits(std::int64_t w, std::int64_t h, std::uint64_t working) {
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
+    // At most 2^30 bytes each for the pixels and the padded copy.
+    const std::uint64_t pixels = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
+    const std::uint64_t padded = PaddedSide(w) * PaddedSide(h) * 4;
+    const std::uint64_t needed = pixels + padded + std::min<std::uint64_t>(working, UINT64_MAX / 2);
+    if (g_memory_limit != 0) return needed <= g_memory_limit;
+    return needed < kUnquestionedBytes || needed <= platform::AvailableMemory();
 }
 
 void SetImageSizeLimit(int max_side) { g_side_limit = std::clamp(max_side, 1, kMaxImageSide); }
@@ -18,7 +44,7 @@ int ImageSizeLimit() { return g_side_limit; }
 bool ImageBuffer::Allocate(int w, int h) {
     width = 0;
     height = 0;
-    if (w < 1 || h < 1 || w > g_side_limit || h > g_side_limit) return false;
+    if (w < 1 || h < 1 || w > g_side_limit || h > g_side_limit || !ImageMemoryFits(w, h)) return false;
     // At most 16384 * 16384 * 4 = 2^30 bytes, so an int holds it.
     const int bytes = w * h * 4;
     if (bytes > capacity) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "runtime/values/rt_string.h"
@@ -24,8 +25,9 @@ struct ImageBuffer {
     int capacity = 0;
 
     // Makes room for w x h pixels (reusing the buffer when it is big enough)
-    // and sets the size. Fails for sizes outside 1 ... ImageSizeLimit() or
-    // when memory runs out; the image is then left empty.
+    // and sets the size. Fails for sizes outside 1 ... ImageSizeLimit(), when
+    // the decode would not fit the memory available (ImageMemoryFits) or when
+    // memory runs out; the image is then left empty.
     bool Allocate(int w, int h);
     unsigned char* Row(int y) { return pixels.get() + static_cast<std::size_t>(y) * width * 4; }
     const unsigned char* Row(int y) const { return pixels.get() + static_cast<std::size_t>(y) * width * 4; }
@@ -38,6 +40,15 @@ inline constexpr int kMaxImageSide = 16384;
 // small. Values outside 1 ... kMaxImageSide are clamped.
 void SetImageSizeLimit(int max_side);
 int ImageSizeLimit();
+
+// Memory a decode may count on: by default what the system reports available
+// (RAM not in use plus free swap). Tests and fuzz targets may set a figure of
+// their own; 0 restores the system's.
+void SetImageMemoryLimit(std::uint64_t bytes);
+// True when a w x h image fits that memory before its decode starts: its
+// pixels, the padded texture copy its upload makes, and `working` bytes the
+// decoder needs besides. A side of 16384 is allowed when the memory is there.
+bool ImageMemoryFits(std::int64_t w, std::int64_t h, std::uint64_t working = 0);
 
 // Gives every fully transparent pixel the average colour of its non-transparent
 // neighbours that lie strictly inside the image (black when there are none).

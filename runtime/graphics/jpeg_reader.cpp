@@ -1,8 +1,10 @@
 // JPEG decoding through libjpeg's memory source. The error manager jumps back
 // out of the library instead of ending the process, so a damaged or foreign
-// file is just a failed load.
+// file is just a failed load; the library's own messages and warnings are
+// dropped, since any file the other readers refuse ends up here.
 #include "runtime/graphics/jpeg_reader.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <csetjmp>
@@ -20,14 +22,11 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
-void LogJpegMessage(j_common_ptr cinfo) {
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    WriteLogF("JPEG: %s\n", text);
-}
+void IgnoreJpegMessage(j_common_ptr) {}
+
+void IgnoreJpegTrace(j_common_ptr, int) {}
 
 [[noreturn]] void OnJpegError(j_common_ptr cinfo) {
-    (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
 }
 
@@ -40,6 +39,12 @@ bool RunDecode(jpeg_decompress_struct* cinfo, JpegErrors* errors, const unsigned
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
     const unsigned limit = static_cast<unsigned>(ImageSizeLimit());
     if (cinfo->image_width > limit || cinfo->image_height > limit) return false;
+    // Multi-scan files keep every coefficient of the image while decoding.
+    const std::uint64_t coefficients = jpeg_has_multiple_scans(cinfo)
+                                           ? std::uint64_t{cinfo->image_width} * cinfo->image_height *
+                                                 static_cast<unsigned>(cinfo->num_components) * sizeof(JCOEF)
+                                           : 0;
+    if (!ImageMemoryFits(cinfo->image_width, cinfo->image_height, coefficients)) return false;
     jpeg_start_decompress(cinfo);
     const int channels = cinfo->output_components;
     if (channels != 1 && channels != 3 && channels != 4) {
@@ -68,7 +73,8 @@ bool DecodeJpegBytes(ImageBuffer& image, const unsigned char* data, std::size_t 
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
-    errors.manager.output_message = LogJpegMessage;
+    errors.manager.output_message = IgnoreJpegMessage;
+    errors.manager.emit_message = IgnoreJpegTrace;
     jpeg_create_decompress(&cinfo);
     const bool ok = RunDecode(&cinfo, &errors, data, size, image);
     if (!ok) image.width = image.height = 0;

@@ -15,6 +15,15 @@ namespace tessary {
 
 namespace {
 
+// Largest block libpng may allocate for one chunk; image data is read in
+// pieces and is not bounded by it. A length over the cap is only a warning
+// for the ancillary chunks libpng reads whole (text, profiles), which would
+// then still allocate and clear it: up to 2 GB for a 44-byte file. None of
+// them changes the pixels, so they are skipped unread instead; tRNS, which
+// does, is kept.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_byte kTransparencyChunk[] = {'t', 'R', 'N', 'S', '\0'};
+
 struct PngSource {
     const unsigned char* data;
     std::size_t size;
@@ -46,6 +55,9 @@ struct PngShape {
 bool ReadHeader(png_structp png, png_infop info, PngShape* shape) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, ImageSizeLimit(), ImageSizeLimit());
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparencyChunk, 1);
     png_read_info(png, info);
     const int colour_type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tessary::platform {
@@ -39,6 +40,10 @@ bool RemoveFile(const std::string& path);
 bool RemoveDirectoryTree(const std::string& path);
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
+
+// Memory the system can give this process now without swapping others out
+// (available RAM plus free swap), in bytes; UINT64_MAX when it cannot tell.
+std::uint64_t AvailableMemory();
 
 // Ends the process with the status; flushes standard output first.
 [[noreturn]] void ExitProcess(int status);

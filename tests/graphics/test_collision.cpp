@@ -1,8 +1,10 @@
 // Pixel-exact collision on a real GL context: touching versus overlapping
 // rectangles, transparent overlaps, exact pixel positions, order
-// independence, and a reload discarding the cached mask.
+// independence, a reload discarding the cached mask, and positions at the
+// ends of the int range.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -104,6 +106,35 @@ TEST_F(CollisionTest, ReloadingASlotDiscardsItsMask) {
     ClearSlot(kSolid);
     EXPECT_TRUE(device()->textures.alpha_masks[kSolid].empty());
     ExpectCollide(false, kSolid, 0, 0, kPixel, 3, 2);
+}
+
+TEST_F(CollisionTest, PositionsAtTheEndsOfTheIntRangeKeepTheirGeometry) {
+    MakeSprite(kSolid, 10, 10, [](int, int) { return 255; });
+    MakeSprite(kDot, 5, 4, [](int x, int y) { return x == 3 && y == 1 ? 255 : 0; });
+    MakeSprite(kPixel, 1, 1, [](int, int) { return 255; });
+    struct Case {
+        int a, xa, ya, b, xb, yb;
+        bool hit;
+    };
+    const Case cases[] = {
+        // Edges past INT_MAX still count: overlapping, touching, apart.
+        {kSolid, INT_MAX - 5, 0, kSolid, INT_MAX - 5, 0, true},
+        {kSolid, INT_MAX, INT_MAX, kSolid, INT_MAX, INT_MAX, true},
+        {kSolid, INT_MAX, 0, kSolid, INT_MAX - 9, 0, true},
+        {kSolid, INT_MAX, 0, kSolid, INT_MAX - 10, 0, false},
+        {kSolid, 0, INT_MAX, kSolid, 0, INT_MAX - 10, false},
+        {kSolid, INT_MIN, INT_MIN, kSolid, INT_MIN, INT_MIN, true},
+        {kSolid, INT_MIN, 0, kSolid, INT_MAX, 0, false},
+        {kSolid, 0, INT_MIN, kSolid, 0, INT_MAX, false},
+        {kSolid, INT_MIN, INT_MIN, kSolid, INT_MIN + 10, INT_MIN, false},
+        {kSolid, -1, -1, kSolid, 0, 0, true},
+        {kSolid, -1, 0, kSolid, -11, 0, false},
+        // Exact pixels at the far corners: the dot lands on (INT_MAX, INT_MIN + 1).
+        {kDot, INT_MAX - 3, INT_MIN, kPixel, INT_MAX, INT_MIN + 1, true},
+        {kDot, INT_MAX - 3, INT_MIN, kPixel, INT_MAX - 1, INT_MIN + 1, false},
+        {kDot, INT_MAX - 3, INT_MIN, kPixel, INT_MAX, INT_MIN, false},
+    };
+    for (const Case& c : cases) ExpectCollide(c.hit, c.a, c.xa, c.ya, c.b, c.xb, c.yb);
 }
 
 }  // namespace

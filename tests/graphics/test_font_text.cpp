@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "runtime/frame/errors.h"
@@ -121,6 +124,63 @@ TEST_F(FontText, LoadedFontTextLandsOnTheNextWholePixelWithFixedAndProportionalS
     UseFont(2, 0.75);
     EXPECT_EQ(MeasureText(RtString("AB"), 0), 24);   // trunc(2 * 16 * 0.75)
     EXPECT_EQ(MeasureText(RtString("AB"), 1), 18);
+}
+
+TEST_F(FontText, OutOfRangeScalesAndPositionsStayDefined) {
+    const std::string path = Write("boxes.png", BoxFontPng(256, 128, {{'A', 3, 9}}));
+    LoadFontFile(RtString(path.c_str()), 2);
+    ASSERT_EQ(LastError(), 0);
+    const RtString long_text(std::string(300000, 'A').c_str());   // 4.8 million pixels at scale 1
+    struct Case {
+        double scale;
+        float stored;
+        int ab_width;     // "AB", fixed spacing: 2 x 16 x scale
+        int long_width;
+    } cases[] = {
+        {0.75, 0.75f, 24, 3600000},
+        {1e30, 1024.0f, 32768, INT_MAX},
+        {INFINITY, 1024.0f, 32768, INT_MAX},
+        {-1e30, -1024.0f, -32768, -INT_MAX},
+        {NAN, 0.0f, 0, 0},
+        {1e-30, 1e-30f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        UseFont(2, c.scale);
+        EXPECT_EQ(g_device->fonts.font_scale[2], c.stored);
+        EXPECT_EQ(MeasureText(RtString("AB"), 0), c.ab_width);
+        EXPECT_EQ(MeasureText(long_text, 0), c.long_width);
+        EXPECT_EQ(MeasureText(long_text, 1), c.long_width == 3600000 ? 1800000 : c.long_width);
+        RenderText(RtString("AB"), 0.0, 0.0, 1);   // draws whatever it is without failing
+    }
+    // Positions a game may compute: nothing lands on the screen, nothing fails.
+    UseFont(2, 1.0);
+    SetClearColour(0);
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, 1e300, -1e300}) {
+        RenderText(RtString("AB"), v, 5.0, 0);
+        RenderText(RtString("AB"), 5.0, v, 1);
+    }
+    EXPECT_EQ(InkedColumns(64, 5, 16), std::string(64, '.'));
+}
+
+TEST_F(FontText, LongTextsDrawInStripsWithTheSamePixelsAndBoundedMemory) {
+    const std::string path = Write("boxes.png", BoxFontPng(256, 128, {{'A', 3, 9}, {'B', 0, 15}}));
+    LoadFontFile(RtString(path.c_str()), 2);
+    ASSERT_EQ(LastError(), 0);
+    // Three strips' worth of "ABAB...", started so that the glyphs on either
+    // side of the first strip's end land at x = 0 ... 79.
+    std::string text;
+    for (std::uint32_t i = 0; i < 3 * kTextChunkGlyphs + 5; ++i) text += i % 2 == 0 ? 'A' : 'B';
+    const double x = -16.0 * (kTextChunkGlyphs - 2);
+    SetClearColour(0);
+    RenderText(RtString(text.c_str()), x, 4.0, 0);
+    const std::string a = "...#######......";
+    const std::string b(16, '#');
+    EXPECT_EQ(InkedColumns(80, 4, 16), a + b + a + b + a);
+    const TextVertexArray& vertices = g_device->fonts.text_vertices;
+    EXPECT_EQ(vertices.count, 4 * 5);   // the last strip
+    EXPECT_LE(vertices.capacity, static_cast<int>(4 * kTextChunkGlyphs) + 128);
 }
 
 TEST_F(FontText, BuiltinFontDrawsItsCellsAtEveryScale) {

@@ -1,8 +1,14 @@
 // The JPEG reader: grey, RGB and four-channel files from memory, and data that
-// is not a JPEG or is cut short, which must fail the decode, not the program.
+// is not a JPEG or is cut short, which must fail the decode, not the program,
+// and leave the library's messages out of the runtime's log.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/frame/log.h"
 
 #include "runtime/graphics/jpeg_reader.h"
 #include "tests/graphics/test_decoder_fixtures.h"
@@ -54,7 +60,15 @@ TEST(JpegReader, KeyIsNeverApplied) {
     EXPECT_EQ(image.Row(8)[8 * 4 + 3], 255);
 }
 
+std::string LogText() {
+    std::ifstream in(LogFilePath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(JpegReader, ForeignOrDamagedDataFailsAndTheProgramGoesOn) {
+    const std::string log_before = LogText();
     Bytes pixels(32 * 32 * 3, 77);
     const Bytes good = MakeJpeg(32, 32, 3, pixels);
     const Bytes text = {'h', 'e', 'l', 'l', 'o'};
@@ -70,6 +84,14 @@ TEST(JpegReader, ForeignOrDamagedDataFailsAndTheProgramGoesOn) {
     EXPECT_FALSE(DecodeJpegBytes(image, good.data(), 0, "empty.jpg", 0));
     // The reader is still usable afterwards.
     EXPECT_TRUE(DecodeJpegBytes(image, good.data(), good.size(), "good.jpg", 0));
+    // Without its end marker: libjpeg warns and completes the image.
+    const Bytes cut(good.begin(), good.end() - 2);
+    EXPECT_TRUE(DecodeJpegBytes(image, cut.data(), cut.size(), "cut.jpg", 0));
+
+    // None of it reaches the log: libjpeg's errors and warnings are not the runtime's lines.
+    const std::string log_after = LogText();
+    ASSERT_GE(log_after.size(), log_before.size());
+    EXPECT_EQ(log_after.find("JPEG", log_before.size()), std::string::npos) << log_after.substr(log_before.size());
 }
 
 }  // namespace

@@ -115,6 +115,23 @@ std::string CurrentDirectory() {
 
 bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
+std::uint64_t AvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kib = 0;
+  std::uint64_t total_kib = 0;
+  int found = 0;
+  while (meminfo >> key >> kib) {
+    if (key == "MemAvailable:" || key == "SwapFree:") {
+      total_kib += kib;
+      ++found;
+    }
+    meminfo.ignore(64, '\n');  // the unit
+  }
+  if (found == 0) return UINT64_MAX;
+  return total_kib * 1024;
+}
+
 void ExitProcess(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
