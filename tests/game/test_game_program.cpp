@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "game/options.h"
 #include "tests/game/game_harness.h"
+#include "tests/game/program_runner.h"
 
 using namespace tessary;
 namespace fs = std::filesystem;
@@ -64,41 +62,20 @@ TEST(GameBuildTexts, CompiledVersionAndHostId) {
     EXPECT_STREQ(GameBuildText("OTHER").c_str(), "");
 }
 
-struct ProgramResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs the game from a copy of the executable beside a copy of the assets, so
-// its high-score file lands in a temporary folder.
+// Runs the game from a portable copy of the program and its assets, so its
+// high-score file lands in a temporary folder.
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path exe = fs::path(TESSARY_BINARY_DIR) / "vexolids";
-        ASSERT_TRUE(fs::exists(exe)) << "build the vexolids target first";
-        folder_ = game_test::MediaCopy().parent_path() /
-                  (game_test::MediaCopy().filename().string() + "-program");
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "Media");
-        fs::copy_file(exe, folder_ / "vexolids");
-        for (const auto& entry : fs::directory_iterator(game_test::MediaCopy())) {
-            if (entry.path().extension() != ".bin") {
-                fs::copy_file(entry.path(), folder_ / "Media" / entry.path().filename());
-            }
-        }
+        ASSERT_TRUE(fs::exists(fs::path(TESSARY_BINARY_DIR) / "vexolids")) << "build the vexolids target first";
+        folder_ = game_test::NewTempFolder("program");
+        ASSERT_FALSE(folder_.empty());
+        game_test::CopyGame(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    ProgramResult Start(const std::string& arguments) {
-        ProgramResult run;
-        const std::string command = "cd '" + folder_.string() + "' && ./vexolids " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+    game_test::ProgramResult Start(const std::string& arguments) {
+        return game_test::RunCommand("cd '" + folder_.string() + "' && ./vexolids " + arguments);
     }
 
     fs::path folder_;
@@ -106,9 +83,11 @@ protected:
 
 TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
     const std::string args = "--demo --seed 1 --frames 1500 --uncapped --screenshot last.png";
-    const ProgramResult first = Start(args);
-    ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_THAT(first.output, ::testing::HasSubstr("vexolids: 1500 frames"));
+    const game_test::ProgramResult first = Start(args);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_THAT(first.out, ::testing::HasSubstr("vexolids: 1500 frames"));
+    // A first run, without a high-score file, is not an error.
+    EXPECT_THAT(first.out, ::testing::Not(::testing::HasSubstr("error:")));
     ASSERT_TRUE(fs::exists(folder_ / "last.png"));
     EXPECT_GT(fs::file_size(folder_ / "last.png"), 1000u);
 
@@ -118,22 +97,37 @@ TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
         const auto at = out.find("games, ");
         return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
     };
-    const std::string scores = score_part(first.output);
-    ASSERT_FALSE(scores.empty()) << first.output;
+    const std::string scores = score_part(first.out);
+    ASSERT_FALSE(scores.empty()) << first.out;
     EXPECT_THAT(scores, ::testing::Not(::testing::HasSubstr("high score 0")));
     fs::remove(folder_ / "Media" / "hiscore.bin");
-    const ProgramResult second = Start(args);
-    ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_EQ(score_part(second.output), scores);
+    const game_test::ProgramResult second = Start(args);
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(score_part(second.out), scores);
 }
 
-TEST_F(ProgramRun, HelpAndBadOptionsEndBeforeAWindowOpens) {
-    const ProgramResult help = Start("--help");
+TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
+    const game_test::ProgramResult version = Start("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, ::testing::StartsWith("Vexolids 1.0 (built "));
+
+    // The help lists the options and every control the game reads.
+    const game_test::ProgramResult help = Start("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.output, ::testing::HasSubstr("--screenshot FILE"));
-    const ProgramResult bad = Start("--frames none");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_THAT(bad.output, ::testing::HasSubstr("option --frames needs a valid value"));
+    for (const char* line : {"--screenshot FILE", "--version", "Left, Right", "Up ", "\n  S ",
+                             "\n  C ", "Esc", "Alt+F4", "Alt+Enter"}) {
+        EXPECT_THAT(help.out, ::testing::HasSubstr(line));
+    }
+
+    // A usage error says so on stderr alone and ends with status 2.
+    for (const char* args : {"--frames none", "--bogus", "--seed"}) {
+        const game_test::ProgramResult bad = Start(args);
+        EXPECT_EQ(bad.status, 2) << args;
+        EXPECT_EQ(bad.out, "") << args;
+        EXPECT_THAT(bad.err, ::testing::StartsWith("vexolids: ")) << args;
+    }
+    EXPECT_THAT(Start("--frames none").err, ::testing::HasSubstr("option --frames needs a valid value"));
+    EXPECT_FALSE(fs::exists(folder_ / "Media" / "hiscore.bin"));
 }
 
 }  // namespace
