@@ -298,4 +298,122 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
     }
 }
 
+// The real program, run by an unprivileged user (tests run as root in CI) from
+// a portable copy, with a HOME of its own and its log in a folder of its own.
+class UserRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = NewTempFolder("user");
+        ASSERT_FALSE(root_.empty());
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+        game_ = root_ / "game";
+        CopyGame(game_);
+        home_ = root_ / "home";
+        logs_ = root_ / "logs";
+        for (const fs::path& open : {home_, logs_}) {
+            fs::create_directory(open);
+            fs::permissions(open, fs::perms::all);
+        }
+        env_ = "env -u XDG_DATA_HOME HOME='" + home_.string() + "' TMPDIR='" + logs_.string() +
+               "' SDL_AUDIODRIVER=dummy TESSARY_NO_DRIVER_WARNING=1 ";
+        // The display's cookie, readable by the user the game runs as.
+        if (const char* cookie = std::getenv("XAUTHORITY"); cookie != nullptr && fs::exists(cookie)) {
+            fs::copy_file(cookie, root_ / "xauth");
+            fs::permissions(root_ / "xauth", fs::perms::others_read, fs::perm_options::add);
+            env_ += "XAUTHORITY='" + (root_ / "xauth").string() + "' ";
+        }
+        if (geteuid() == 0) {
+            drop_ = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+            if (RunCommand(drop_ + "test -x '" + (game_ / "vexolids").string() + "'").status != 0) {
+                GTEST_SKIP() << "cannot run the game as the unprivileged user nobody here";
+            }
+        }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(root_, ignored);
+    }
+
+    ProgramResult Start(const std::string& arguments) {
+        std::error_code ignored;
+        fs::remove(logs_ / "ErrorLog.txt", ignored);
+        const ProgramResult run = RunCommand("cd '" + game_.string() + "' && " + env_ + drop_ +
+                                             "timeout 300 ./vexolids " + arguments);
+        std::ifstream in(logs_ / "ErrorLog.txt");
+        log_.assign(std::istreambuf_iterator<char>(in), {});
+        return run;
+    }
+
+    fs::path root_;
+    fs::path game_;
+    fs::path home_;
+    fs::path logs_;
+    std::string env_;
+    std::string drop_;
+    std::string log_;
+};
+
+TEST_F(UserRun, AReadOnlyCopyKeepsTheBestScoreInTheUsersDataFolder) {
+    fs::permissions(game_ / "Media", fs::perms::owner_write, fs::perm_options::remove);
+    // Seed 3: the demo loses its first game before frame 4000.
+    const ProgramResult first = Start("--demo --seed 3 --frames 4000 --uncapped");
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    ASSERT_THAT(first.out, ::testing::Not(::testing::HasSubstr(" 0 games")));
+    EXPECT_THAT(first.out, ::testing::Not(::testing::HasSubstr("error:")));
+    EXPECT_FALSE(fs::exists(game_ / "Media" / "hiscore.bin"));
+    const fs::path saved = home_ / ".local" / "share" / "vexolids" / "hiscore.bin";
+    const std::vector<unsigned char> bytes = ReadFileBytes(saved);
+    ASSERT_EQ(bytes.size(), 2u);
+    const int best = bytes[0] | bytes[1] << 8;
+    EXPECT_GT(best, 0);
+
+    // The next run reads it back and shows it before any point is scored.
+    const ProgramResult second = Start("--demo --seed 3 --frames 2 --uncapped");
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_THAT(second.out, ::testing::HasSubstr("score 0, high score " + std::to_string(best) + "\n"));
+}
+
+TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
+    fs::permissions(game_ / "Media", fs::perms::all);
+    const fs::path file = game_ / "Media" / "hiscore.bin";
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no permission",
+         [](const fs::path& f) {
+             WriteFileBytes(f, {0x30, 0x75});
+             fs::permissions(f, fs::perms::none);
+         },
+         "Permission denied"},
+        // A FIFO would block an open until a writer came.
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(file);
+        const auto before = fs::symlink_status(file);
+        const ProgramResult run = Start("--demo --seed 3 --frames 2 --uncapped");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_THAT(run.out, ::testing::HasSubstr("score 0, high score 0\n"));
+        EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
+        EXPECT_THAT(log_, ::testing::HasSubstr(std::string("cannot read the high-score file hiscore.bin: ")));
+        EXPECT_THAT(log_, ::testing::HasSubstr(c.reason));
+        const auto after = fs::symlink_status(file);
+        EXPECT_EQ(after.type(), before.type());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        if (fs::is_regular_file(after)) {
+            EXPECT_EQ(ReadFileBytes(file), (std::vector<unsigned char>{0x30, 0x75}));
+        }
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
 }  // namespace
