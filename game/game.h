@@ -146,12 +146,14 @@ inline constexpr int kKeyContinue = 46;
 void InitGameState();
 void LoadGameAssets();
 // Makes the assets' folder current: Media beside the program, else the installed
-// one; a packed game stays in the program's folder and reads its archive.
+// one (the configured prefix's, then the one relative to the program); a packed
+// game stays in the program's folder and reads its archive.
 void EnterMediaFolder();
 // The user's own high-score file under $XDG_DATA_HOME (else ~/.local/share), or
 // empty when neither gives an absolute folder.
 tessary::RtString UserHighScoreFile();
-// hiscore_file: "hiscore.bin" in a writable Media folder, else the user's file.
+// hiscore_file: "hiscore.bin" in a writable Media folder beside the program,
+// else (installed assets, a packed game, a read-only folder) the user's file.
 void ChooseHighScoreFile();
 // A missing file starts from 0. One that is there but cannot be read is logged,
 // never replaced, and the user's file takes its place.

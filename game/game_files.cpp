@@ -11,9 +11,9 @@ constexpr int kScoreBytes = 2;
 constexpr int kStoredScoreMax = 32767;
 constexpr int kStoredScoreMin = -32768;
 
-// False only for a packed game, which reads its assets from the archive
-// appended to the program and has no folder of its own to keep a score in.
-bool g_media_folder_current = true;
+// True when the assets come from a Media folder beside the program (build tree,
+// portable copy), the one place the game may keep its high score beside them.
+bool g_media_beside_program = true;
 
 // Reads the best score from `file` into GameState.hiscore. False when the file
 // is there but cannot be read; a missing file is a first run.
@@ -61,13 +61,16 @@ bool MakeUserScoreFolder(const RtString& file) {
 }  // namespace
 
 void EnterMediaFolder() {
-    // A Media folder beside the program (build tree, portable copy) comes first,
-    // then the installed assets.
+    // A Media folder beside the program (build tree, portable copy) comes first.
     RtString beside("Media");
     if (IsDirectory(beside) && SetCurrentDir(beside) == 1.0) return;
+    g_media_beside_program = false;
+    // The installed assets. A packed game without either stays in the program's
+    // folder and reads its assets from the archive appended to the program.
     RtString installed(VEXOLIDS_DATA_DIR);
     if (IsDirectory(installed) && SetCurrentDir(installed) == 1.0) return;
-    g_media_folder_current = false;
+    RtString relocated(VEXOLIDS_DATA_FROM_PROGRAM);
+    if (IsDirectory(relocated)) SetCurrentDir(relocated);
 }
 
 RtString UserHighScoreFile() {
@@ -84,7 +87,7 @@ RtString UserHighScoreFile() {
 void ChooseHighScoreFile() {
     // Beside the assets when the game may write there; an installed or packed
     // game keeps it in the user's own data folder instead.
-    const bool beside = g_media_folder_current && IsWritableDirectory(RtString("."));
+    const bool beside = g_media_beside_program && IsWritableDirectory(RtString("."));
     GameState.hiscore_file = beside ? RtString("hiscore.bin") : UserHighScoreFile();
 }
 

@@ -24,4 +24,8 @@ void CopyGame(const std::filesystem::path& folder, bool with_media = true);
 // Runs a shell command line; stdout and stderr are captured apart.
 ProgramResult RunCommand(const std::string& command);
 
+// Empty when both PNG screenshots decode to the same 1600 x 900 pixels;
+// otherwise what differs.
+std::string CompareScreenshots(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace game_test

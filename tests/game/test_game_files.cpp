@@ -416,4 +416,35 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
     }
 }
 
+// An install to another prefix: the program in bin/, its assets in
+// share/vexolids/Media. The game finds them and draws what a portable copy
+// draws, and keeps its high score in the user's data folder even where it could
+// write beside its assets.
+TEST(InstalledLayout, FindsItsAssetsAndNeverWritesBesideThem) {
+    const fs::path prefix = NewTempFolder("prefix");
+    ASSERT_FALSE(prefix.empty());
+    CopyGame(prefix / "bin", false);
+    CopyGame(prefix / "share" / "vexolids", true);
+    CopyGame(prefix / "portable", true);
+    const fs::path home = prefix / "home";
+    const fs::path logs = prefix / "logs";
+    fs::create_directories(logs);
+    std::string log;
+    for (const char* program : {"bin/vexolids", "portable/vexolids"}) {
+        const ProgramResult run = RunCommand(
+            "cd '" + prefix.string() + "' && env -u XDG_DATA_HOME HOME='" + home.string() + "' TMPDIR='" +
+            logs.string() + "' " + program + " --demo --seed 1 --frames 30 --uncapped --screenshot " +
+            program + ".png");
+        EXPECT_EQ(run.status, 0) << program << run.out << run.err;
+        if (log.empty()) {
+            std::ifstream in(logs / "ErrorLog.txt");
+            log.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    EXPECT_EQ(CompareScreenshots(prefix / "bin" / "vexolids.png", prefix / "portable" / "vexolids.png"), "");
+    EXPECT_THAT(log, ::testing::HasSubstr("no high-score file " + home.string() +
+                                          "/.local/share/vexolids/hiscore.bin yet"));
+    fs::remove_all(prefix);
+}
+
 }  // namespace

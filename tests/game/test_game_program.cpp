@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "game/options.h"
-#include "runtime/graphics/image.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/program_runner.h"
 
@@ -151,38 +148,22 @@ TEST(PackedGame, PlaysExactlyLikeTheUnpackedGame) {
     ASSERT_EQ(pack.status, 0) << pack.err;
 
     // Both start from no high score: the packed game keeps its own in HOME.
-    struct Run {
-        game_test::ProgramResult result;
-        std::string log;
-        tessary::ImageBuffer frame;
-    };
-    const auto play = [&](const char* name) {
-        Run run;
+    std::string packed_log;
+    for (const char* name : {"plain", "packed"}) {
         const fs::path logs = root / (std::string("logs-") + name);
         fs::create_directories(logs);
-        run.result = game_test::RunCommand(
+        const game_test::ProgramResult run = game_test::RunCommand(
             "cd '" + (root / name).string() + "' && env -u XDG_DATA_HOME HOME='" + (root / "home").string() +
             "' TMPDIR='" + logs.string() + "' ./vexolids --demo --seed 1 --frames 300 --uncapped --screenshot last.png");
-        std::ifstream in(logs / "ErrorLog.txt");
-        run.log.assign(std::istreambuf_iterator<char>(in), {});
-        const std::vector<unsigned char> png = game_test::ReadFileBytes(root / name / "last.png");
-        tessary::DecodeImageBytes(run.frame, png.data(), png.size(), "last.png", -1, tessary::kReadPng);
-        return run;
-    };
-    const Run plain = play("plain");
-    const Run packed = play("packed");
-    ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
-    ASSERT_EQ(packed.result.status, 0) << packed.result.out << packed.result.err;
-    EXPECT_THAT(packed.result.out, ::testing::Not(::testing::HasSubstr("error:")));
-    EXPECT_THAT(packed.log, ::testing::Not(::testing::HasSubstr("error")));
-
-    ASSERT_EQ(plain.frame.width, 1600);
-    ASSERT_EQ(plain.frame.height, 900);
-    ASSERT_EQ(packed.frame.width, plain.frame.width);
-    ASSERT_EQ(packed.frame.height, plain.frame.height);
-    const std::size_t bytes = static_cast<std::size_t>(plain.frame.width) * plain.frame.height * 4;
-    EXPECT_EQ(std::memcmp(packed.frame.pixels.get(), plain.frame.pixels.get(), bytes), 0)
-        << "the packed game's last frame differs from the unpacked game's";
+        ASSERT_EQ(run.status, 0) << name << run.out << run.err;
+        if (std::string(name) == "packed") {
+            EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
+            std::ifstream in(logs / "ErrorLog.txt");
+            packed_log.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    EXPECT_THAT(packed_log, ::testing::Not(::testing::HasSubstr("error")));
+    EXPECT_EQ(game_test::CompareScreenshots(root / "plain" / "last.png", root / "packed" / "last.png"), "");
     fs::remove_all(root);
 }
 
