@@ -51,7 +51,7 @@ bool ReadScoreFrom(const RtString& file) {
 bool MakeUserScoreFolder(const RtString& file) {
     const int end = FindLast(file, RtString("/"));
     for (int i = 1; i <= end; ++i) {
-        if (i != end && file[static_cast<std::uint32_t>(i)] != '/') continue;
+        if (file[static_cast<std::uint32_t>(i)] != '/') continue;
         const RtString folder = Substring(file, 0, i);
         if (!IsDirectory(folder) && !MakeDirectory(folder) && !IsDirectory(folder)) return false;
     }

@@ -41,8 +41,9 @@ TEST(GameOptions, ParsesEveryOptionAndRejectsBadOnes) {
     EXPECT_EQ(defaults.joystick, 1);
     EXPECT_EQ(defaults.frames, 0);
     EXPECT_FALSE(defaults.seed_given);
-    ASSERT_TRUE(ParseOptionText("vexolids --help", defaults, error));
+    ASSERT_TRUE(ParseOptionText("vexolids --help --version", defaults, error));
     EXPECT_TRUE(defaults.help);
+    EXPECT_TRUE(defaults.version);
 
     const char* bad[] = {
         "vexolids --seed",       "vexolids --seed 12x",      "vexolids --frames 0",
