@@ -145,7 +145,20 @@ inline constexpr int kKeyContinue = 46;
 // State and start-up.
 void InitGameState();
 void LoadGameAssets();
+// Makes the assets' folder current: Media beside the program, else the installed
+// one (the configured prefix's, then the one relative to the program); a packed
+// game stays in the program's folder and reads its archive.
+void EnterMediaFolder();
+// The user's own high-score file under $XDG_DATA_HOME (else ~/.local/share), or
+// empty when neither gives an absolute folder.
+tessary::RtString UserHighScoreFile();
+// hiscore_file: "hiscore.bin" in a writable Media folder beside the program,
+// else (installed assets, a packed game, a read-only folder) the user's file.
+void ChooseHighScoreFile();
+// A missing file starts from 0. One that is there but cannot be read is logged,
+// never replaced, and the user's file takes its place.
 void ReadHighScore();
+// Writes a new best score; a save that fails is logged and leaves saved_hiscore.
 void SaveHighScore();
 
 // Screens: each Run* loops over its frame routine, which shows one frame and

@@ -19,19 +19,32 @@ constexpr int kAltKey = 0x38;
 constexpr int kRightAltKey = 0xB8;
 constexpr int kEnterKey = 0x1C;
 constexpr int kKeypadEnterKey = 0x9C;
+// The usual exit status of a command-line usage error.
+constexpr int kUsageErrorStatus = 2;
 // A cap no frame reaches: the pacing never waits.
 constexpr double kUncappedRate = 1000000.0;
 
 const char kUsage[] =
     "Usage: vexolids [options]\n"
+    "\n"
+    "Options:\n"
     "  --help             show this text and end\n"
-    "  --fullscreen       start in full screen (Alt+Enter toggles it while playing)\n"
+    "  --version          show the game's version and end\n"
+    "  --fullscreen       start in full screen\n"
     "  --seed N           start the random numbers from N, so a run can be repeated\n"
     "  --joystick N       steer with joystick N, counted from 0 (default 1)\n"
     "  --demo             the game plays itself\n"
     "  --frames N         end after N frames and print a summary\n"
     "  --uncapped         no frame-rate cap\n"
-    "  --screenshot FILE  save the last frame as a PNG image before ending\n";
+    "  --screenshot FILE  save the last frame as a PNG image before ending\n"
+    "\n"
+    "Controls:\n"
+    "  Left, Right        move the ship (or the steering joystick's stick)\n"
+    "  Up                 fire, one shot per press (or the joystick's first button)\n"
+    "  S                  start a game on the title screen\n"
+    "  C                  continue to the title screen after the game is over\n"
+    "  Esc, left Alt+F4   quit (closing the window does too)\n"
+    "  Alt+Enter          switch between window and full screen\n";
 
 GameOptions g_options;
 std::int64_t g_frames = 0;
@@ -127,6 +140,8 @@ bool ParseOptionText(const char* command_line, GameOptions& options, std::string
         std::int64_t number = 0;
         if (word == "--help") {
             options.help = true;
+        } else if (word == "--version") {
+            options.version = true;
         } else if (word == "--fullscreen") {
             options.fullscreen = true;
         } else if (word == "--demo") {
@@ -163,13 +178,16 @@ void ParseGameOptions(const RtString& command_line) {
     GameOptions options;
     std::string error;
     if (!ParseOptionText(command_line.c_str(), options, error)) {
-        std::printf("vexolids: %s\n%s", error.c_str(), kUsage);
-        std::fflush(stdout);
-        EndProgramAfterError();
-        return;
+        // A usage error, before the runtime has started: nothing to shut down.
+        std::fprintf(stderr, "vexolids: %s\nTry 'vexolids --help' for the options.\n", error.c_str());
+        std::exit(kUsageErrorStatus);
     }
-    if (options.help) {
-        std::printf("%s", kUsage);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::printf("%s", kUsage);
+        } else {
+            std::printf("Vexolids 1.0 (built %s)\n", GameBuildText("COMPILED").c_str());
+        }
         std::fflush(stdout);
         EndProgram();
         return;

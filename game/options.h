@@ -10,6 +10,7 @@
 
 struct GameOptions {
     bool help = false;
+    bool version = false;
     bool fullscreen = false;
     bool demo = false;
     bool uncapped = false;
@@ -25,8 +26,9 @@ struct GameOptions {
 // in `error` for an unknown option or a missing or malformed value.
 bool ParseOptionText(const char* command_line, GameOptions& options, std::string& error);
 
-// Parses the program's command line into the options in use; prints the usage
-// and ends the program for --help, or for a bad option with status 1.
+// Parses the program's command line into the options in use. --help and
+// --version print their text and end the program; a bad option is reported on
+// stderr and ends it with status 2.
 void ParseGameOptions(const tessary::RtString& command_line);
 const GameOptions& CurrentOptions();
 void SetCurrentOptions(const GameOptions& options);

@@ -1,18 +1,9 @@
-// The game's two entry routines, asset loading, the high-score file and the
-// dispatch between the three screens.
+// The game's two entry routines, asset loading and the dispatch between the
+// three screens.
 #include "game/game.h"
 #include "game/options.h"
 
 using namespace tessary;
-
-namespace {
-
-constexpr unsigned kScoreChannel = 1;
-constexpr int kScoreBytes = 2;
-constexpr int kStoredScoreMax = 32767;
-constexpr int kStoredScoreMin = -32768;
-
-}  // namespace
 
 void GamePreInit() {
     ParseGameOptions(CommandLineString());
@@ -30,8 +21,7 @@ void GamePreInit() {
 int GameMain() {
     InitGameState();
     ApplySeedOption();
-    RtString media("Media");
-    SetCurrentDir(media);
+    EnterMediaFolder();
     LoadGameAssets();
     ApplyStartOptions();
     while (GameState.running == 1) {
@@ -60,45 +50,7 @@ void LoadGameAssets() {
     LoadFontFile("smalfont.png", kTitleFont);
     SpawnStars();
     SetMusicLevel(GameState.music_volume);
-    GameState.hiscore_file = "hiscore.bin";
+    ChooseHighScoreFile();
     ReadHighScore();
     GameState.saved_hiscore = GameState.hiscore;
-}
-
-void ReadHighScore() {
-    // A missing or short file is a first run, not a fault: the best score is 0
-    // and the first game over that beats it writes the file.
-    GameState.hiscore = 0;
-    if (OpenChannel(kScoreChannel, GameState.hiscore_file, ModeRead) == 0) {
-        WriteLog("no high-score file; starting from 0\n");
-        return;
-    }
-    SeekChannel(kScoreChannel, 0, -1);
-    const std::int64_t size = ChannelPosition(kScoreChannel);
-    SeekChannel(kScoreChannel, 0, 0);
-    if (size >= kScoreBytes) {
-        int value = 0;
-        ReadInt16(kScoreChannel, value);
-        GameState.hiscore = value;
-    } else {
-        WriteLog("high-score file too short; starting from 0\n");
-    }
-    CloseChannel(kScoreChannel);
-}
-
-void SaveHighScore() {
-    if (!(GameState.score > GameState.saved_hiscore)) return;
-    // The file holds a signed 16-bit value: larger scores are kept at its top
-    // instead of wrapping into a negative number.
-    int stored = static_cast<int>(GameState.score);
-    if (stored > kStoredScoreMax) stored = kStoredScoreMax;
-    if (stored < kStoredScoreMin) stored = kStoredScoreMin;
-    if (OpenChannel(kScoreChannel, GameState.hiscore_file, ModeCreate) == 0) {
-        // A read-only folder must not end the game; the best score stays unsaved.
-        WriteLog("cannot write the high-score file; the best score is not saved\n");
-        return;
-    }
-    WriteInt16(kScoreChannel, stored);
-    CloseChannel(kScoreChannel);
-    GameState.saved_hiscore = stored;
 }

@@ -2,6 +2,7 @@
 // and directory operations.
 #pragma once
 
+#include "runtime/files/access_checks.h"
 #include "runtime/files/archive.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/directory_list.h"

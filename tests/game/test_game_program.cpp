@@ -1,16 +1,17 @@
 // The game as a program: its command-line options, its build texts, and whole
-// runs of the real executable (the self-playing demo, --help, a bad option).
+// runs of the real executable (the self-playing demo, --version and --help, bad
+// options, and the game packed into one file).
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/options.h"
 #include "tests/game/game_harness.h"
+#include "tests/game/program_runner.h"
 
 using namespace tessary;
 namespace fs = std::filesystem;
@@ -40,8 +41,9 @@ TEST(GameOptions, ParsesEveryOptionAndRejectsBadOnes) {
     EXPECT_EQ(defaults.joystick, 1);
     EXPECT_EQ(defaults.frames, 0);
     EXPECT_FALSE(defaults.seed_given);
-    ASSERT_TRUE(ParseOptionText("vexolids --help", defaults, error));
+    ASSERT_TRUE(ParseOptionText("vexolids --help --version", defaults, error));
     EXPECT_TRUE(defaults.help);
+    EXPECT_TRUE(defaults.version);
 
     const char* bad[] = {
         "vexolids --seed",       "vexolids --seed 12x",      "vexolids --frames 0",
@@ -64,41 +66,20 @@ TEST(GameBuildTexts, CompiledVersionAndHostId) {
     EXPECT_STREQ(GameBuildText("OTHER").c_str(), "");
 }
 
-struct ProgramResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs the game from a copy of the executable beside a copy of the assets, so
-// its high-score file lands in a temporary folder.
+// Runs the game from a portable copy of the program and its assets, so its
+// high-score file lands in a temporary folder.
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path exe = fs::path(TESSARY_BINARY_DIR) / "vexolids";
-        ASSERT_TRUE(fs::exists(exe)) << "build the vexolids target first";
-        folder_ = game_test::MediaCopy().parent_path() /
-                  (game_test::MediaCopy().filename().string() + "-program");
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "Media");
-        fs::copy_file(exe, folder_ / "vexolids");
-        for (const auto& entry : fs::directory_iterator(game_test::MediaCopy())) {
-            if (entry.path().extension() != ".bin") {
-                fs::copy_file(entry.path(), folder_ / "Media" / entry.path().filename());
-            }
-        }
+        ASSERT_TRUE(fs::exists(fs::path(TESSARY_BINARY_DIR) / "vexolids")) << "build the vexolids target first";
+        folder_ = game_test::NewTempFolder("program");
+        ASSERT_FALSE(folder_.empty());
+        game_test::CopyGame(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    ProgramResult Start(const std::string& arguments) {
-        ProgramResult run;
-        const std::string command = "cd '" + folder_.string() + "' && ./vexolids " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-        const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+    game_test::ProgramResult Start(const std::string& arguments) {
+        return game_test::RunCommand("cd '" + folder_.string() + "' && ./vexolids " + arguments);
     }
 
     fs::path folder_;
@@ -106,9 +87,11 @@ protected:
 
 TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
     const std::string args = "--demo --seed 1 --frames 1500 --uncapped --screenshot last.png";
-    const ProgramResult first = Start(args);
-    ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_THAT(first.output, ::testing::HasSubstr("vexolids: 1500 frames"));
+    const game_test::ProgramResult first = Start(args);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_THAT(first.out, ::testing::HasSubstr("vexolids: 1500 frames"));
+    // A first run, without a high-score file, is not an error.
+    EXPECT_THAT(first.out, ::testing::Not(::testing::HasSubstr("error:")));
     ASSERT_TRUE(fs::exists(folder_ / "last.png"));
     EXPECT_GT(fs::file_size(folder_ / "last.png"), 1000u);
 
@@ -118,22 +101,71 @@ TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
         const auto at = out.find("games, ");
         return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
     };
-    const std::string scores = score_part(first.output);
-    ASSERT_FALSE(scores.empty()) << first.output;
+    const std::string scores = score_part(first.out);
+    ASSERT_FALSE(scores.empty()) << first.out;
     EXPECT_THAT(scores, ::testing::Not(::testing::HasSubstr("high score 0")));
     fs::remove(folder_ / "Media" / "hiscore.bin");
-    const ProgramResult second = Start(args);
-    ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_EQ(score_part(second.output), scores);
+    const game_test::ProgramResult second = Start(args);
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(score_part(second.out), scores);
 }
 
-TEST_F(ProgramRun, HelpAndBadOptionsEndBeforeAWindowOpens) {
-    const ProgramResult help = Start("--help");
+TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
+    const game_test::ProgramResult version = Start("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, ::testing::StartsWith("Vexolids 1.0 (built "));
+
+    // The help lists the options and every control the game reads.
+    const game_test::ProgramResult help = Start("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.output, ::testing::HasSubstr("--screenshot FILE"));
-    const ProgramResult bad = Start("--frames none");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_THAT(bad.output, ::testing::HasSubstr("option --frames needs a valid value"));
+    for (const char* line : {"--screenshot FILE", "--version", "Left, Right", "Up ", "\n  S ",
+                             "\n  C ", "Esc", "Alt+F4", "Alt+Enter"}) {
+        EXPECT_THAT(help.out, ::testing::HasSubstr(line));
+    }
+
+    // A usage error says so on stderr alone and ends with status 2.
+    for (const char* args : {"--frames none", "--bogus", "--seed"}) {
+        const game_test::ProgramResult bad = Start(args);
+        EXPECT_EQ(bad.status, 2) << args;
+        EXPECT_EQ(bad.out, "") << args;
+        EXPECT_THAT(bad.err, ::testing::StartsWith("vexolids: ")) << args;
+    }
+    EXPECT_THAT(Start("--frames none").err, ::testing::HasSubstr("option --frames needs a valid value"));
+    EXPECT_FALSE(fs::exists(folder_ / "Media" / "hiscore.bin"));
+}
+
+// The one-file game: the whole Media folder appended to a copy of the program,
+// run from a folder without Media, draws exactly what the unpacked game draws.
+TEST(PackedGame, PlaysExactlyLikeTheUnpackedGame) {
+    const fs::path pack_tool = fs::path(TESSARY_BINARY_DIR) / "tessary-pack";
+    ASSERT_TRUE(fs::exists(pack_tool)) << "build the tessary-pack target first";
+    const fs::path root = game_test::NewTempFolder("packed");
+    ASSERT_FALSE(root.empty());
+    game_test::CopyGame(root / "plain");
+    game_test::CopyGame(root / "packed", false);
+    const game_test::ProgramResult pack = game_test::RunCommand(
+        "'" + pack_tool.string() + "' append '" + (root / "packed" / "vexolids").string() + "' '" +
+        (root / "plain" / "Media").string() + "'");
+    ASSERT_EQ(pack.status, 0) << pack.err;
+
+    // Both start from no high score: the packed game keeps its own in HOME.
+    std::string packed_log;
+    for (const char* name : {"plain", "packed"}) {
+        const fs::path logs = root / (std::string("logs-") + name);
+        fs::create_directories(logs);
+        const game_test::ProgramResult run = game_test::RunCommand(
+            "cd '" + (root / name).string() + "' && env -u XDG_DATA_HOME HOME='" + (root / "home").string() +
+            "' TMPDIR='" + logs.string() + "' ./vexolids --demo --seed 1 --frames 300 --uncapped --screenshot last.png");
+        ASSERT_EQ(run.status, 0) << name << run.out << run.err;
+        if (std::string(name) == "packed") {
+            EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
+            std::ifstream in(logs / "ErrorLog.txt");
+            packed_log.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    EXPECT_THAT(packed_log, ::testing::Not(::testing::HasSubstr("error")));
+    EXPECT_EQ(game_test::CompareScreenshots(root / "plain" / "last.png", root / "packed" / "last.png"), "");
+    fs::remove_all(root);
 }
 
 }  // namespace

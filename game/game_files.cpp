@@ -1,0 +1,134 @@
+// Where the game's files are: the folder its assets are read from, and the
+// high-score file with its reading and saving.
+#include "game/game.h"
+
+using namespace tessary;
+
+namespace {
+
+constexpr unsigned kScoreChannel = 1;
+constexpr int kScoreBytes = 2;
+constexpr int kStoredScoreMax = 32767;
+constexpr int kStoredScoreMin = -32768;
+
+// True when the assets come from a Media folder beside the program (build tree,
+// portable copy), the one place the game may keep its high score beside them.
+bool g_media_beside_program = true;
+
+// Reads the best score from `file` into GameState.hiscore. False when the file
+// is there but cannot be read; a missing file is a first run.
+bool ReadScoreFrom(const RtString& file) {
+    RtString reason;
+    switch (CheckFileRead(file, reason)) {
+        case FileAccess::kMissing:
+            WriteLogF("no high-score file %s yet; the best score starts at 0\n", file.c_str());
+            return true;
+        case FileAccess::kRefused:
+            WriteLogF("cannot read the high-score file %s: %s\n", file.c_str(), reason.c_str());
+            return false;
+        case FileAccess::kReadable:
+            break;
+    }
+    if (OpenChannel(kScoreChannel, file, ModeRead) == 0) {
+        WriteLogF("cannot open the high-score file %s\n", file.c_str());
+        return false;
+    }
+    SeekChannel(kScoreChannel, 0, -1);
+    const std::int64_t size = ChannelPosition(kScoreChannel);
+    SeekChannel(kScoreChannel, 0, 0);
+    if (size >= kScoreBytes) {
+        int value = 0;
+        ReadInt16(kScoreChannel, value);
+        GameState.hiscore = value;
+    } else {
+        WriteLogF("high-score file %s too short; the best score starts at 0\n", file.c_str());
+    }
+    CloseChannel(kScoreChannel);
+    return true;
+}
+
+// Creates the missing folders above the user's high-score file.
+bool MakeUserScoreFolder(const RtString& file) {
+    const int end = FindLast(file, RtString("/"));
+    for (int i = 1; i <= end; ++i) {
+        if (file[static_cast<std::uint32_t>(i)] != '/') continue;
+        const RtString folder = Substring(file, 0, i);
+        if (!IsDirectory(folder) && !MakeDirectory(folder) && !IsDirectory(folder)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void EnterMediaFolder() {
+    // A Media folder beside the program (build tree, portable copy) comes first.
+    RtString beside("Media");
+    if (IsDirectory(beside) && SetCurrentDir(beside) == 1.0) return;
+    g_media_beside_program = false;
+    // The installed assets. A packed game without either stays in the program's
+    // folder and reads its assets from the archive appended to the program.
+    RtString installed(VEXOLIDS_DATA_DIR);
+    if (IsDirectory(installed) && SetCurrentDir(installed) == 1.0) return;
+    RtString relocated(VEXOLIDS_DATA_FROM_PROGRAM);
+    if (IsDirectory(relocated)) SetCurrentDir(relocated);
+}
+
+RtString UserHighScoreFile() {
+    // The base-directory rules: only an absolute XDG_DATA_HOME counts.
+    RtString base = GetEnv(RtString("XDG_DATA_HOME"));
+    if (base.Empty() || base[0] != '/') {
+        const RtString home = GetEnv(RtString("HOME"));
+        if (home.Empty() || home[0] != '/') return RtString();
+        base = home + "/.local/share";
+    }
+    return base + "/vexolids/hiscore.bin";
+}
+
+void ChooseHighScoreFile() {
+    // Beside the assets when the game may write there; an installed or packed
+    // game keeps it in the user's own data folder instead.
+    const bool beside = g_media_beside_program && IsWritableDirectory(RtString("."));
+    GameState.hiscore_file = beside ? RtString("hiscore.bin") : UserHighScoreFile();
+}
+
+void ReadHighScore() {
+    GameState.hiscore = 0;
+    if (GameState.hiscore_file.Empty()) {
+        WriteLog("no folder for the high-score file (HOME is not set); the best score is not kept\n");
+        return;
+    }
+    if (ReadScoreFrom(GameState.hiscore_file)) return;
+    // A file that is there but cannot be read is never replaced: the score goes
+    // to the user's own file, which is read when it exists.
+    const RtString user = UserHighScoreFile();
+    GameState.hiscore = 0;
+    GameState.hiscore_file = user == GameState.hiscore_file ? RtString() : user;
+    if (!GameState.hiscore_file.Empty() && !ReadScoreFrom(GameState.hiscore_file)) {
+        GameState.hiscore_file = RtString();
+    }
+    if (GameState.hiscore_file.Empty()) WriteLog("the best score is not kept in this run\n");
+}
+
+void SaveHighScore() {
+    if (!(GameState.score > GameState.saved_hiscore)) return;
+    // The file holds a signed 16-bit value: larger scores are kept at its top
+    // instead of wrapping into a negative number.
+    int stored = static_cast<int>(GameState.score);
+    if (stored > kStoredScoreMax) stored = kStoredScoreMax;
+    if (stored < kStoredScoreMin) stored = kStoredScoreMin;
+    const RtString& file = GameState.hiscore_file;
+    const bool folder_ready =
+        !file.Empty() && (file != UserHighScoreFile() || MakeUserScoreFolder(file));
+    // A failed open or commit must not end the game; the best score stays
+    // unsaved and the next game over tries again.
+    if (!folder_ready || OpenChannel(kScoreChannel, file, ModeCreate) == 0) {
+        WriteLog("cannot write the high-score file; the best score is not saved\n");
+        return;
+    }
+    WriteInt16(kScoreChannel, stored);
+    if (CloseChannel(kScoreChannel) == 0) {
+        WriteLog("cannot write the high-score file; the best score is not saved\n");
+        return;
+    }
+    GameState.saved_hiscore = stored;
+}

@@ -1,0 +1,32 @@
+// Access checks over the platform layer's answers.
+#include "runtime/files/access_checks.h"
+
+#include <string>
+
+#include "runtime/files/memory_files.h"
+#include "runtime/files/paths.h"
+#include "runtime/platform/fs_access.h"
+
+namespace tessary {
+
+FileAccess CheckFileRead(const RtString& path, RtString& reason) {
+    reason = "";
+    if (IsMemoryFileName(path.c_str())) {
+        return FindMemoryFile(path.c_str()) != nullptr ? FileAccess::kReadable : FileAccess::kMissing;
+    }
+    std::string why;
+    switch (platform::CheckReadAccess(PlatformPath(path.c_str()), why)) {
+        case platform::ReadAccess::kReadable: return FileAccess::kReadable;
+        case platform::ReadAccess::kMissing: return FileAccess::kMissing;
+        case platform::ReadAccess::kRefused: break;
+    }
+    reason = why.c_str();
+    return FileAccess::kRefused;
+}
+
+bool IsWritableDirectory(const RtString& path) {
+    return !IsMemoryFileName(path.c_str()) &&
+           platform::DirectoryWritable(PlatformPath(path.c_str()));
+}
+
+}  // namespace tessary

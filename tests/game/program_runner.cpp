@@ -1,0 +1,80 @@
+// Child-process runs of the built game.
+#include "tests/game/program_runner.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "runtime/graphics/image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool DecodeScreenshot(const fs::path& path, tessary::ImageBuffer& image) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> png(std::istreambuf_iterator<char>(in), {});
+    return tessary::DecodeImageBytes(image, png.data(), png.size(), path.c_str(), -1, tessary::kReadPng);
+}
+
+}  // namespace
+
+namespace game_test {
+
+fs::path NewTempFolder(const char* tag) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
+    std::string pattern = base + "/vexolids-" + tag + "-XXXXXX";
+    std::vector<char> writable(pattern.begin(), pattern.end());
+    writable.push_back(0);
+    if (mkdtemp(writable.data()) == nullptr) return {};
+    return writable.data();
+}
+
+void CopyGame(const fs::path& folder, bool with_media) {
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "vexolids", folder / "vexolids");
+    if (!with_media) return;
+    fs::create_directories(folder / "Media");
+    for (const auto& entry : fs::directory_iterator(fs::path(TESSARY_SOURCE_DIR) / "Media")) {
+        if (entry.path().filename() == "hiscore.bin") continue;
+        fs::copy_file(entry.path(), folder / "Media" / entry.path().filename());
+    }
+}
+
+ProgramResult RunCommand(const std::string& command) {
+    ProgramResult run;
+    const fs::path err_file = NewTempFolder("stderr") / "err";
+    FILE* pipe = popen((command + " 2>'" + err_file.string() + "'").c_str(), "r");
+    if (pipe != nullptr) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream in(err_file);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    fs::remove_all(err_file.parent_path(), ignored);
+    return run;
+}
+
+std::string CompareScreenshots(const fs::path& a, const fs::path& b) {
+    tessary::ImageBuffer first;
+    tessary::ImageBuffer second;
+    if (!DecodeScreenshot(a, first)) return "cannot decode " + a.string();
+    if (!DecodeScreenshot(b, second)) return "cannot decode " + b.string();
+    if (first.width != 1600 || first.height != 900 || second.width != 1600 || second.height != 900) {
+        return "the frames are not 1600 x 900";
+    }
+    const std::size_t bytes = static_cast<std::size_t>(first.width) * first.height * 4;
+    if (std::memcmp(first.pixels.get(), second.pixels.get(), bytes) != 0) return "the frames differ";
+    return "";
+}
+
+}  // namespace game_test

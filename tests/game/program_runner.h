@@ -1,0 +1,31 @@
+// Whole runs of the built game as a child process: portable copies of the
+// program in temporary folders, and command lines run with stdout and stderr
+// captured apart.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace game_test {
+
+struct ProgramResult {
+    int status = -1;  // the exit status; -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// A new empty folder under $TMPDIR (else /tmp).
+std::filesystem::path NewTempFolder(const char* tag);
+
+// Copies the built program into `folder`, with the assets in `folder`/Media
+// unless `with_media` is false. No high-score file is copied.
+void CopyGame(const std::filesystem::path& folder, bool with_media = true);
+
+// Runs a shell command line; stdout and stderr are captured apart.
+ProgramResult RunCommand(const std::string& command);
+
+// Empty when both PNG screenshots decode to the same 1600 x 900 pixels;
+// otherwise what differs.
+std::string CompareScreenshots(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace game_test
