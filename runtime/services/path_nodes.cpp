@@ -1,6 +1,7 @@
 // Node pool and closed set of the grid planner.
 #include "runtime/services/path_nodes.h"
 
+#include <cstdint>
 #include <new>
 
 namespace tessary {
@@ -22,13 +23,21 @@ std::int32_t NodeHashTable::AdjustBits(std::int32_t bits) noexcept {
     return bits & ~1;
 }
 
-NodeHashTable::NodeHashTable(std::int32_t bits) : bits_(AdjustBits(bits)) {
-    half_bits_ = bits_ / 2;
+NodeHashTable::NodeHashTable(std::int32_t bits) : bucket_count_(std::int32_t{1} << AdjustBits(bits)) {
+    half_bits_ = AdjustBits(bits) / 2;
     mask_ = (std::int32_t{1} << half_bits_) - 1;
-    buckets_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(BucketCount())]());
+    buckets_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(bucket_count_)]());
+}
+
+NodeHashTable::NodeHashTable(OnePerCell grid) : bucket_count_(0), width_(grid.width) {
+    const std::int64_t cells = static_cast<std::int64_t>(grid.width) * grid.height;
+    if (grid.width <= 0 || grid.height <= 0 || cells > INT32_MAX) return;  // not Valid
+    bucket_count_ = static_cast<std::int32_t>(cells);
+    buckets_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(bucket_count_)]());
 }
 
 std::int32_t NodeHashTable::BucketOf(std::int32_t x, std::int32_t y) const noexcept {
+    if (width_ != 0) return x + y * width_;
     return (x & mask_) | ((y & mask_) << half_bits_);
 }
 
