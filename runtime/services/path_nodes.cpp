@@ -6,14 +6,17 @@
 
 namespace tessary {
 
+// Left uninitialised: Take clears each node as it hands it out, so a search
+// that touches few cells of a large grid touches few pages of the pool.
 NodeFactory::NodeFactory(std::int32_t capacity)
-    : nodes_(capacity > 0 ? new (std::nothrow) PathNode[static_cast<std::size_t>(capacity)]() : nullptr),
+    : nodes_(capacity > 0 ? new (std::nothrow) PathNode[static_cast<std::size_t>(capacity)] : nullptr),
       capacity_(nodes_ ? capacity : 0) {}
 
 PathNode* NodeFactory::Take() noexcept {
     if (used_ >= capacity_) return nullptr;
     PathNode* node = &nodes_[used_++];
     *node = PathNode{};
+    node->open_slot = -1;
     return node;
 }
 

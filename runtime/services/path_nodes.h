@@ -15,7 +15,7 @@ struct PathNode {
     float g;  // cost from the start
     PathNode* next;  // next node in the same closed-set bucket
     std::uint64_t order;  // when it last entered the open list: breaks ties of f
-    std::int32_t open_slot = -1;  // its place in the open list; -1 when not on it
+    std::int32_t open_slot;  // its place in the open list; -1 when not on it
 };
 
 // Nodes allocated once and handed out in order; nothing is allocated during
@@ -27,8 +27,8 @@ public:
     NodeFactory(const NodeFactory&) = delete;
     NodeFactory& operator=(const NodeFactory&) = delete;
 
-    // The next unused node, or null when the pool is exhausted (or could not
-    // be allocated).
+    // The next unused node, cleared and off the open list, or null when the
+    // pool is exhausted (or could not be allocated).
     PathNode* Take() noexcept;
     // Takes every node back.
     void ReleaseAll() noexcept { used_ = 0; }

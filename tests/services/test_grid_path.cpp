@@ -155,6 +155,26 @@ TEST(FindGridPathTest, EqualCostsNormaliseToTwo) {
     EXPECT_EQ(planner.SearchCount(), 1);
 }
 
+TEST(FindGridPathTest, CellsBeyondTheFloatRangeStayFinite) {
+    // 1e300 is infinite in single precision; normalising by it would give
+    // NaN for that cell and 1 for every other.
+    Grid g = Parse({"S..G"});
+    g.cells.At(1, 0) = 1e300;
+    PlannerSettings s{};
+    s.goal_x = 3;
+    s.width = 4;
+    s.height = 1;
+    s.cells = g.cells.Data();
+    AStarPlanner planner;
+    ASSERT_TRUE(planner.Setup(s));
+    EXPECT_EQ(planner.CellCost(1, 0), 2.0f);
+    EXPECT_EQ(planner.CellCost(2, 0), 1.0f);  // 1 + 1 / FLT_MAX rounds to 1
+    planner.Start();
+    planner.Search();
+    ASSERT_NE(planner.FoundGoal(), nullptr);
+    EXPECT_TRUE(std::isfinite(planner.FoundGoal()->g));
+}
+
 TEST(FindGridPathTest, GreedyWeightHeadsAlongXFirstInNeighbourOrder) {
     Grid g = Parse({"S....", ".....", "...G.", "....."});
     RtIntArray path;
