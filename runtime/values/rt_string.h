@@ -81,8 +81,18 @@ private:
 
 // Concatenation: a copy of the left side followed by the right side. Every
 // pairing with at least one text side exists, except a plain literal with a
-// number, which the language keeps for pointer arithmetic: write
-// "literal"_rt + number (or RtString("literal") + number).
+// number, which the language keeps for itself:
+//
+//     "LIVES:" + lives      // pointer arithmetic: "ES:" for 3, past the text from 7 on
+//     "SCORE:" + score      // with a double score: does not compile
+//     "LIVES:"_rt + lives   // "LIVES:3": the literal is an RtString first
+//     "SCORE:"_rt + score   // "SCORE:1500"
+//
+// RtString("LIVES:") + lives works too, and so does any chain that starts
+// with an RtString: line + " / " + lives. The build compiles the game and the
+// examples with clang's -Werror=string-plus-int (the string_plus_int test),
+// so the first form is refused there; game code built elsewhere gets no
+// warning from GCC.
 RtString operator+(const RtString& a, const RtString& b);
 RtString operator+(const RtString& a, const char* b);
 RtString operator+(const char* a, const RtString& b);
