@@ -2,7 +2,9 @@
 // against the search order rules and, for path cost, against Dijkstra.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <queue>
 #include <random>
@@ -247,6 +249,29 @@ TEST(FindGridPathTest, RejectedRequestsLeaveThePathUnchanged) {
         EXPECT_EQ(path.Extent(0), 1);
         EXPECT_EQ(path.Extent(1), 2);
         EXPECT_EQ(path.At(0, 0), 42);
+    }
+}
+
+TEST(FindGridPathTest, ExtremeCoordinatesAndWeights) {
+    Grid g = Parse({"S..", "...", "..G"});
+    const int coords[] = {INT_MIN, -1, 3, INT_MAX};
+    for (int v : coords)
+        for (int which = 0; which < 4; ++which) {
+            int c[4] = {0, 0, 2, 2};
+            c[which] = v;
+            RtIntArray path;
+            path.SetDimensions(1, 2);
+            EXPECT_EQ(FindGridPath(g.cells, path, 0.5, c[0], c[1], c[2], c[3]), 0) << which << " " << v;
+            EXPECT_EQ(path.Extent(0), 1);
+        }
+    // NaN counts as 0; the infinities clamp to 0 and 1.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct { double weight, same_as; } weights[] = {{std::nan(""), 0}, {-inf, 0}, {inf, 1}, {1e300, 1}};
+    for (const auto& w : weights) {
+        RtIntArray got, expected;
+        const int n = FindGridPath(g.cells, got, w.weight, 0, 0, 2, 2);
+        ASSERT_EQ(n, FindGridPath(g.cells, expected, w.same_as, 0, 0, 2, 2)) << w.weight;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(got.At(i, 0) * 10 + got.At(i, 1), expected.At(i, 0) * 10 + expected.At(i, 1));
     }
 }
 
