@@ -1,5 +1,5 @@
 // Benchmarks of the value types: random draws, real formatting, string
-// appends and record-list appends.
+// appends, replacing in a large text and record-list appends.
 #include <benchmark/benchmark.h>
 
 #include "runtime/values/values.h"
@@ -59,6 +59,20 @@ void BM_FindInText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Find(hay, needle, 0));
 }
 BENCHMARK(BM_FindInText);
+
+// Every byte of a 1 MB text is a hit that grows the result.
+void BM_ReplaceAll1MB(benchmark::State& state) {
+    RtString text;
+    text.Reserve(1 << 20, false);
+    for (int i = 0; i < (1 << 20); ++i) text.AppendChar('a');
+    const RtString search("a"), replacement("bb");
+    for (auto _ : state) {
+        RtString out = ReplaceAll(text, search, replacement);
+        benchmark::DoNotOptimize(out.CStr());
+    }
+    state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_ReplaceAll1MB)->Unit(benchmark::kMillisecond);
 
 void BM_PushBackRecords10000(benchmark::State& state) {
     const Record r{1.0, 2.0, 3, RtString()};

@@ -21,7 +21,7 @@ int FindGridPath(const RtRealArray& grid, RtIntArray& path, double weight, int s
     settings.goal_y = goal_y;
     settings.diagonal_cost = 1;
     settings.allow_diagonals = 0;
-    settings.hash_bits = 8;
+    settings.hash_bits = 0;  // one closed-set bucket per cell: lookups stay O(1) on any grid
     settings.weight = !(weight > 0) ? 0.0f : weight > 1 ? 1.0f : static_cast<float>(weight);
     settings.width = width;
     settings.height = height;

@@ -1,7 +1,9 @@
 // Setup, start and search of the grid planner. Costs, g and f are single
-// precision; the open list is kept sorted by f, smallest at the back.
+// precision; the open list hands out the smallest f, earliest entry first.
 #include "runtime/services/planner.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <new>
 
@@ -31,13 +33,17 @@ bool Planner::Setup(const PlannerSettings& s) {
     pool_.reset();
     open_.reset();
     closed_.reset();
+    cell_nodes_.reset();
     found_goal_ = nullptr;
 
     std::unique_ptr<float[]> costs(new (std::nothrow) float[static_cast<std::size_t>(cell_count)]);
     if (!costs) return false;
     float maximum = 0.0f;
     for (std::int64_t i = 0; i < cell_count; ++i) {
-        const float v = static_cast<float>(s.cells[i]);
+        // Values beyond the float range stay the largest float, so that no
+        // cost becomes infinite (and inf / inf NaN) after normalising.
+        const double value = s.cells[i];
+        const float v = value > FLT_MAX ? FLT_MAX : static_cast<float>(value);
         // Anything not positive (NaN included) is a wall.
         if (!(v > 0.0f)) {
             costs[i] = -1.0f;
@@ -52,9 +58,17 @@ bool Planner::Setup(const PlannerSettings& s) {
 
     const std::int32_t cells = static_cast<std::int32_t>(cell_count);
     pool_ = std::make_unique<NodeFactory>(s.node_capacity > 0 ? s.node_capacity : cells);
-    open_ = std::make_unique<FixedDeque<PathNode*>>(s.open_capacity > 0 ? s.open_capacity : cells);
-    closed_ = std::make_unique<NodeHashTable>(s.hash_bits);
-    if (pool_->Capacity() == 0 || open_->Capacity() == 0 || !closed_->Valid()) return false;
+    open_ = std::make_unique<OpenList>(s.open_capacity > 0 ? s.open_capacity : cells);
+    closed_ = s.hash_bits == 0 ? std::make_unique<NodeHashTable>(NodeHashTable::OnePerCell{s.width, s.height})
+                               : std::make_unique<NodeHashTable>(s.hash_bits);
+    cell_nodes_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(cells)]());
+    if (pool_->Capacity() == 0 || open_->Capacity() == 0 || !closed_->Valid() || !cell_nodes_) {
+        pool_.reset();
+        open_.reset();
+        closed_.reset();
+        cell_nodes_.reset();
+        return false;
+    }
     costs_ = std::move(costs);
     settings_ = s;
     settings_.weight = ClampWeight(s.weight);
@@ -71,6 +85,7 @@ void Planner::ReleaseNodes() {
     if (open_) open_->Clear();
     if (closed_) closed_->Clear();
     if (pool_) pool_->ReleaseAll();
+    if (cell_nodes_) std::fill_n(cell_nodes_.get(), static_cast<std::size_t>(settings_.width) * settings_.height, nullptr);
     found_goal_ = nullptr;
 }
 
@@ -81,19 +96,8 @@ void AStarPlanner::Start() {
     if (!node) return;
     node->x = settings_.start_x;
     node->y = settings_.start_y;
-    open_->PushBack(node);
-}
-
-bool AStarPlanner::InsertSorted(PathNode* node) {
-    // First index from the front whose f is <= the new f: among equal f the
-    // earlier nodes stay nearer the back and are taken first.
-    std::int32_t lo = 0, hi = open_->Size();
-    while (lo < hi) {
-        const std::int32_t mid = (lo + hi) / 2;
-        if (open_->At(mid)->f > node->f) lo = mid + 1;
-        else hi = mid;
-    }
-    return open_->Insert(lo, node);
+    cell_nodes_[node->x + node->y * settings_.width] = node;
+    open_->Insert(node);
 }
 
 bool AStarPlanner::Visit(PathNode* current, std::int32_t nx, std::int32_t ny, bool diagonal) {
@@ -109,19 +113,18 @@ bool AStarPlanner::Visit(PathNode* current, std::int32_t nx, std::int32_t ny, bo
             closed->parent = current;
             closed->g = g;
             closed->f = f;
-            return InsertSorted(closed);
+            return open_->Insert(closed);
         }
         return true;
     }
-    for (std::int32_t i = open_->Size() - 1; i >= 0; --i) {
-        PathNode* open = open_->At(i);
-        if (open->x != nx || open->y != ny) continue;
+    PathNode*& cell_node = cell_nodes_[nx + ny * settings_.width];
+    if (PathNode* open = cell_node; open && open->open_slot >= 0) {
         if (open->g > g) {
-            open_->RemoveAt(i);
+            open_->Remove(open);
             open->parent = current;
             open->g = g;
             open->f = f;
-            return InsertSorted(open);
+            return open_->Insert(open);
         }
         return true;
     }
@@ -132,7 +135,8 @@ bool AStarPlanner::Visit(PathNode* current, std::int32_t nx, std::int32_t ny, bo
     fresh->y = ny;
     fresh->g = g;
     fresh->f = f;
-    return InsertSorted(fresh);
+    cell_node = fresh;
+    return open_->Insert(fresh);
 }
 
 bool AStarPlanner::Search() {
@@ -143,9 +147,9 @@ bool AStarPlanner::Search() {
     ++search_count_;
     if (!open_) return true;
     while (!open_->Empty()) {
-        PathNode* current = open_->Back();
-        open_->PopBack();
+        PathNode* current = open_->TakeBest();
         ++expanded_;
+        if (observer_) observer_(*current, observer_context_);
         if (current->x == settings_.goal_x && current->y == settings_.goal_y) {
             closed_->Insert(current);
             found_goal_ = current;

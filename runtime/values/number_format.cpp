@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/frame/errors.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {
@@ -36,6 +37,13 @@ RtString PrintFormatted(const char* format, Args... args) {
     }
     out.RecountLength();
     return out;
+}
+
+bool WithinFormatLimit(int v) { return v >= -kMaxFormatWidth && v <= kMaxFormatWidth; }
+
+RtString RefuseFormat() {
+    RaiseError(kErrOutOfMemory);
+    return RtString();
 }
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -125,15 +133,21 @@ RtString BytesToHex(const unsigned char* bytes, std::size_t count, bool upper) {
 // string built from the numbers, without ever handing printf a malformed
 // conversion (a negative precision counts as none given).
 RtString FormatFixed(double width, double decimals, double value) {
-    return PrintFormatted("%*.*f", TruncateToInt(width), TruncateToInt(decimals), value);
+    const int w = TruncateToInt(width), d = TruncateToInt(decimals);
+    if (!WithinFormatLimit(w) || !WithinFormatLimit(d)) return RefuseFormat();
+    return PrintFormatted("%*.*f", w, d, value);
 }
 
 RtString FormatPadded(double width, int value) {
-    return PrintFormatted("%*d", TruncateToInt(width), value);
+    const int w = TruncateToInt(width);
+    if (!WithinFormatLimit(w)) return RefuseFormat();
+    return PrintFormatted("%*d", w, value);
 }
 
 RtString FormatPadded64(double width, std::int64_t value) {
-    return PrintFormatted("%*lld", TruncateToInt(width), static_cast<long long>(value));
+    const int w = TruncateToInt(width);
+    if (!WithinFormatLimit(w)) return RefuseFormat();
+    return PrintFormatted("%*lld", w, static_cast<long long>(value));
 }
 
 int ParseInt(const RtString& text) {

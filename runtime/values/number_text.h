@@ -17,7 +17,13 @@ RtString FormatInt64(std::int64_t value);
 RtString FormatReal(double value);
 RtString FormatHex(int value);
 RtString BytesToHex(const unsigned char* bytes, std::size_t count, bool upper);
-// printf "%<width>.<decimals>f"; width and decimals truncate toward zero.
+// The largest field width (either sign) and number of decimals the width
+// formatters accept. Beyond it they raise error 7 and return the empty
+// text: a hostile width must not cost gigabytes of blanks.
+inline constexpr int kMaxFormatWidth = 1024;
+
+// printf "%<width>.<decimals>f"; width and decimals truncate toward zero (a
+// negative width left-aligns, negative decimals count as none given).
 RtString FormatFixed(double width, double decimals, double value);
 // printf "%<width>d" / "%<width>lld".
 RtString FormatPadded(double width, int value);

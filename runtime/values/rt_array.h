@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -64,11 +65,16 @@ public:
     // Gives the array the extents (a, b, c, d), 0 for unused dimensions; every
     // element in the new extents takes its initial value.
     void SetDimensions(std::int32_t a, std::int32_t b = 0, std::int32_t c = 0, std::int32_t d = 0) {
+        // Multiplied one extent at a time and checked at each step: four
+        // extents near INT32_MAX would overflow even 64 bits.
         const std::int64_t first = a > 0 ? a : 0;
-        const std::int64_t n = first * Atleast1(b) * Atleast1(c) * Atleast1(d);
-        if (n > INT32_MAX) {
-            array_detail::FailAllocation();
-            return;
+        std::int64_t n = first;
+        for (const std::int32_t extent : {b, c, d}) {
+            n *= Atleast1(extent);
+            if (n > INT32_MAX) {
+                array_detail::FailAllocation();
+                return;
+            }
         }
         if (capacity_ < n || a <= 0) {
             delete[] data_;
@@ -127,7 +133,7 @@ public:
             return;
         }
         std::int32_t target;
-        if (extent_[0] + 1 < capacity_) {
+        if (std::int64_t{extent_[0]} + 1 < capacity_) {
             target = extent_[0]++;
             ++total_;
             rank_ = 1;
@@ -136,6 +142,10 @@ public:
             // The value may be one of this array's own elements, which the
             // reallocation frees: take a copy first.
             T copy(value);
+            if (extent_[0] == INT32_MAX) {
+                array_detail::FailAllocation();
+                return;
+            }
             ResizeKeep(extent_[0] + 1);
             target = extent_[0] - 1;
             At(target) = std::move(copy);

@@ -177,6 +177,16 @@ RtString& RtString::Append(const char* text) {
     return *this;
 }
 
+RtString& RtString::AppendBytes(const char* bytes, std::uint32_t n) {
+    if (n == 0) return *this;
+    if (n >= UINT32_MAX - length_) OutOfStringMemory();
+    Reserve(length_ + n, true);
+    std::memcpy(data_ + length_, bytes, n);
+    length_ += n;
+    data_[length_] = 0;
+    return *this;
+}
+
 RtString& RtString::AppendChar(char c) {
     if (length_ + 1 >= UINT32_MAX) OutOfStringMemory();
     Reserve(length_ + 1, true);

@@ -57,6 +57,8 @@ public:
     RtString& Append(const RtString& source);
     RtString& Append(const char* text);
     RtString& AppendChar(char c);
+    // n raw bytes, zero bytes included; the bytes must not lie in this string.
+    RtString& AppendBytes(const char* bytes, std::uint32_t n);
     RtString& Append(int value);
     RtString& Append(std::int64_t value);
     RtString& Append(float value);
@@ -79,8 +81,18 @@ private:
 
 // Concatenation: a copy of the left side followed by the right side. Every
 // pairing with at least one text side exists, except a plain literal with a
-// number, which the language keeps for pointer arithmetic: write
-// "literal"_rt + number (or RtString("literal") + number).
+// number, which the language keeps for itself:
+//
+//     "LIVES:" + lives      // pointer arithmetic: "ES:" for 3, past the text from 7 on
+//     "SCORE:" + score      // with a double score: does not compile
+//     "LIVES:"_rt + lives   // "LIVES:3": the literal is an RtString first
+//     "SCORE:"_rt + score   // "SCORE:1500"
+//
+// RtString("LIVES:") + lives works too, and so does any chain that starts
+// with an RtString: line + " / " + lives. The build compiles the game and the
+// examples with clang's -Werror=string-plus-int (the string_plus_int test),
+// so the first form is refused there; game code built elsewhere gets no
+// warning from GCC.
 RtString operator+(const RtString& a, const RtString& b);
 RtString operator+(const RtString& a, const char* b);
 RtString operator+(const char* a, const RtString& b);
@@ -139,5 +151,18 @@ const char* FindFirstNotOf(const char* text, const char* set) noexcept;
 // Boyer-Moore-Horspool search of needle in haystack: lowest offset or -1.
 int SearchBytes(const char* haystack, std::uint32_t haystack_length,
                 const char* needle, std::uint32_t needle_length) noexcept;
+
+// The same search with its shift table built once, for many searches of one
+// needle. The needle's bytes must outlive the object.
+class ByteSearch {
+public:
+    ByteSearch(const char* needle, std::uint32_t needle_length) noexcept;
+    int In(const char* haystack, std::uint32_t haystack_length) const noexcept;
+
+private:
+    const char* needle_;
+    std::uint32_t length_;
+    std::uint32_t shift_[256];
+};
 
 }  // namespace tessary

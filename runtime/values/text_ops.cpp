@@ -48,31 +48,37 @@ std::uint32_t TextLength(const char* s) noexcept {
 RtString Bytes(const char* s, std::uint32_t n) {
     RtString out;
     out.Reserve(n, false);
-    for (std::uint32_t i = 0; i < n; ++i) out.AppendChar(s[i]);
+    out.AppendBytes(s, n);
     return out;
 }
 
 }  // namespace
 
-int SearchBytes(const char* haystack, std::uint32_t haystack_length, const char* needle,
-                std::uint32_t needle_length) noexcept {
-    if (needle_length == 0 || needle_length > haystack_length) return -1;
-    if (needle_length == haystack_length)
-        return std::memcmp(haystack, needle, needle_length) == 0 ? 0 : -1;
-    std::uint32_t shift[256];
-    for (auto& s : shift) s = needle_length;
+ByteSearch::ByteSearch(const char* needle, std::uint32_t needle_length) noexcept
+    : needle_(needle), length_(needle_length) {
+    for (auto& s : shift_) s = needle_length;
     for (std::uint32_t i = 0; i + 1 < needle_length; ++i)
-        shift[static_cast<unsigned char>(needle[i])] = needle_length - 1 - i;
-    const std::uint32_t last = needle_length - 1;
-    for (std::uint32_t pos = 0; pos <= haystack_length - needle_length;) {
+        shift_[static_cast<unsigned char>(needle[i])] = needle_length - 1 - i;
+}
+
+int ByteSearch::In(const char* haystack, std::uint32_t haystack_length) const noexcept {
+    if (length_ == 0 || length_ > haystack_length) return -1;
+    if (length_ == haystack_length) return std::memcmp(haystack, needle_, length_) == 0 ? 0 : -1;
+    const std::uint32_t last = length_ - 1;
+    for (std::uint32_t pos = 0; pos <= haystack_length - length_;) {
         std::uint32_t j = last;
-        while (haystack[pos + j] == needle[j]) {
+        while (haystack[pos + j] == needle_[j]) {
             if (j == 0) return static_cast<int>(pos);
             --j;
         }
-        pos += shift[static_cast<unsigned char>(haystack[pos + last])];
+        pos += shift_[static_cast<unsigned char>(haystack[pos + last])];
     }
     return -1;
+}
+
+int SearchBytes(const char* haystack, std::uint32_t haystack_length, const char* needle,
+                std::uint32_t needle_length) noexcept {
+    return ByteSearch(needle, needle_length).In(haystack, haystack_length);
 }
 
 RtString Substring(const RtString& s, int start, int count) {
@@ -99,30 +105,40 @@ int FindLast(const RtString& s, const RtString& needle, int start) noexcept {
     return FindLastIn(s.CStr(), s.Length(), needle.CStr(), needle.Length(), start);
 }
 
+// Each hit is replaced and the search resumes behind the replacement, so the
+// copy after the resume point always holds the source's bytes after the hit:
+// the hits are the non-overlapping ones of a left-to-right scan of s itself.
+// The result is therefore built in one pass, sized by a first counting scan
+// (growth in 16-byte steps would copy the text again for every few hits).
 RtString ReplaceAll(const RtString& s, const RtString& search, const RtString& replacement) {
-    RtString copy(s);
+    const std::uint32_t length = s.Length();
     const std::uint32_t n = search.Length();
     const std::uint32_t m = replacement.Length();
-    std::uint32_t p = 0;
-    while (n != 0 && p < copy.Length()) {
-        const int found = SearchBytes(copy.CStr() + p, copy.Length() - p, search.CStr(), n);
-        if (found < 0) break;
-        const std::uint32_t h = p + static_cast<std::uint32_t>(found);
-        if (n == m) {
-            // Same length: overwrite in place, no new buffer.
-            char* bytes = copy.WritableBuffer(copy.Length());
-            std::memcpy(bytes + h, replacement.CStr(), m);
-        } else {
-            RtString next = Bytes(copy.CStr(), h);
-            next.Reserve(copy.Length() - n + m, true);
-            next.Append(replacement);
-            next.Append(Bytes(copy.CStr() + h + n, copy.Length() - h - n));
-            copy.Swap(next);
-        }
-        // Resume behind the replacement so it is never replaced again.
-        p = h + m;
+    const ByteSearch finder(search.CStr(), n);
+    const char* source = s.CStr();
+    auto next_hit = [&](std::uint32_t from) -> std::int64_t {
+        if (n == 0 || from >= length) return -1;
+        const int found = finder.In(source + from, length - from);
+        return found < 0 ? -1 : std::int64_t{from} + found;
+    };
+
+    std::uint64_t result_length = length;
+    for (std::int64_t h = next_hit(0); h >= 0; h = next_hit(static_cast<std::uint32_t>(h) + n))
+        result_length = result_length - n + m;
+
+    RtString out;
+    // A result too long for any string is left to the appends, which end the
+    // program when it overflows.
+    if (result_length < UINT32_MAX) out.Reserve(static_cast<std::uint32_t>(result_length), false);
+    std::uint32_t from = 0;
+    for (std::int64_t h = next_hit(0); h >= 0; h = next_hit(from)) {
+        const auto hit = static_cast<std::uint32_t>(h);
+        out.AppendBytes(source + from, hit - from);
+        out.AppendBytes(replacement.CStr(), m);
+        from = hit + n;
     }
-    return copy;
+    out.AppendBytes(source + from, length - from);
+    return out;
 }
 
 RtString UpperCopy(const RtString& s) {

@@ -2,7 +2,9 @@
 // against the search order rules and, for path cost, against Dijkstra.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <queue>
 #include <random>
@@ -155,6 +157,26 @@ TEST(FindGridPathTest, EqualCostsNormaliseToTwo) {
     EXPECT_EQ(planner.SearchCount(), 1);
 }
 
+TEST(FindGridPathTest, CellsBeyondTheFloatRangeStayFinite) {
+    // 1e300 is infinite in single precision; normalising by it would give
+    // NaN for that cell and 1 for every other.
+    Grid g = Parse({"S..G"});
+    g.cells.At(1, 0) = 1e300;
+    PlannerSettings s{};
+    s.goal_x = 3;
+    s.width = 4;
+    s.height = 1;
+    s.cells = g.cells.Data();
+    AStarPlanner planner;
+    ASSERT_TRUE(planner.Setup(s));
+    EXPECT_EQ(planner.CellCost(1, 0), 2.0f);
+    EXPECT_EQ(planner.CellCost(2, 0), 1.0f);  // 1 + 1 / FLT_MAX rounds to 1
+    planner.Start();
+    planner.Search();
+    ASSERT_NE(planner.FoundGoal(), nullptr);
+    EXPECT_TRUE(std::isfinite(planner.FoundGoal()->g));
+}
+
 TEST(FindGridPathTest, GreedyWeightHeadsAlongXFirstInNeighbourOrder) {
     Grid g = Parse({"S....", ".....", "...G.", "....."});
     RtIntArray path;
@@ -227,6 +249,29 @@ TEST(FindGridPathTest, RejectedRequestsLeaveThePathUnchanged) {
         EXPECT_EQ(path.Extent(0), 1);
         EXPECT_EQ(path.Extent(1), 2);
         EXPECT_EQ(path.At(0, 0), 42);
+    }
+}
+
+TEST(FindGridPathTest, ExtremeCoordinatesAndWeights) {
+    Grid g = Parse({"S..", "...", "..G"});
+    const int coords[] = {INT_MIN, -1, 3, INT_MAX};
+    for (int v : coords)
+        for (int which = 0; which < 4; ++which) {
+            int c[4] = {0, 0, 2, 2};
+            c[which] = v;
+            RtIntArray path;
+            path.SetDimensions(1, 2);
+            EXPECT_EQ(FindGridPath(g.cells, path, 0.5, c[0], c[1], c[2], c[3]), 0) << which << " " << v;
+            EXPECT_EQ(path.Extent(0), 1);
+        }
+    // NaN counts as 0; the infinities clamp to 0 and 1.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct { double weight, same_as; } weights[] = {{std::nan(""), 0}, {-inf, 0}, {inf, 1}, {1e300, 1}};
+    for (const auto& w : weights) {
+        RtIntArray got, expected;
+        const int n = FindGridPath(g.cells, got, w.weight, 0, 0, 2, 2);
+        ASSERT_EQ(n, FindGridPath(g.cells, expected, w.same_as, 0, 0, 2, 2)) << w.weight;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(got.At(i, 0) * 10 + got.At(i, 1), expected.At(i, 0) * 10 + expected.At(i, 1));
     }
 }
 

@@ -91,6 +91,25 @@ TEST(NodeHashTableTest, BucketRuleChainingAndRemoval) {
     EXPECT_EQ(table.Find(4, 5), nullptr);
 }
 
+TEST(NodeHashTableTest, OneBucketPerCellIsADirectIndex) {
+    NodeHashTable table(NodeHashTable::OnePerCell{5, 3});
+    ASSERT_TRUE(table.Valid());
+    EXPECT_EQ(table.BucketCount(), 15);
+    EXPECT_EQ(table.BucketOf(4, 2), 14);
+    PathNode a{}, b{};
+    a.x = 1, a.y = 2;
+    b.x = 2, b.y = 1;
+    table.Insert(&a);
+    table.Insert(&b);
+    EXPECT_EQ(a.next, nullptr);  // no two cells share a bucket
+    EXPECT_EQ(table.Find(1, 2), &a);
+    table.Remove(&a);
+    EXPECT_EQ(table.Find(1, 2), nullptr);
+    EXPECT_EQ(table.Find(2, 1), &b);
+    const NodeHashTable::OnePerCell bad[] = {{0, 3}, {3, -1}, {65536, 65536}};
+    for (const auto& grid : bad) EXPECT_FALSE(NodeHashTable(grid).Valid()) << grid.width << " x " << grid.height;
+}
+
 TEST(NodeFactoryTest, HandsOutInOrderUntilExhausted) {
     NodeFactory pool(2);
     PathNode* first = pool.Take();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/frame/errors.h"
 #include "runtime/values/values.h"
 #include "tests/values/rt_string_printer.h"
 
@@ -83,6 +84,42 @@ TEST(FormatWidths, ResultsLongerThanTheSlotAreComplete) {
     ASSERT_EQ(padded.Length(), 200u);
     EXPECT_EQ(CharCodeAt(padded, 0), '7');
     EXPECT_EQ(CharCodeAt(padded, 199), ' ');
+}
+
+TEST(FormatWidths, HostileWidthsAndDecimalsAreRefusedWithError7) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // kind 0: FormatFixed(width, decimals, value); 1: FormatPadded; 2: FormatPadded64.
+    const struct { int kind; double width, decimals, value; std::uint32_t length; } cases[] = {
+        {0, 2, 1e10, 1, 0},                  // ten thousand million decimals
+        {0, inf, -inf, inf, 0},
+        {0, -inf, 2, 1, 0},
+        {0, 2147483648.0, 2, 1, 0},
+        {0, 1025, 0, 1, 0},
+        {0, -1025, 0, 1, 0},
+        {0, 0, 1025, 1, 0},
+        {0, 0, -1025, 1, 0},
+        {1, -1e300, 0, 5, 0},
+        {1, 1e300, 0, 5, 0},
+        {2, -2147483648.0, 0, 5, 0},
+        // At the limit, and NaN counted as 0: accepted, with error 0.
+        {0, 1024, 0, 1, 1024},
+        {0, -1024, 1024, 1, 1026},           // "1." and 1024 zeros
+        {0, 0, 1024, -1e308, 1024 + 311},    // sign, 309 digits, point, decimals
+        {0, nan, nan, 2.5, 1},               // width and decimals 0: "2"
+        {0, 0, -1024, 2.5, 8},               // decimals as none given: "2.500000"
+        {1, 1024, 0, -5, 1024},
+        {2, -1024, 0, INT64_MIN, 1024},
+    };
+    for (const auto& c : cases) {
+        ClearError();
+        const RtString text = c.kind == 0   ? FormatFixed(c.width, c.decimals, c.value)
+                              : c.kind == 1 ? FormatPadded(c.width, static_cast<int>(c.value))
+                                            : FormatPadded64(c.width, static_cast<std::int64_t>(c.value));
+        EXPECT_EQ(text.Length(), c.length) << c.kind << ": " << c.width << ", " << c.decimals;
+        EXPECT_EQ(LastError(), c.length == 0 ? 7 : 0) << c.kind << ": " << c.width << ", " << c.decimals;
+    }
+    ClearError();
 }
 
 TEST(ParseText, IntRealAndInt64) {

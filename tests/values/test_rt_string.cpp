@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "runtime/values/values.h"
 #include "tests/values/rt_string_printer.h"
@@ -202,6 +204,45 @@ TEST(RtStringOps, ReplaceAll) {
         const RtString s(c.s);
         EXPECT_EQ(ReplaceAll(s, RtString(c.search), RtString(c.replacement)), c.expected) << c.s;
         EXPECT_EQ(s, c.s);
+    }
+}
+
+namespace {
+
+// The replacement steps read literally: each hit rebuilds the copy, and the
+// search resumes behind the inserted replacement.
+std::string ReplaceAllStepByStep(std::string copy, const std::string& search, const std::string& replacement) {
+    std::size_t p = 0;
+    while (!search.empty() && p < copy.size()) {
+        const std::size_t h = copy.find(search, p);
+        if (h == std::string::npos) break;
+        copy = copy.substr(0, h) + replacement + copy.substr(h + search.size());
+        p = h + replacement.size();
+    }
+    return copy;
+}
+
+}  // namespace
+
+TEST(RtStringOps, ReplaceAllMatchesTheStepByStepRebuild) {
+    // Small alphabets make overlapping, adjacent and self-containing matches
+    // common; zero bytes inside the texts must be kept.
+    std::mt19937 random(7);
+    auto text = [&](int max_length, const char* alphabet, int letters) {
+        std::string t(random() % (max_length + 1), 'a');
+        for (char& c : t) c = alphabet[random() % letters];
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::string s = text(40, "ab\0", round % 2 ? 3 : 2);
+        const std::string search = text(4, "ab", 2);
+        const std::string replacement = text(5, "abc", 3);
+        const std::string expected = ReplaceAllStepByStep(s, search, replacement);
+        const RtString got = ReplaceAll(Bytes(s.data(), static_cast<std::uint32_t>(s.size())),
+                                        Bytes(search.data(), static_cast<std::uint32_t>(search.size())),
+                                        Bytes(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
+        ASSERT_EQ(std::string(got.CStr(), got.Length()), expected)
+            << "s=" << s << " search=" << search << " replacement=" << replacement;
     }
 }
 
