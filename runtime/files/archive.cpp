@@ -16,7 +16,8 @@ namespace tessary {
 
 struct CarrierIndex {
     platform::FileVersion version;      // a disk carrier as indexed
-    const MemoryBlock* block = nullptr; // a memory carrier (its bytes never change)
+    MemoryBlockRef block;               // a memory carrier (its bytes never change), held
+                                        // so its address cannot name another block
     archive::TrailerStatus status = archive::TrailerStatus::kUnreadable;
     std::vector<archive::Entry> entries;
     std::unordered_map<std::string, std::size_t> first_by_name;  // folded name -> entry
@@ -72,12 +73,12 @@ public:
     const archive::ByteSource& source() const { return source_; }
     // True when the index was made from this carrier as it is now.
     bool Matches(const CarrierIndex& index) const {
-        if (block_) return index.block == block_.get();
+        if (block_) return index.block == block_;
         platform::FileVersion version;
         return index.block == nullptr && platform::VersionOf(file_, version) && version == index.version;
     }
     void Stamp(CarrierIndex& index) const {
-        index.block = block_.get();
+        index.block = block_;
         if (!block_) platform::VersionOf(file_, index.version);
     }
 

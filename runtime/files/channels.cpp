@@ -85,9 +85,11 @@ int OpenForRead(Channel& channel, const RtString& path) {
 int OpenForCreate(Channel& channel, const RtString& path) {
     // A save through a symbolic link replaces the file the link points at, so the
     // link stays and its target gets the new data. A file the user made read-only
-    // is not replaced.
+    // is not replaced, and neither is a device, FIFO or socket.
     const std::string target = platform::FollowLinks(Absolute(PlatformPath(path.c_str())));
-    if (target.empty() || platform::IsReadOnlyFile(target)) {
+    const platform::PathType type = target.empty() ? platform::PathType::kNone : platform::TypeOfPath(target);
+    if (target.empty() || platform::IsReadOnlyFile(target) ||
+        (type == platform::PathType::kFile && !platform::IsRegularFile(target))) {
         RaiseError(kErrNoFile);
         return 0;
     }

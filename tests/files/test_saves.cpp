@@ -174,8 +174,12 @@ TEST_F(SaveTest, OnlyRegularFilesAreReadAndNothingBlocks) {
         EXPECT_EQ(FileSize(RtString(path)), 0);
         EXPECT_EQ(LastError(), kErrNoFile);
     }
-    EXPECT_EQ(OpenChannel(2, RtString("hiscore.bin"), ModeAppend), 0);
-    EXPECT_EQ(LastError(), kErrNoFile);
+    for (int mode : {ModeAppend, ModeCreate}) {
+        EXPECT_EQ(OpenChannel(2, RtString("hiscore.bin"), mode), 0) << mode;
+        EXPECT_EQ(LastError(), kErrNoFile);
+        EXPECT_TRUE(fs::is_fifo("hiscore.bin"));
+    }
+    EXPECT_EQ(Names(root()), (std::vector<std::string>{"folder", "hiscore.bin"}));
 }
 
 class ScreenshotFaultTest : public files_test::ScratchFolderTest {};
