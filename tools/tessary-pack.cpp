@@ -6,6 +6,9 @@
 //   tessary-pack extract PROGRAM NAME OUT
 //
 // Entries are named by their final path component, as the runtime looks them up.
+// The program is rewritten through a temporary file beside it and a rename, and
+// an existing archive is replaced only when removing it cannot cut into the
+// program's own bytes.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "runtime/files/archive_format.h"
+#include "runtime/platform/fs.h"
 
 namespace fs = std::filesystem;
 using tessary::archive::ByteSource;
@@ -44,6 +48,52 @@ bool WriteAll(const fs::path& path, const std::vector<unsigned char>& data) {
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     out.close();
     return static_cast<bool>(out);
+}
+
+// Writes the new program beside the old one and renames it over it; the
+// temporary takes the program's mode bits. On any failure the program is as it was.
+bool ReplaceFile(const std::string& target, const std::vector<unsigned char>& data) {
+    std::string temp;
+    const tessary::platform::FileHandle file = tessary::platform::CreateFileBeside(target, temp);
+    if (file == tessary::platform::kNoFile) return false;
+    bool ok = tessary::platform::WriteFile(file, data.data(), data.size()) ==
+              static_cast<std::int64_t>(data.size());
+    ok = tessary::platform::FlushFile(file) && ok;
+    ok = tessary::platform::CloseFile(file) == 1 && ok;
+    ok = ok && tessary::platform::RenameReplacing(temp, target);
+    if (!ok) tessary::platform::DeleteFile(temp);
+    return ok;
+}
+
+std::uint64_t LoadLE(const std::vector<unsigned char>& bytes, std::size_t at, std::size_t width) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width && at + i < bytes.size(); ++i)
+        v |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+    return v;
+}
+
+// Where a little-endian ELF program's own contents end: the furthest of its
+// segments' file bytes and its section header table. 0 for anything else.
+std::uint64_t ElfEnd(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 64 || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0 || bytes[5] != 1) return 0;
+    const bool wide = bytes[4] == 2;
+    const std::size_t word = wide ? 8 : 4;
+    const std::uint64_t ph_offset = LoadLE(bytes, wide ? 0x20 : 0x1C, word);
+    const std::uint64_t sh_offset = LoadLE(bytes, wide ? 0x28 : 0x20, word);
+    const std::uint64_t ph_size = LoadLE(bytes, wide ? 0x36 : 0x2A, 2);
+    const std::uint64_t ph_count = LoadLE(bytes, wide ? 0x38 : 0x2C, 2);
+    const std::uint64_t sh_size = LoadLE(bytes, wide ? 0x3A : 0x2E, 2);
+    const std::uint64_t sh_count = LoadLE(bytes, wide ? 0x3C : 0x30, 2);
+    std::uint64_t end = sh_offset + sh_size * sh_count;
+    for (std::uint64_t i = 0; i < ph_count; ++i) {
+        const std::uint64_t at = ph_offset + i * ph_size;
+        if (at > bytes.size()) break;
+        const std::size_t header = static_cast<std::size_t>(at);
+        const std::uint64_t offset = LoadLE(bytes, header + (wide ? 0x08 : 0x04), word);
+        const std::uint64_t size = LoadLE(bytes, header + (wide ? 0x20 : 0x10), word);
+        end = std::max(end, offset + size);
+    }
+    return end;
 }
 
 ByteSource SourceOver(const std::vector<unsigned char>& bytes) {
@@ -111,23 +161,26 @@ bool CollectInputs(char** args, int count, std::vector<tessary::archive::PackInp
 }
 
 int Append(const fs::path& program, char** args, int count) {
+    const std::string target = tessary::platform::FollowLinks(program.string());
     std::vector<unsigned char> carrier;
-    if (!ReadAll(program, carrier)) return Fail("cannot read " + program.string());
-    carrier.resize(static_cast<std::size_t>(tessary::archive::ArchiveStart(SourceOver(carrier))));
+    if (target.empty() || !ReadAll(target, carrier)) return Fail("cannot read " + program.string());
+    const std::int64_t start = tessary::archive::ArchiveStart(SourceOver(carrier));
+    if (start < 0)
+        return Fail(program.string() + " ends in an archive this tool did not lay out; "
+                    "removing it could cut into the program, so it is left unchanged");
+    const std::uint64_t code_end = ElfEnd(carrier);
+    if (static_cast<std::uint64_t>(start) < code_end)
+        return Fail(program.string() + " ends in an archive that claims to start at byte " + std::to_string(start) +
+                    ", inside the program's own code (which ends at byte " + std::to_string(code_end) +
+                    "); it is left unchanged");
+    carrier.resize(static_cast<std::size_t>(start));
     std::vector<tessary::archive::PackInput> inputs;
     if (!CollectInputs(args, count, inputs)) return 1;
     std::vector<unsigned char> archive;
     if (!tessary::archive::BuildArchive(static_cast<std::int64_t>(carrier.size()), inputs, archive))
         return Fail("cannot pack these files (a name longer than 255 bytes, or over 2 GiB in all)");
     carrier.insert(carrier.end(), archive.begin(), archive.end());
-    // Written beside the program and renamed over it, keeping its permissions.
-    const fs::path temp = program.string() + ".pack-tmp";
-    std::error_code error;
-    const fs::perms perms = fs::status(program, error).permissions();
-    if (!WriteAll(temp, carrier)) return Fail("cannot write " + temp.string());
-    fs::permissions(temp, perms, error);
-    fs::rename(temp, program, error);
-    if (error) return Fail("cannot replace " + program.string());
+    if (!ReplaceFile(target, carrier)) return Fail("cannot replace " + program.string());
     std::printf("%zu files packed into %s\n", inputs.size(), program.string().c_str());
     return 0;
 }

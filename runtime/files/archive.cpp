@@ -4,6 +4,8 @@
 #include "runtime/files/archive.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "runtime/files/archive_format.h"
 #include "runtime/files/paths.h"
@@ -11,6 +13,16 @@
 #include "runtime/platform/process.h"
 
 namespace tessary {
+
+struct CarrierIndex {
+    platform::FileVersion version;      // a disk carrier as indexed
+    MemoryBlockRef block;               // a memory carrier (its bytes never change), held
+                                        // so its address cannot name another block
+    archive::TrailerStatus status = archive::TrailerStatus::kUnreadable;
+    std::vector<archive::Entry> entries;
+    std::unordered_map<std::string, std::size_t> first_by_name;  // folded name -> entry
+    std::vector<bool> damaged;          // entries whose data failed to unpack
+};
 
 namespace {
 
@@ -59,6 +71,16 @@ public:
 
     bool open() const { return open_; }
     const archive::ByteSource& source() const { return source_; }
+    // True when the index was made from this carrier as it is now.
+    bool Matches(const CarrierIndex& index) const {
+        if (block_) return index.block == block_;
+        platform::FileVersion version;
+        return index.block == nullptr && platform::VersionOf(file_, version) && version == index.version;
+    }
+    void Stamp(CarrierIndex& index) const {
+        index.block = block_;
+        if (!block_) platform::VersionOf(file_, index.version);
+    }
 
 private:
     MemoryBlockRef block_;
@@ -67,13 +89,37 @@ private:
     bool open_ = false;
 };
 
-bool EqualIgnoringAsciiCase(const std::string& a, const char* b, std::size_t b_length) {
-    if (a.size() != b_length) return false;
-    for (std::size_t i = 0; i < b_length; ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
+std::string FoldAsciiCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Reads the trailer and the whole directory once. Entries before a damaged
+// part of the directory stay findable, as a walk from the start finds them
+// before it meets the damage; the first of several equal names wins.
+std::shared_ptr<CarrierIndex> BuildIndex(const Carrier& carrier) {
+    auto index = std::make_shared<CarrierIndex>();
+    carrier.Stamp(*index);
+    std::int64_t directory_start = 0;
+    index->status = archive::ReadTrailer(carrier.source(), directory_start);
+    if (index->status != archive::TrailerStatus::kValid) return index;
+    archive::WalkDirectory(carrier.source(), directory_start, [&](const archive::Entry& entry) {
+        index->first_by_name.emplace(FoldAsciiCase(entry.name), index->entries.size());
+        index->entries.push_back(entry);
+        return false;
+    });
+    index->damaged.assign(index->entries.size(), false);
+    return index;
+}
+
+// The entry's unpacked bytes, or null when its data is damaged.
+std::shared_ptr<MemoryBlock> Unpack(const Carrier& carrier, const archive::Entry& entry) {
+    const std::int64_t size = archive::UnpackedSize(carrier.source(), entry);
+    if (size < 0) return nullptr;
+    std::shared_ptr<MemoryBlock> block = NewBlockToFill(static_cast<std::size_t>(size));
+    if (!block || !archive::UnpackEntry(carrier.source(), entry, block->bytes.get(), block->size)) return nullptr;
+    return block;
 }
 
 const char* FinalComponent(const char* path) {
@@ -90,8 +136,9 @@ bool SafeFileName(const std::string& name) {
            name.find("..") == std::string::npos;
 }
 
+// Created anew after the delete, never through a link planted at the name.
 bool WriteTempFile(const std::string& path, const MemoryBlock& block) {
-    const platform::FileHandle file = platform::CreateFileReadWrite(path);
+    const platform::FileHandle file = platform::CreateNewFile(path);
     if (file == platform::kNoFile) return false;
     const bool written = platform::WriteFile(file, block.bytes.get(), block.size) ==
                          static_cast<std::int64_t>(block.size);
@@ -120,29 +167,23 @@ bool ArchiveLookup(ArchiveReader& reader, const char* path, RtString& out, bool 
     }
     const Carrier carrier(reader.archive_path);
     if (!carrier.open()) return false;
-    std::int64_t directory_start = 0;
-    switch (archive::ReadTrailer(carrier.source(), directory_start)) {
+    if (!reader.index || !carrier.Matches(*reader.index)) reader.index = BuildIndex(carrier);
+    CarrierIndex& index = *reader.index;
+    switch (index.status) {
         case archive::TrailerStatus::kValid: break;
         case archive::TrailerStatus::kNoSignature: reader.enabled = 0; return false;
         case archive::TrailerStatus::kUnreadable:
         case archive::TrailerStatus::kCorrupt: return false;
     }
 
-    const char* wanted = FinalComponent(path);
-    const std::size_t wanted_length = std::strlen(wanted);
-    archive::Entry found;
-    bool matched = false;
-    archive::WalkDirectory(carrier.source(), directory_start, [&](const archive::Entry& entry) {
-        matched = EqualIgnoringAsciiCase(entry.name, wanted, wanted_length);
-        if (matched) found = entry;
-        return matched;
-    });
-    if (!matched) return false;
-
-    const std::int64_t size = archive::UnpackedSize(carrier.source(), found);
-    if (size < 0) return false;
-    std::shared_ptr<MemoryBlock> block = NewMemoryBlock(static_cast<std::size_t>(size));
-    if (!archive::UnpackEntry(carrier.source(), found, block->bytes.get(), block->size)) return false;
+    const auto match = index.first_by_name.find(FoldAsciiCase(FinalComponent(path)));
+    if (match == index.first_by_name.end() || index.damaged[match->second]) return false;
+    const archive::Entry& found = index.entries[match->second];
+    std::shared_ptr<MemoryBlock> block = Unpack(carrier, found);
+    if (!block) {
+        index.damaged[match->second] = true;
+        return false;
+    }
 
     if (to_memory) {
         out = MakeMemoryFile(block);
@@ -168,6 +209,7 @@ void SetupReaders(const char* loading_path, const char* extracting_path) {
         ReleaseExtraction(*reader);
         reader->archive_path.clear();
         reader->temp_path.clear();
+        reader->index.reset();
         reader->enabled = 1;
         if (carrier != nullptr && std::strlen(carrier) < kMaxPathBytes) reader->archive_path = carrier;
     };

@@ -13,11 +13,15 @@
 
 namespace tessary {
 
+// The directory of a carrier, read once and indexed by name (see archive.cpp).
+struct CarrierIndex;
+
 struct ArchiveReader {
     std::uint8_t enabled = 1;           // 0 once the archive proved absent or invalid
     std::string archive_path;           // file carrying the archive (may be a memory file); empty: none
     std::string temp_path;              // file made by the last extraction to a file
     std::shared_ptr<MemoryBlock> buffer;  // block made by the last extraction to memory
+    std::shared_ptr<CarrierIndex> index;  // the carrier's directory, kept while the carrier is unchanged
 };
 
 // Releases the reader's last extraction, then resolves `path`: true with `out`
@@ -25,6 +29,9 @@ struct ArchiveReader {
 // reader is disabled), = a memory-file name (to_memory), or = a temporary file.
 // False with `out` empty when the name is not found, the archive is damaged or
 // the carrier cannot be read. Paths of 1024 bytes or more are not found.
+// The carrier's directory is read once and kept until the carrier changes (its
+// size, last-write time or identity); an entry that failed to unpack is not
+// unpacked again.
 bool ArchiveLookup(ArchiveReader& reader, const char* path, RtString& out, bool to_memory);
 
 // Start-up: (re)creates both readers, enabled, with their carrier paths.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tessary::archive {
 
@@ -31,21 +32,57 @@ std::int64_t AbsoluteOffset(std::int32_t raw, std::int64_t size) {
     return offset >= 0 && offset <= size ? offset : -1;
 }
 
-bool ReadRange(const ByteSource& source, std::int64_t offset, std::int64_t limit, void* buffer,
-               std::size_t n) {
-    if (offset < 0 || offset > limit || static_cast<std::int64_t>(n) > limit - offset) return false;
-    return source.read(offset, buffer, n);
-}
-
 // An entry's stored data lies inside the carrier and holds at least its size field.
 bool StoredDataInRange(const ByteSource& source, const Entry& entry) {
     return entry.data_offset >= 0 && entry.stored_size >= 4 &&
            entry.stored_size <= source.size - entry.data_offset;
 }
 
-// LZO1X never expands more than 255 output bytes per input byte; a larger
-// claimed size is a forged header, refused before any allocation.
-constexpr std::int64_t kMaxExpansion = 256;
+// The most an LZO1X stream of n bytes can unpack to. Literals copy one byte
+// per byte. The longest matches encode their length as a count of zero bytes,
+// each worth 255, plus a final byte: a match of z zero bytes takes z + 4 input
+// bytes (instruction, zeros, final byte, 2-byte distance) for at most
+// 255z + 288 output bytes, below 255 per input byte; the short match forms give
+// at most 8 bytes for 2. Every stream ends with a 3-byte end marker that
+// produces nothing. So n bytes unpack to at most 255 * (n - 3), and a stream
+// under 3 bytes is no stream. A larger claimed size is a forged header,
+// refused before any allocation.
+constexpr std::int64_t kMaxExpansion = 255;
+constexpr std::int64_t kEndMarkerBytes = 3;
+
+// Sequential reads of the directory through a window of the carrier, so a
+// directory of many entries costs a few large reads instead of three small
+// ones per entry.
+class DirectoryCursor {
+public:
+    DirectoryCursor(const ByteSource& source, std::int64_t at, std::int64_t end)
+        : source_(source), at_(at), end_(end) {}
+
+    bool Read(void* out, std::size_t n) {
+        if (at_ < 0 || at_ > end_ || static_cast<std::int64_t>(n) > end_ - at_) return false;
+        if (at_ < window_start_ || at_ + static_cast<std::int64_t>(n) > window_start_ + static_cast<std::int64_t>(window_.size())) {
+            const std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(
+                std::max<std::int64_t>(kWindow, static_cast<std::int64_t>(n)), end_ - at_));
+            window_.resize(length);
+            if (!source_.read(at_, window_.data(), length)) {
+                window_.clear();
+                return false;
+            }
+            window_start_ = at_;
+        }
+        std::memcpy(out, window_.data() + (at_ - window_start_), n);
+        at_ += static_cast<std::int64_t>(n);
+        return true;
+    }
+
+private:
+    static constexpr std::int64_t kWindow = 64 * 1024;
+    const ByteSource& source_;
+    std::int64_t at_;
+    std::int64_t end_;
+    std::int64_t window_start_ = 0;
+    std::vector<unsigned char> window_;
+};
 
 }  // namespace
 
@@ -63,19 +100,15 @@ TrailerStatus ReadTrailer(const ByteSource& source, std::int64_t& directory_star
 
 bool WalkDirectory(const ByteSource& source, std::int64_t directory_start,
                    const std::function<bool(const Entry&)>& visit) {
-    const std::int64_t end = source.size - kTrailerSize;
-    std::int64_t at = directory_start;
+    DirectoryCursor cursor(source, directory_start, source.size - kTrailerSize);
     for (;;) {
         unsigned char length = 0;
-        if (!ReadRange(source, at, end, &length, 1)) return false;
+        if (!cursor.Read(&length, 1)) return false;
         if (length == 0) return true;
         Entry entry;
         entry.name.resize(length);
         unsigned char fields[8];
-        if (!ReadRange(source, at + 1, end, entry.name.data(), length) ||
-            !ReadRange(source, at + 1 + length, end, fields, sizeof fields))
-            return false;
-        at += 1 + length + static_cast<std::int64_t>(sizeof fields);
+        if (!cursor.Read(entry.name.data(), length) || !cursor.Read(fields, sizeof fields)) return false;
         entry.raw_data_offset = static_cast<std::int32_t>(LoadLE32(fields));
         entry.raw_stored_size = static_cast<std::int32_t>(LoadLE32(fields + 4));
         entry.data_offset = AbsoluteOffset(entry.raw_data_offset, source.size);
@@ -88,7 +121,8 @@ std::int64_t UnpackedSize(const ByteSource& source, const Entry& entry) {
     unsigned char field[4];
     if (!StoredDataInRange(source, entry) || !source.read(entry.data_offset, field, sizeof field)) return -1;
     const std::int64_t size = LoadLE32(field);
-    return size <= (entry.stored_size - 4) * kMaxExpansion ? size : -1;
+    const std::int64_t packed = entry.stored_size - 4;
+    return packed >= kEndMarkerBytes && size <= (packed - kEndMarkerBytes) * kMaxExpansion ? size : -1;
 }
 
 bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out, std::size_t out_size) {
@@ -103,12 +137,26 @@ bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* ou
 std::int64_t ArchiveStart(const ByteSource& source) {
     std::int64_t directory_start = 0;
     if (ReadTrailer(source, directory_start) != TrailerStatus::kValid) return source.size;
-    std::int64_t start = directory_start;
+    std::vector<std::pair<std::int64_t, std::int64_t>> stored;  // offset, size
     const bool intact = WalkDirectory(source, directory_start, [&](const Entry& entry) {
-        if (entry.data_offset >= 0) start = std::min(start, entry.data_offset);
+        stored.emplace_back(entry.data_offset, entry.stored_size);
         return false;
     });
-    return intact ? start : source.size;
+    if (!intact) return source.size;
+    // The packer lays the stored data out back to back, directly followed by
+    // the directory. Anything else could cut into the program when removed.
+    std::sort(stored.begin(), stored.end());
+    std::int64_t start = directory_start;
+    if (!stored.empty()) {
+        start = stored.front().first;
+        std::int64_t next = start;
+        for (const auto& [offset, size] : stored) {
+            if (offset != next || size < 4) return -1;
+            next += size;
+        }
+        if (next != directory_start) return -1;
+    }
+    return start > 0 ? start : -1;
 }
 
 bool BuildArchive(std::int64_t carrier_size, const std::vector<PackInput>& inputs,

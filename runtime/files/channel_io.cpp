@@ -148,10 +148,10 @@ void ReadText(unsigned ch, RtString& text, int n) {
     }
     Channel* channel = CheckedChannel(ch);
     if (channel == nullptr) return;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
-    if (!channel_detail::ReadBytes(*channel, bytes.data(), bytes.size())) return;
+    std::vector<unsigned char> bytes;
+    if (!channel_detail::ReadAvailable(*channel, static_cast<std::size_t>(n), bytes)) return;
     RtString result;
-    result.Reserve(static_cast<std::uint32_t>(n) + 32, false);
+    result.Reserve(static_cast<std::uint32_t>(bytes.size()) + 32, false);
     for (unsigned char byte : bytes) result.AppendChar(static_cast<char>(byte));
     text.Swap(result);
 }

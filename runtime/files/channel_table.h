@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
@@ -15,6 +16,7 @@ struct Channel {
     MemoryBlockRef hold;       // keeps a memory file's block alive while it is read
     std::string save_target;   // create mode: the file the temporary replaces at close
     std::string save_temp;
+    bool save_failed = false;  // a write, flush or sync failed: the close discards the save
 };
 
 std::int64_t AddWrapping(std::int64_t a, std::int64_t b);
@@ -27,6 +29,10 @@ void FailFileAccess();
 // Reads n bytes by the channel rules; bytes a short memory read leaves are 0.
 // False (after FailFileAccess) when the read cannot be served.
 bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n);
+// ReadBytes for a count the caller does not vouch for: `out` grows with the
+// data actually read, so a huge n costs no more than the file holds. A memory
+// file gives what remains; a disk file must hold all n bytes.
+bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& out);
 // Writes all n bytes to the disk file; false after FailFileAccess otherwise.
 bool WriteBytes(Channel& channel, const void* data, std::size_t n);
 

@@ -27,9 +27,10 @@ std::string Absolute(const std::string& path) {
 }
 
 // The commit of a create-mode file: the finished temporary replaces the target
-// in one rename; on any failure the target stays as it was.
-bool CommitSave(Channel& channel, bool closed) {
-    bool ok = closed;
+// in one rename. A save that failed anywhere is discarded and the target stays
+// as it was.
+bool CommitSave(Channel& channel) {
+    bool ok = !channel.save_failed;
     if (ok && platform::TypeOfLink(channel.save_target) == platform::PathType::kDirectory)
         ok = DeletePath(RtString(channel.save_target.c_str())) == 1;
     ok = ok && platform::RenameReplacing(channel.save_temp, channel.save_target);
@@ -44,9 +45,10 @@ int CloseRecord(Channel& channel) {
     int result = 0;
     if (channel.file.handle != platform::kNoFile) {
         const bool saving = !channel.save_temp.empty();
-        if (saving) platform::FlushFile(channel.file.handle);
+        if (saving && !platform::FlushFile(channel.file.handle)) channel.save_failed = true;
         result = platform::CloseFile(channel.file.handle);
-        if (saving && !CommitSave(channel, result == 1)) result = 0;
+        if (saving && result != 1) channel.save_failed = true;
+        if (saving && !CommitSave(channel)) result = 0;
     }
     channel = Channel();
     return result;
@@ -68,15 +70,29 @@ int OpenForRead(Channel& channel, const RtString& path) {
         channel.file.size = static_cast<std::int64_t>(channel.hold->size);
         return 1;
     }
-    // A disk file that resolved but will not open fails without an error code.
-    channel.file.handle = platform::OpenFileForRead(PlatformPath(resolved.c_str()));
-    if (channel.file.handle == platform::kNoFile) return 0;
+    // A disk file that resolved but will not open fails without an error code;
+    // something that is no regular file (a FIFO, a device) is refused with one.
+    const std::string disk_path = PlatformPath(resolved.c_str());
+    channel.file.handle = platform::OpenFileForRead(disk_path);
+    if (channel.file.handle == platform::kNoFile) {
+        if (!platform::IsRegularFile(disk_path)) RaiseError(kErrNoFile);
+        return 0;
+    }
     channel.file.size = platform::FileSizeOf(channel.file.handle);
     return 1;
 }
 
 int OpenForCreate(Channel& channel, const RtString& path) {
-    const std::string target = Absolute(PlatformPath(path.c_str()));
+    // A save through a symbolic link replaces the file the link points at, so the
+    // link stays and its target gets the new data. A file the user made read-only
+    // is not replaced, and neither is a device, FIFO or socket.
+    const std::string target = platform::FollowLinks(Absolute(PlatformPath(path.c_str())));
+    const platform::PathType type = target.empty() ? platform::PathType::kNone : platform::TypeOfPath(target);
+    if (target.empty() || platform::IsReadOnlyFile(target) ||
+        (type == platform::PathType::kFile && !platform::IsRegularFile(target))) {
+        RaiseError(kErrNoFile);
+        return 0;
+    }
     // An empty directory in the way is removed now, as the save would replace it.
     if (platform::TypeOfLink(target) == platform::PathType::kDirectory) DeletePath(RtString(target.c_str()));
     if (platform::TypeOfLink(target) != platform::PathType::kDirectory)
@@ -136,10 +152,39 @@ bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n) {
     return false;
 }
 
+bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& out) {
+    RtFile& file = channel.file;
+    out.clear();
+    if (file.handle != platform::kNoFile) {
+        constexpr std::size_t kChunk = 64 * 1024;
+        file.position = AddWrapping(file.position, static_cast<std::int64_t>(n));
+        bool whole = true;
+        while (whole && out.size() < n) {
+            const std::size_t at = out.size();
+            const std::size_t ask = std::min(kChunk, n - at);
+            out.resize(at + ask);
+            whole = platform::ReadFile(file.handle, out.data() + at, ask) == static_cast<std::int64_t>(ask);
+        }
+        if (whole) return true;
+    } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
+        const std::int64_t count = std::min(static_cast<std::int64_t>(std::min<std::size_t>(n, INT64_MAX)),
+                                            file.size - file.position);
+        out.assign(file.memory + file.position, file.memory + file.position + count);
+        file.position += count;
+        return true;
+    }
+    out.clear();
+    FailFileAccess();
+    return false;
+}
+
 bool WriteBytes(Channel& channel, const void* data, std::size_t n) {
     if (channel.file.handle != platform::kNoFile &&
         platform::WriteFile(channel.file.handle, data, n) == static_cast<std::int64_t>(n))
         return true;
+    // Whatever closes the channel now (the program end included) must not
+    // commit a half-written save.
+    channel.save_failed = true;
     FailFileAccess();
     return false;
 }
@@ -197,6 +242,9 @@ void SeekChannel(unsigned ch, std::int64_t offset, int origin) {
     if (origin < 0) file.position = AddWrapping(file.size, offset);
     else if (origin > 0) file.position = AddWrapping(file.position, offset);
     else file.position = offset;
+    // No file has a position before its start: such a seek stops at 0, so the
+    // record and the platform file pointer always agree.
+    if (file.position < 0) file.position = 0;
     if (file.handle != platform::kNoFile) platform::SeekFile(file.handle, file.position);
 }
 

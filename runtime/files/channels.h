@@ -28,13 +28,18 @@ constexpr int ModeAppend = -1;
 constexpr unsigned kChannelCount = 8;
 
 // Clears the last error, closes whatever the channel holds, then opens: 1 on
-// success, 0 on failure (error 3, or error 7 for a channel above 7). Create
+// success, 0 on failure (error 3, or error 7 for a channel above 7). Reading
+// takes regular files only (a FIFO or device is error 3, never a wait). Create
 // mode writes to a new file beside the target that replaces it only when the
-// channel is closed, so an interrupted save leaves the previous file intact.
+// channel is closed, so an interrupted save leaves the previous file intact;
+// the temporaries a killed save left are removed by the next save of that
+// file. A symbolic link is saved through (its target is replaced), and a
+// read-only file is not replaced (error 3).
 int OpenChannel(unsigned ch, const RtString& path, int mode);
 // Closes the channel (committing a create-mode file): 1 when a disk file was
-// closed, 0 otherwise. A save that cannot replace its target records error 3,
-// keeps the previous file and gives 0.
+// closed, 0 otherwise. A save that failed (a write, the flush to disk, or the
+// replacing of its target) records error 3, keeps the previous file, removes
+// its temporary file and gives 0.
 int CloseChannel(unsigned ch);
 // Closes every channel; run by shutdown so pending saves are committed.
 void CloseAllChannels();
@@ -44,6 +49,7 @@ int FreeChannel();
 int ChannelAtEnd(unsigned ch);
 std::int64_t ChannelPosition(unsigned ch);
 // origin < 0: from the end; > 0: from the current position; 0: from the start.
+// A position before the start becomes 0.
 void SeekChannel(unsigned ch, std::int64_t offset, int origin);
 
 void WriteLine(unsigned ch, const RtString& text);
@@ -61,7 +67,9 @@ void WriteUInt8(unsigned ch, int v);
 void ReadLine(unsigned ch, RtString& text);
 void ReadLineInt(unsigned ch, int& v);
 void ReadLineReal(unsigned ch, double& v);
-// n <= 0 gives an empty text without touching the channel.
+// n <= 0 gives an empty text without touching the channel. The text holds the
+// bytes actually read (a memory file may have fewer left than n); memory grows
+// with them, not with n.
 void ReadText(unsigned ch, RtString& text, int n);
 void ReadFloat32(unsigned ch, double& v);
 void ReadFloat64(unsigned ch, double& v);

@@ -100,8 +100,9 @@ bool CopyFileTo(const RtString& source, const RtString& destination) {
         RaiseError(kErrNoFile);
         return false;
     }
+    // The delete removes a link itself, and the exclusive create never follows one.
     DeletePath(destination);
-    const platform::FileHandle to = platform::CreateFileReadWrite(target);
+    const platform::FileHandle to = platform::CreateNewFile(target);
     if (to == platform::kNoFile) {
         RaiseError(kErrNoFile);
         return false;

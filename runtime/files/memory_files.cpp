@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "runtime/files/paths.h"
 #include "runtime/platform/fs.h"
@@ -57,6 +58,15 @@ bool ParseName(const char* name, std::uint64_t& length, std::uint64_t& address) 
 std::shared_ptr<MemoryBlock> NewMemoryBlock(std::size_t size) {
     auto block = std::make_shared<MemoryBlock>();
     block->bytes = std::make_unique<unsigned char[]>(size > 0 ? size : 1);
+    block->size = size;
+    return block;
+}
+
+std::shared_ptr<MemoryBlock> NewBlockToFill(std::size_t size) {
+    unsigned char* bytes = new (std::nothrow) unsigned char[size > 0 ? size : 1];
+    if (bytes == nullptr) return nullptr;
+    auto block = std::make_shared<MemoryBlock>();
+    block->bytes.reset(bytes);
     block->size = size;
     return block;
 }

@@ -23,6 +23,9 @@ using MemoryBlockRef = std::shared_ptr<const MemoryBlock>;
 
 // A zero-filled block of `size` bytes (never a null address, even for 0 bytes).
 std::shared_ptr<MemoryBlock> NewMemoryBlock(std::size_t size);
+// A block whose bytes the caller fills at once, left unwritten so a large one
+// costs no memory until used; null when it cannot be allocated.
+std::shared_ptr<MemoryBlock> NewBlockToFill(std::size_t size);
 
 // Registers the block and returns its memory-file name. The registry keeps the
 // block alive until ReleaseMemoryFile; readers that hold a MemoryBlockRef keep

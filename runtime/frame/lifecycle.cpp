@@ -34,23 +34,6 @@ bool g_quit_hook_done = false;
 bool g_ending = false;
 bool g_fatal_end = false;
 
-// Removes the previous run's log; a directory of that name is removed too, after
-// leaving it if it is the current directory.
-void DeletePreviousLog() {
-  const std::string path = LogFilePath();
-  switch (platform::PathKind(path)) {
-    case 1:
-      platform::RemoveFile(path);
-      break;
-    case 2:
-      if (platform::CurrentDirectory() == path) platform::ChangeDirectory(path + "/..");
-      platform::RemoveDirectoryTree(path);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 RuntimeSettings& Settings() { return g_settings; }
@@ -61,7 +44,7 @@ const RtString& ProgramFolder() { return g_program_folder; }
 bool ProgramEnding() { return g_ending; }
 
 void RuntimeInit(void* instance, int show_mode, const RtString& title) {
-  DeletePreviousLog();
+  StartNewLog();
   WriteLog("Start new log...\n");
   Flags().auto_pause = 1;
 

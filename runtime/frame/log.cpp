@@ -2,6 +2,7 @@
 #include "runtime/frame/log.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -9,14 +10,31 @@
 
 namespace tessary {
 
+namespace {
+bool g_failure_reported = false;
+}
+
 std::string LogFilePath() { return platform::TempFolder() + "ErrorLog.txt"; }
+
+void StartNewLog() {
+  const std::string path = LogFilePath();
+  g_failure_reported = false;
+  if (platform::RemoveFileOrLink(path) == platform::RemoveResult::kDirectoryKept) return;
+  // Exclusive creation: if something took the name since the removal, the
+  // checks of every later write refuse it.
+  platform::CreatePrivateFile(path);
+}
 
 void WriteLog(const char* text) {
   if (text == nullptr) text = "NULL";
   const std::string path = LogFilePath();
   const std::size_t size = std::strlen(text);
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (platform::AppendToFile(path, text, size)) return;
+    if (platform::AppendToPrivateFile(path, text, size)) return;
+  }
+  if (!g_failure_reported) {
+    g_failure_reported = true;
+    std::fprintf(stderr, "tessary: cannot write the log %s\n", path.c_str());
   }
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/graphics/sprite_draw.h"
+#include "runtime/platform/fs.h"
 
 namespace tessary {
 namespace {
@@ -62,15 +63,29 @@ int SaveScreenshot(const RtString& path) {
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
     glReadBuffer(static_cast<GLenum>(read_buffer));
 
-    const std::string file_name = PlatformPath(path.c_str());
-    std::FILE* file = std::fopen(file_name.c_str(), "wb");
-    if (!file) {
+    // The picture goes to a new file beside the target that replaces it only once
+    // complete, so a failure leaves what was there; a link is written through to
+    // its target, and anything but a regular file (a device) is never written.
+    const std::string target = platform::FollowLinks(PlatformPath(path.c_str()));
+    if (target.empty() || (platform::TypeOfPath(target) != platform::PathType::kNone &&
+                           !platform::IsRegularFile(target))) {
         RaiseError(kErrNoFile);
         return 0;
     }
-    const bool written = WritePng(file, pixels.get(), width, height);
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(file_name.c_str());
+    std::string temp;
+    const platform::FileHandle handle = platform::CreateFileBeside(target, temp);
+    std::FILE* file = handle == platform::kNoFile ? nullptr : fdopen(handle, "wb");
+    if (!file) {
+        platform::CloseFile(handle);
+        if (!temp.empty()) platform::DeleteFile(temp);
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    bool written = WritePng(file, pixels.get(), width, height);
+    written = std::fflush(file) == 0 && platform::FlushFile(handle) && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written || !platform::RenameReplacing(temp, target)) {
+        platform::DeleteFile(temp);
         RaiseError(kErrNoFile);
         return 0;
     }

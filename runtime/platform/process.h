@@ -16,7 +16,8 @@ std::string ProcessCommandLine();
 // Full path of the running executable ("/proc/self/exe" resolved); empty if unknown.
 std::string ProgramPath();
 
-// $TMPDIR, else "/tmp", always ending in '/'.
+// $TMPDIR when set; otherwise the user's private $XDG_RUNTIME_DIR when set to
+// an absolute path; otherwise "/tmp". Always ends in '/'.
 std::string TempFolder();
 
 // True while a tracer (debugger) is attached to this process.
@@ -30,14 +31,21 @@ void PrintStdout(const char* text);
 // Writes and flushes standard error: notices a user running the program should see.
 void PrintStderr(const char* text);
 
-// Appends bytes to a file, creating it if missing; false if it cannot be opened.
-bool AppendToFile(const std::string& path, const char* data, std::size_t size);
+// Files in a folder others may write to (the log in the temporary folder): no
+// call here follows a symbolic link at the path or writes to a file that
+// another user owns or that has a second name (hard link).
 
-// What exists at a path: 0 nothing, 1 a file (or anything that is not a directory), 2 a directory.
-int PathKind(const std::string& path);
-bool RemoveFile(const std::string& path);
-// Removes a directory and everything in it.
-bool RemoveDirectoryTree(const std::string& path);
+// Removes what is at the path when it is a file or a link (the link itself);
+// a directory of that name is left in place.
+enum class RemoveResult { kNothing, kRemoved, kDirectoryKept, kFailed };
+RemoveResult RemoveFileOrLink(const std::string& path);
+// Creates an empty file readable by this user only; fails when anything is at
+// the path already.
+bool CreatePrivateFile(const std::string& path);
+// Appends bytes to a regular file of this user with a single name, creating it
+// (readable by this user only) if missing; false when no such file could be
+// opened (a short write on a full disk still counts as written).
+bool AppendToPrivateFile(const std::string& path, const char* data, std::size_t size);
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string& path);
 

@@ -82,4 +82,4 @@ private:
             ::tessary::files_test::StdoutToStderr();                                       \
             statement;                                                                     \
         },                                                                                 \
-        testing::ExitedWithCode(1), std::string("error: ") + (code) + "\n")
+        ::testing::ExitedWithCode(1), std::string("error: ") + (code) + "\n")

@@ -44,6 +44,12 @@ std::uint32_t GetLE32(const Bytes& bytes, std::size_t at) {
     return v;
 }
 
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
 Bytes Unpacked(const RtString& name) {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
@@ -214,6 +220,100 @@ TEST_F(ArchiveTest, ExtractingReaderWritesTemporaryFilesWithSafeNames) {
     else unsetenv("TMPDIR");
 }
 
+// LZO1X unpacks n stream bytes to at most 255 * (n - 3); a claim above that is
+// refused before anything is allocated, one at the bound is not.
+TEST(ArchiveFormatTest, UnpackedSizeIsBoundedByTheStoredBytes) {
+    Bytes zeros(1 << 20, 0);
+    Bytes tail;
+    ASSERT_TRUE(archive::BuildArchive(0, {{"zeros", zeros}}, tail));
+    archive::ByteSource source;
+    source.size = static_cast<std::int64_t>(tail.size());
+    source.read = [&tail](std::int64_t offset, void* out, std::size_t n) {
+        if (offset < 0 || static_cast<std::size_t>(offset) + n > tail.size()) return false;
+        std::memcpy(out, tail.data() + offset, n);
+        return true;
+    };
+    archive::Entry entry;
+    entry.data_offset = 0;
+    entry.stored_size = static_cast<std::int64_t>(GetLE32(tail, tail.size() - 4));  // directory start
+    const std::int64_t packed = entry.stored_size - 4;
+    EXPECT_EQ(archive::UnpackedSize(source, entry), static_cast<std::int64_t>(zeros.size()));
+    const struct {
+        std::uint32_t claim;
+        std::int64_t stored;
+        std::int64_t expected;
+    } cases[] = {
+        {static_cast<std::uint32_t>(255 * (packed - 3)), entry.stored_size, 255 * (packed - 3)},
+        {static_cast<std::uint32_t>(255 * (packed - 3) + 1), entry.stored_size, -1},
+        {0xFFFFFFFF, entry.stored_size, -1},
+        {0, 4 + 3, 0},   // the end marker alone
+        {0, 4 + 2, -1},  // shorter than any stream
+    };
+    for (const auto& c : cases) {
+        Bytes forged = tail;
+        PutLE32(forged, 0, c.claim);
+        tail.swap(forged);
+        entry.stored_size = c.stored;
+        EXPECT_EQ(archive::UnpackedSize(source, entry), c.expected) << c.claim << " from " << c.stored;
+        tail.swap(forged);
+    }
+}
+
+// A large directory costs a few large reads, not three small ones per entry.
+TEST(ArchiveFormatTest, DirectoryIsReadInLargePieces) {
+    std::vector<archive::PackInput> inputs;
+    for (int i = 0; i < 20000; ++i) inputs.push_back({"entry-" + std::to_string(i) + ".png", {}});
+    Bytes carrier;
+    ASSERT_TRUE(archive::BuildArchive(0, inputs, carrier));
+    int reads = 0;
+    archive::ByteSource source;
+    source.size = static_cast<std::int64_t>(carrier.size());
+    source.read = [&](std::int64_t offset, void* out, std::size_t n) {
+        ++reads;
+        if (offset < 0 || static_cast<std::size_t>(offset) + n > carrier.size()) return false;
+        std::memcpy(out, carrier.data() + offset, n);
+        return true;
+    };
+    std::int64_t start = 0;
+    ASSERT_EQ(archive::ReadTrailer(source, start), archive::TrailerStatus::kValid);
+    int entries = 0;
+    EXPECT_TRUE(archive::WalkDirectory(source, start, [&](const archive::Entry&) { return ++entries, false; }));
+    EXPECT_EQ(entries, 20000);
+    EXPECT_LT(reads, 20);
+}
+
+TEST_F(ArchiveTest, ChangedCarrierIsReadAgain) {
+    UseCarrier(carrier_);
+    RtString first("hiscore.bin");
+    ASSERT_TRUE(ResolveFile(first));
+    WriteBytes("program", MakeCarrier({{"other.txt", Text("other")}}));
+    RtString other("other.txt"), gone("hiscore.bin");
+    ASSERT_TRUE(ResolveFile(other));
+    EXPECT_EQ(Unpacked(other), Text("other"));
+    EXPECT_FALSE(ResolveFile(gone));
+}
+
+TEST_F(ArchiveTest, ExtractionNeverWritesThroughAPlantedLink) {
+    UseCarrier(carrier_);
+    fs::create_directory("tmp");
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("TMPDIR", (root() / "tmp").c_str(), 1);
+    RtString out;
+    ASSERT_TRUE(ArchiveLookup(*ExtractingReader(), "music.mp3", out, false));
+    const std::string name = out.c_str();
+    SetupReaders((root() / "program").c_str(), (root() / "program").c_str());  // removes it
+    files_test::WriteText("victim.txt", "victim");
+    fs::create_symlink(root() / "victim.txt", name);
+    ASSERT_TRUE(ArchiveLookup(*ExtractingReader(), "music.mp3", out, false));
+    EXPECT_EQ(out, name.c_str());
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(ReadBytes(name), music_);
+    EXPECT_EQ(ReadBytes("victim.txt"), Text("victim"));
+    if (previous != nullptr) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+}
+
 // The packer works on a copy of a real program: the copy still runs, its
 // archive lists and extracts, a second append replaces the first archive, and
 // the runtime resolves files from it that exist nowhere on disk.
@@ -293,6 +393,56 @@ TEST_F(PackerTest, PackedProgramLoadsAssetsFromItsOwnFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << std::string(output.begin(), output.end());
     const std::string text(output.begin(), output.end());
     EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+}
+
+// Archives whose removal would cut into the program: the program is left as
+// it was, with a message that says why.
+TEST_F(PackerTest, HostileCarriersAreNeverShrunk) {
+    const Bytes program = ReadBytes(fs::path(TESSARY_BINARY_DIR) / "tessary-pack");
+    // A directory of one entry whose stored data starts at `offset`, appended to the program.
+    auto carrier_with_entry = [&](std::uint32_t offset, std::uint32_t stored) {
+        Bytes bytes = program;
+        const std::uint32_t directory = static_cast<std::uint32_t>(bytes.size());
+        const std::string name = "ship.png";
+        bytes.push_back(static_cast<unsigned char>(name.size()));
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        for (std::uint32_t v : {offset, stored, 0u}) {
+            bytes.resize(bytes.size() + 4);
+            PutLE32(bytes, bytes.size() - 4, v);
+        }
+        bytes.resize(bytes.size() - 3);  // the end marker is one byte
+        bytes.insert(bytes.end(), {0x72, 0x61, 0x5A});
+        bytes.resize(bytes.size() + 4);
+        PutLE32(bytes, bytes.size() - 4, directory);
+        return bytes;
+    };
+    const auto size = static_cast<std::uint32_t>(program.size());
+    const struct {
+        const char* name;
+        Bytes carrier;
+    } cases[] = {
+        {"data at offset 0", carrier_with_entry(0, 40)},
+        {"data at offset 0 covering the whole program", carrier_with_entry(0, size)},
+        {"data inside the program's code", carrier_with_entry(size / 2, size - size / 2)},
+        {"data from the end reaching back into the program", carrier_with_entry(static_cast<std::uint32_t>(-2000), 1000)},
+    };
+    WriteBytes("asset.png", Text("asset"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("game", c.carrier);
+        fs::permissions("game", fs::perms::owner_all);
+        EXPECT_EQ(Run("append game asset.png", "out.txt"), 1);
+        EXPECT_EQ(ReadBytes("game"), c.carrier);
+        EXPECT_EQ(Names(root()).size(), 3u) << "no temporary file left";
+    }
+    // A well-formed archive behind a program with executable bits: replaced, mode kept.
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "tool", fs::copy_options::overwrite_existing);
+    fs::permissions("tool", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(Run("append tool asset.png"), 0);
+    ASSERT_EQ(Run("append tool asset.png"), 0);
+    EXPECT_EQ(fs::status("tool").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(Run("tool"), 2);
 }
 
 TEST_F(PackerTest, RefusesDuplicateNamesAndMissingInputs) {

@@ -1,6 +1,7 @@
 // File channels: byte layouts of every typed write and read, line reading,
 // seeking and end tests, memory-file channels, the atomic save, and the faults
 // that end the program.
+#include <climits>
 #include <cstdlib>
 #include <functional>
 
@@ -159,7 +160,7 @@ TEST_F(ChannelTest, LineReadsParseNumbers) {
     EXPECT_EQ(d, -2.5);
 }
 
-TEST_F(ChannelTest, ReadTextKeepsTheRequestedLength) {
+TEST_F(ChannelTest, ReadTextHoldsTheBytesRead) {
     WriteText("t.txt", "abcdef");
     ASSERT_EQ(OpenChannel(1, RtString("t.txt"), ModeRead), 1);
     RtString text("old");
@@ -169,10 +170,19 @@ TEST_F(ChannelTest, ReadTextKeepsTheRequestedLength) {
     EXPECT_EQ(text, "");
     const RtString name = MakeMemoryFile("xy", 2);
     ASSERT_EQ(OpenChannel(1, name, ModeRead), 1);
-    ReadText(1, text, 4);  // a memory file serves what remains; the rest is zero
-    EXPECT_EQ(text.Length(), 4u);
-    EXPECT_EQ(std::string(text.c_str(), 4), std::string("xy\0\0", 4));
+    // A memory file serves what remains, however much was asked for.
+    ReadText(1, text, INT_MAX);
+    EXPECT_EQ(text, "xy");
     ReleaseMemoryFile(name);
+    // A disk file must hold every byte asked for; a huge count fails at once.
+    WriteText("five.txt", "12345");
+    EXPECT_FATAL_FILE_ERROR(
+        {
+            OpenChannel(2, RtString("five.txt"), ModeRead);
+            RtString big;
+            ReadText(2, big, INT_MAX);
+        },
+        "3");
 }
 
 TEST_F(ChannelTest, SeekingMovesPositionAndEndTest) {
@@ -193,6 +203,14 @@ TEST_F(ChannelTest, SeekingMovesPositionAndEndTest) {
     EXPECT_EQ(ChannelPosition(4), 6);
     SeekChannel(5, 4, 0);  // closed: nothing happens
     EXPECT_EQ(ChannelPosition(5), 0);
+    // No seek goes before the start: the record and the file pointer agree on 0.
+    for (const auto& [offset, origin] : {std::pair{-5, 0}, {-20, -1}, {-100, 1}}) {
+        SeekChannel(4, 7, 0);
+        SeekChannel(4, offset, origin);
+        EXPECT_EQ(ChannelPosition(4), 0) << offset << " from " << origin;
+        ReadUInt8(4, v);
+        EXPECT_EQ(v, 0) << offset << " from " << origin;
+    }
 }
 
 TEST_F(ChannelTest, ShortMemoryReadsSucceedWithWhatRemains) {

@@ -91,6 +91,20 @@ TEST_F(PathTest, MakeAndDeletePaths) {
     fs::create_directory_symlink("target", "link");
     EXPECT_EQ(DeletePath(RtString("link")), 1);
     EXPECT_TRUE(fs::exists("target/keep.txt"));
+    fs::create_symlink("target/keep.txt", "file-link");
+    fs::create_symlink("nowhere", "dangling");
+    for (const char* name : {"file-link", "dangling"}) {
+        EXPECT_EQ(DeletePath(RtString(name)), 1) << name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+    }
+    EXPECT_EQ(ReadBytes("target/keep.txt"), Bytes{'k'});
+    // A copy onto a link replaces the link and never writes to its target.
+    WriteText("source.txt", "new");
+    fs::create_symlink("target/keep.txt", "copy-link");
+    EXPECT_TRUE(CopyFileTo(RtString("source.txt"), RtString("copy-link")));
+    EXPECT_FALSE(fs::is_symlink("copy-link"));
+    EXPECT_EQ(ReadBytes("copy-link"), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(ReadBytes("target/keep.txt"), Bytes{'k'});
 }
 
 TEST_F(PathTest, DeletingTheCurrentDirectoryMovesToItsParentFirst) {

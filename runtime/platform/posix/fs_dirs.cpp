@@ -39,6 +39,33 @@ bool SamePathObject(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop <= 40; ++hop) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        char text[4096];
+        const ssize_t n = readlink(current.c_str(), text, sizeof text - 1);
+        if (n <= 0) return {};
+        const std::string link(text, static_cast<std::size_t>(n));
+        const std::size_t slash = current.rfind('/');
+        if (link.front() == '/' || slash == std::string::npos) current = link;
+        else current = current.substr(0, slash + 1) + link;
+    }
+    return {};
+}
+
 std::string CanonicalPath(const std::string& path) {
     char* resolved = realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return {};

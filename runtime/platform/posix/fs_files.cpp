@@ -2,12 +2,16 @@
 // writes (retrying interrupted and partial transfers), seeking and sizes.
 #include "runtime/platform/fs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tessary::platform {
 
@@ -23,25 +27,66 @@ FileHandle OpenWith(const std::string& path, int flags) {
     return fd < 0 ? kNoFile : fd;
 }
 
-}  // namespace
-
-FileHandle OpenFileForRead(const std::string& path) {
-    const FileHandle fd = OpenWith(path, O_RDONLY);
+// O_NONBLOCK keeps the open of a FIFO or device from waiting for a peer; the
+// handle is checked to be a regular file and then made blocking again.
+FileHandle OpenRegular(const std::string& path, int flags) {
+    const FileHandle fd = OpenWith(path, flags | O_NONBLOCK);
     if (fd == kNoFile) return kNoFile;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int status = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         close(fd);
         return kNoFile;
     }
     return fd;
 }
 
-FileHandle CreateFileReadWrite(const std::string& path) {
-    return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC);
+// A temporary of an earlier save of the same target: ".<base>.<pid>.<n>.tmp".
+// Gives the pid, or -1 for any other name.
+long TemporaryOwner(const std::string& name, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return -1;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const std::size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789.") != std::string::npos || middle.find('.', dot + 1) != std::string::npos)
+        return -1;
+    return std::strtol(middle.c_str(), nullptr, 10);
+}
+
+// Removes the temporaries of earlier saves whose process is gone. A live save
+// holds a lock on its temporary, and a process that still runs may be about to
+// take it, so only an unlocked file of a finished process is removed.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        const long owner = TemporaryOwner(entry->d_name, base);
+        if (owner <= 0 || owner == static_cast<long>(getpid())) continue;
+        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + entry->d_name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+FileHandle OpenFileForRead(const std::string& path) { return OpenRegular(path, O_RDONLY); }
+
+FileHandle CreateNewFile(const std::string& path) {
+    return OpenWith(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 FileHandle OpenFileForAppend(const std::string& path) {
-    const FileHandle fd = OpenWith(path, O_WRONLY | O_CREAT);
+    const FileHandle fd = OpenRegular(path, O_WRONLY | O_CREAT);
     if (fd == kNoFile) return kNoFile;
     if (lseek(fd, 0, SEEK_END) < 0) {
         close(fd);
@@ -54,13 +99,22 @@ FileHandle CreateFileBeside(const std::string& target, std::string& temp_path) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemporaries(folder, base);
+    struct stat existing {};
+    const bool keep_mode = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     // O_EXCL with a fresh name per try keeps an existing file from being taken over.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()), attempt);
         const std::string candidate = folder + "." + base + suffix;
-        const FileHandle fd = OpenWith(candidate, O_RDWR | O_CREAT | O_EXCL);
+        const FileHandle fd = OpenWith(candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
         if (fd != kNoFile) {
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+                (keep_mode && fchmod(fd, existing.st_mode & 07777) != 0)) {
+                unlink(candidate.c_str());
+                close(fd);
+                return kNoFile;
+            }
             temp_path = candidate;
             return fd;
         }
@@ -121,6 +175,16 @@ std::int64_t FileSizeOf(FileHandle file) {
     struct stat st {};
     if (file == kNoFile || fstat(file, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+bool VersionOf(FileHandle file, FileVersion& out) {
+    struct stat st {};
+    if (file == kNoFile || fstat(file, &st) != 0) return false;
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    out.size = static_cast<std::int64_t>(st.st_size);
+    out.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
 }
 
 bool FlushFile(FileHandle file) {

@@ -1,11 +1,11 @@
 // POSIX implementation of the process services (see platform/process.h).
 #include "runtime/platform/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +39,13 @@ std::string ProgramPath() {
 
 std::string TempFolder() {
   const char* env = std::getenv("TMPDIR");
-  std::string folder = (env != nullptr && env[0] != '\0') ? env : "/tmp";
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  std::string folder = "/tmp";
+  if (env != nullptr && env[0] != '\0') {
+    folder = env;
+  } else if (runtime_dir != nullptr && runtime_dir[0] == '/') {
+    folder = runtime_dir;
+  }
   if (folder.back() != '/') folder += '/';
   return folder;
 }
@@ -68,44 +74,38 @@ void PrintStderr(const char* text) {
   std::fflush(stderr);
 }
 
-bool AppendToFile(const std::string& path, const char* data, std::size_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+RemoveResult RemoveFileOrLink(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? RemoveResult::kNothing : RemoveResult::kFailed;
+  if (S_ISDIR(st.st_mode)) return RemoveResult::kDirectoryKept;
+  return unlink(path.c_str()) == 0 ? RemoveResult::kRemoved : RemoveResult::kFailed;
+}
+
+bool CreatePrivateFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool AppendToPrivateFile(const std::string& path, const char* data, std::size_t size) {
+  // O_NONBLOCK: a FIFO planted under the name must not stall the program.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+    close(fd);
+    return false;
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
   close(fd);
   return true;
-}
-
-int PathKind(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return S_ISDIR(st.st_mode) ? 2 : 1;
-}
-
-bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
-
-bool RemoveDirectoryTree(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return false;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string child = path + "/" + name;
-    struct stat st {};
-    if (lstat(child.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      RemoveDirectoryTree(child);
-    } else {
-      unlink(child.c_str());
-    }
-  }
-  closedir(dir);
-  return rmdir(path.c_str()) == 0;
 }
 
 std::string CurrentDirectory() {
