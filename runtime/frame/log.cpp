@@ -34,7 +34,7 @@ void WriteLog(const char* text) {
   }
   if (!g_failure_reported) {
     g_failure_reported = true;
-    std::fprintf(stderr, "tessary: cannot write the log %s\n", path.c_str());
+    platform::PrintStderr(("tessary: cannot write the log " + path + "\n").c_str());
   }
 }
 
