@@ -63,6 +63,11 @@ struct InputDevices {
   std::int32_t joystick_count = 0;
   // Wheel steps the message pump delivered since the last raw mouse read.
   std::int32_t pending_wheel = 0;
+  // While an input wait runs, the keys the message pump saw pressed are noted here;
+  // the next keyboard read reports each as down once, so a short tap that ends a
+  // wait (or comes right after the window is active again) is not lost.
+  bool note_presses = false;
+  std::array<std::uint8_t, platform::kKeyCount> noted_presses{};
 };
 
 extern InputDevices* g_input;
@@ -90,6 +95,8 @@ bool AnyMouseButtonDown();
 // Called by the message pump: one typed character, wheel steps, joystick hot-plug.
 void QueueTypedChar(char c);
 void AddMouseWheel(int steps);
+// A key-down event; noted only while note_presses is set.
+void NoteKeyPress(int code);
 void JoystickAdded(int device_index);
 void JoystickRemoved(int instance_id);
 

@@ -39,6 +39,14 @@ void PollKeyboard(InputDevices* devices, bool force) {
     return;
   }
   input.ReadKeyboard(devices->key_states.data());
+  // Presses noted by a wait stay visible through the first frame after it ended.
+  if (devices->note_presses || Flags().frame_counter <= 1) {
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+      if (devices->noted_presses[code] != 0) devices->key_states[code] |= platform::kKeyDownBit;
+    }
+  } else {
+    devices->noted_presses.fill(0);
+  }
 }
 
 int KeyDown(int code) {
@@ -51,6 +59,12 @@ int KeyDown(int code) {
   PollKeyboard(devices, false);
   if (!devices->keyboard_device) return 0;
   return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
+}
+
+void NoteKeyPress(int code) {
+  InputDevices* devices = g_input;
+  if (devices == nullptr || !devices->note_presses || code <= 0 || code >= platform::kKeyCount) return;
+  devices->noted_presses[code] = 1;
 }
 
 void QueueTypedChar(char c) {
