@@ -34,6 +34,7 @@ int GameMain() {
     SetCurrentDir(media);
     LoadGameAssets();
     ApplyStartOptions();
+    if (CurrentOptions().demo) SetAutoPause(0);  // the demo runs unattended
     while (GameState.running == 1) {
         if (GameState.screen == ScreenState::kTitle) RunTitleScreen();
         if (GameState.screen == ScreenState::kPlay) RunPlayScreen();

@@ -151,6 +151,22 @@ TEST_F(PumpTest, FocusLossPausesWithCaptionAndHooks) {
       ::testing::ExitedWithCode(0), kChildPassed);
 }
 
+// What an unattended program (the self-playing demo) relies on: with auto pause off
+// frames keep their pace while the window is inactive, and the caption stays.
+TEST_F(PumpTest, WithAutoPauseOffFramesRunOnWhileInactive) {
+  SetTitle("Demo");
+  SetAutoPause(0);
+  fake_->PushEvent({EventType::kFocusLost});
+  fake_input::SetWindowActive(false);
+  const double start = fake_->NowMs();
+  for (int i = 0; i < 3; ++i) ShowFrame();
+  EXPECT_EQ(Flags().paused, 0);
+  EXPECT_EQ(fake_->title(), "Demo");
+  // Three frames at the window's 60 per second, and no pause loop.
+  EXPECT_LT(fake_->NowMs() - start, 3 * 1000.0 / 60 + 5);
+  SetAutoPause(1);
+}
+
 // Reactivation alone resumes play: no key or mouse needed, and within one short
 // nap of the focus coming back. A key tapped as the window comes back is seen by
 // the next frame although it is up again by the time the keyboard is read.
