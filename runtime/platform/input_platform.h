@@ -32,6 +32,10 @@ struct JoystickState {
   std::uint8_t buttons[32];
 };
 static_assert(sizeof(JoystickState) == 80);
+
+// Identifies a kind of device (bus, maker, product, version); the same for two
+// identical pads, stable across unplugging and plugging back in.
+inline constexpr int kJoystickGuidBytes = 16;
 inline constexpr std::uint32_t kHatCentred = 0xFFFFFFFFu;
 
 class InputPlatform {
@@ -96,6 +100,8 @@ class InputPlatform {
   virtual void CloseJoystick(JoystickHandle joystick) = 0;
   // Never null; empty when the device has no name.
   virtual const char* JoystickDeviceName(JoystickHandle joystick) = 0;
+  // Writes the device's GUID.
+  virtual void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) = 0;
   // The id the platform's removal events carry for this device.
   virtual int JoystickInstanceId(JoystickHandle joystick) = 0;
   // False, leaving `state` alone, when the device is gone or cannot be read.

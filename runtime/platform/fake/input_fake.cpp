@@ -17,6 +17,7 @@ namespace {
 struct FakeJoystick {
   int instance_id = 0;
   std::string name;
+  std::string guid;
   bool can_rumble = false;
   bool attached = false;
   JoystickState state{};
@@ -173,6 +174,12 @@ class FakeInput final : public InputPlatform {
   const char* JoystickDeviceName(JoystickHandle joystick) override {
     return AsJoystick(joystick)->name.c_str();
   }
+  void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
+    const std::string& text = AsJoystick(joystick)->guid;
+    for (int i = 0; i < kJoystickGuidBytes; ++i) {
+      guid[i] = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : 0;
+    }
+  }
   int JoystickInstanceId(JoystickHandle joystick) override {
     return AsJoystick(joystick)->instance_id;
   }
@@ -247,12 +254,13 @@ void RefuseExclusiveMouse(bool refuse) { State().refuse_exclusive = refuse; }
 void FailMouseAcquire(int times) { State().mouse_acquire_failures = times; }
 bool MouseExclusive() { return State().exclusive; }
 
-int AttachJoystick(const char* name, bool can_rumble) {
+int AttachJoystick(const char* name, bool can_rumble, const char* guid) {
   FakeState& s = State();
   FakeJoystick* joy = &s.all_joysticks.emplace_back();
   joy->instance_id = s.next_instance_id++;
   joy->name = name != nullptr ? name : "";
   joy->can_rumble = can_rumble;
+  joy->guid = guid != nullptr ? guid : joy->name;
   joy->attached = true;
   for (std::uint32_t& pov : joy->state.pov) pov = kHatCentred;
   s.attached.push_back(joy);

@@ -53,8 +53,9 @@ bool MouseExclusive();
 
 // --- joysticks ---
 // Attaches a joystick and returns its device index (its place among the attached
-// ones, as the platform's add events report it).
-int AttachJoystick(const char* name, bool can_rumble = false);
+// ones, as the platform's add events report it). Its GUID is the first 16 bytes of
+// `guid`, or of the name when none is given.
+int AttachJoystick(const char* name, bool can_rumble = false, const char* guid = nullptr);
 // Detaches the joystick at `device_index`; later ones move down by one.
 void DetachJoystick(int device_index);
 int JoystickInstanceIdAt(int device_index);

@@ -151,6 +151,12 @@ class SdlInput final : public InputPlatform {
     return name != nullptr ? name : "";
   }
 
+  void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
+    const SDL_JoystickGUID id = SDL_JoystickGetGUID(AsJoystick(joystick));
+    static_assert(sizeof id.data == kJoystickGuidBytes);
+    SDL_memcpy(guid, id.data, kJoystickGuidBytes);
+  }
+
   int JoystickInstanceId(JoystickHandle joystick) override {
     return SDL_JoystickInstanceID(AsJoystick(joystick));
   }
