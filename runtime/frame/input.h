@@ -153,8 +153,9 @@ void SelectMouse(int index);
 
 // The oldest typed character as a one-character text; empty when none is queued.
 RtString NextTypedChar();
-// The character the key gives with the current layout and Shift/Caps Lock; Enter 10,
-// Backspace 8, modifiers and other control keys 0.
+// The character (Latin-1) the key gives with the active keyboard layout and the
+// current keyboard state: Shift, Ctrl and AltGr (right Alt) as last sampled, Caps
+// Lock and Num Lock. Enter 10, Backspace 8, modifiers and other control keys 0.
 char ScanCodeToChar(int code);
 // Returns once no key is down any more.
 void WaitForKeysReleased();

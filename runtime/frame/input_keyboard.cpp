@@ -108,14 +108,16 @@ char ScanCodeToChar(int code) {
   }
   if (code < 0 || code >= platform::kKeyCount) return 0;
   platform::InputPlatform& input = platform::CurrentInput();
-  int c = input.KeyCharacter(code);
+  // The modifier keys as last sampled; the locks as the system holds them.
   const InputDevices* devices = g_input;
-  if (c >= 'a' && c <= 'z') {
-    // Ctrl turns a letter into a control character, which gives no character.
-    if (Held(devices, 0x1D) || Held(devices, 0x9D)) return 0;
-    const bool shift = Held(devices, 0x2A) || Held(devices, 0x36);
-    if (shift != input.CapsLockOn()) c -= 'a' - 'A';
-  }
+  platform::KeyModifiers modifiers;
+  modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
+  modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
+  modifiers.alt_gr = Held(devices, 0xB8);
+  modifiers.caps_lock = input.CapsLockOn();
+  modifiers.num_lock = input.NumLockOn();
+  const int c = input.KeyCharacter(code, modifiers);
+  // Ctrl with a letter gives a control character, and so no character.
   if (IsControl(c) && c != 8 && c != 10) return 0;
   return static_cast<char>(c);
 }

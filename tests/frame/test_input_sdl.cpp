@@ -144,6 +144,18 @@ TEST_F(SdlInputTest, VirtualJoysticksKeepTheirNumbersAcrossHotPlug) {
   Stop();
 }
 
+// The X display's own layout (the test server's is US English), read by the SDL
+// platform with the modifiers applied.
+TEST_F(SdlInputTest, KeyCharactersComeFromTheDisplaysLayout) {
+  ASSERT_TRUE(platform::UseKeyboardLayout(nullptr, nullptr));
+  platform::InputPlatform& input = platform::SdlInputPlatform();
+  platform::KeyModifiers shift;
+  shift.shift = true;
+  EXPECT_EQ(input.KeyCharacter(0x02, {}), '1');
+  EXPECT_EQ(input.KeyCharacter(0x02, shift), '!');
+  EXPECT_EQ(input.KeyCharacter(0x1E, shift), 'A');
+}
+
 TEST_F(SdlInputTest, PointerFollowsTheMouseRecordInARealWindow) {
   testing::GLWindow window(640, 480);
   ASSERT_TRUE(window.ok());
