@@ -24,7 +24,7 @@ constexpr int kActivityRounds = 100;
 constexpr int kActivityPollMs = 10;
 // The pause loop naps this long between looks at the queue, and runs the hide hook
 // about once per this many milliseconds.
-constexpr int kPauseNapMs = 20;
+constexpr int kPauseNapMs = 50;
 constexpr int kHideHookEveryMs = 1000;
 
 // The pointer moved since the current wait for activity began.

@@ -195,8 +195,8 @@ TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
         Check(g_resumes == 2, "resume by activation and by the loop's end");
         Check(Flags().paused == 0, "resumed");
         Check(fake_->title() == "Vexolids 1.0", "caption restored");
-        // The frame's own pacing adds at most one frame interval.
-        Check(resumed >= 1800 && resumed < 1800 + 60, "resumed within a nap of reactivation");
+        // One nap of the pause loop, then the frame's own pacing: one frame interval.
+        Check(resumed >= 1800 && resumed < 1800 + 50 + 20, "resumed within a nap of reactivation");
         Check(Flags().frame_counter == 1, "reactivation reset the counter, then one frame");
         Check(KeyDown(kKeyS) == 1, "the tap is seen by the first frame");
         ShowFrame();
