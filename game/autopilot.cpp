@@ -53,8 +53,11 @@ public:
             if (g_keys[code]) states[code] = platform::kKeyDownBit;
         }
     }
-    int KeyCharacter(int scan_code) override { return inner_.KeyCharacter(scan_code); }
+    int KeyCharacter(int scan_code, const platform::KeyModifiers& modifiers) override {
+        return inner_.KeyCharacter(scan_code, modifiers);
+    }
     bool CapsLockOn() override { return inner_.CapsLockOn(); }
+    bool NumLockOn() override { return inner_.NumLockOn(); }
     void PointerInWindow(platform::WindowHandle window, int* x, int* y) override {
         inner_.PointerInWindow(window, x, y);
     }
@@ -85,6 +88,10 @@ public:
     void CloseJoystick(platform::JoystickHandle joystick) override { inner_.CloseJoystick(joystick); }
     const char* JoystickDeviceName(platform::JoystickHandle joystick) override {
         return inner_.JoystickDeviceName(joystick);
+    }
+    void JoystickGuid(platform::JoystickHandle joystick,
+                      std::uint8_t guid[platform::kJoystickGuidBytes]) override {
+        inner_.JoystickGuid(joystick, guid);
     }
     int JoystickInstanceId(platform::JoystickHandle joystick) override {
         return inner_.JoystickInstanceId(joystick);

@@ -24,6 +24,7 @@ int GameMain() {
     EnterMediaFolder();
     LoadGameAssets();
     ApplyStartOptions();
+    if (CurrentOptions().demo) SetAutoPause(0);  // the demo runs unattended
     while (GameState.running == 1) {
         if (GameState.screen == ScreenState::kTitle) RunTitleScreen();
         if (GameState.screen == ScreenState::kPlay) RunPlayScreen();

@@ -60,9 +60,22 @@ struct InputDevices {
   std::uint8_t pointer_visible = 0;
   // 5 exclusive (relative movement) or 6 non-exclusive.
   std::int32_t mouse_cooperation = 0;
+  // Joysticks connected now.
   std::int32_t joystick_count = 0;
+  // Per joystick number: the GUID of the device that last held it, kept after that
+  // device is unplugged so that it gets the number back, and when it was unplugged
+  // (a running count; 0 while connected or never used).
+  std::uint8_t joystick_guids[kMaxJoysticks][platform::kJoystickGuidBytes] = {};
+  std::array<bool, kMaxJoysticks> joystick_remembered{};
+  std::array<std::uint64_t, kMaxJoysticks> joystick_unplugged_at{};
+  std::uint64_t joystick_unplugs = 0;
   // Wheel steps the message pump delivered since the last raw mouse read.
   std::int32_t pending_wheel = 0;
+  // While an input wait runs, the keys the message pump saw pressed are noted here;
+  // the next keyboard read reports each as down once, so a short tap that ends a
+  // wait (or comes right after the window is active again) is not lost.
+  bool note_presses = false;
+  std::array<std::uint8_t, platform::kKeyCount> noted_presses{};
 };
 
 extern InputDevices* g_input;
@@ -90,6 +103,8 @@ bool AnyMouseButtonDown();
 // Called by the message pump: one typed character, wheel steps, joystick hot-plug.
 void QueueTypedChar(char c);
 void AddMouseWheel(int steps);
+// A key-down event; noted only while note_presses is set.
+void NoteKeyPress(int code);
 void JoystickAdded(int device_index);
 void JoystickRemoved(int instance_id);
 
@@ -109,7 +124,19 @@ int JoystickHatY(int index);
 // Joystick 0 as digital directions (-1, 0, 1) and its first two button bytes.
 void JoystickDigital(int* x, int* y, int* button1, int* button2);
 void JoystickDigital(double* x, double* y, double* button1, double* button2);
+// Joystick numbers (0 .. kMaxJoysticks - 1) under hot-plug:
+// - a device keeps its number while it is connected;
+// - a device plugged back in (same GUID) gets its old number back;
+// - a new device takes the lowest number that no connected device holds and no
+//   unplugged device is remembered by; when every number is held or remembered, the
+//   number of the device unplugged longest ago is given up for it;
+// - JoystickCount counts the devices connected now.
+// Numbers are identities, so they can have holes: while a device is unplugged its
+// number reads as empty (no name, axes and buttons at rest), and a connected device
+// can hold a number at or above JoystickCount(). To visit every connected joystick,
+// go through all kMaxJoysticks numbers and skip those whose JoystickName is empty.
 int JoystickCount();
+// Empty for a number no connected device holds.
 RtString JoystickName(int index);
 void JoystickRumble(int index, double seconds, double x, double y);
 
@@ -126,8 +153,9 @@ void SelectMouse(int index);
 
 // The oldest typed character as a one-character text; empty when none is queued.
 RtString NextTypedChar();
-// The character the key gives with the current layout and Shift/Caps Lock; Enter 10,
-// Backspace 8, modifiers and other control keys 0.
+// The character (Latin-1) the key gives with the active keyboard layout and the
+// current keyboard state: Shift, Ctrl and AltGr (right Alt) as last sampled, Caps
+// Lock and Num Lock. Enter 10, Backspace 8, modifiers and other control keys 0.
 char ScanCodeToChar(int code);
 // Returns once no key is down any more.
 void WaitForKeysReleased();

@@ -1,6 +1,7 @@
 // Opening and closing the input devices: InitInput with its log lines, ReleaseInput,
 // and the joystick table kept up to date when joysticks come and go.
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
@@ -12,35 +13,67 @@ InputDevices* g_input = nullptr;
 
 namespace {
 
-// Highest occupied slot + 1, so a loop up to JoystickCount() reaches every joystick
-// even after an earlier one was unplugged.
 void Recount(InputDevices* devices) {
   int count = 0;
-  for (int i = 0; i < kMaxJoysticks; ++i) {
-    if (devices->joysticks[i] != nullptr) count = i + 1;
+  for (platform::JoystickHandle joystick : devices->joysticks) {
+    if (joystick != nullptr) ++count;
   }
   devices->joystick_count = count;
 }
 
-// Opens the joystick at `device_index` into the first free slot; a full table or a
-// device that cannot be opened leaves it out.
-void OpenIntoFreeSlot(InputDevices* devices, int device_index) {
-  int slot = 0;
-  while (slot < kMaxJoysticks && devices->joysticks[slot] != nullptr) ++slot;
-  if (slot == kMaxJoysticks) return;
+// The number for a device with this GUID (the rules are in input.h); -1 when all
+// ten are held by connected devices.
+int ChooseSlot(const InputDevices* devices, const std::uint8_t* guid) {
+  auto unplugged = [devices](int slot) {
+    return devices->joysticks[slot] == nullptr && devices->joystick_remembered[slot];
+  };
+  for (int slot = 0; slot < kMaxJoysticks; ++slot) {
+    if (unplugged(slot) &&
+        std::memcmp(devices->joystick_guids[slot], guid, platform::kJoystickGuidBytes) == 0) {
+      return slot;
+    }
+  }
+  for (int slot = 0; slot < kMaxJoysticks; ++slot) {
+    if (devices->joysticks[slot] == nullptr && !devices->joystick_remembered[slot]) return slot;
+  }
+  int oldest = -1;
+  for (int slot = 0; slot < kMaxJoysticks; ++slot) {
+    if (unplugged(slot) && (oldest < 0 || devices->joystick_unplugged_at[slot] <
+                                              devices->joystick_unplugged_at[oldest])) {
+      oldest = slot;
+    }
+  }
+  return oldest;
+}
+
+// Opens the joystick at `device_index` under its number; a full table or a device
+// that cannot be opened leaves it out.
+void OpenIntoSlot(InputDevices* devices, int device_index) {
   platform::InputPlatform& input = platform::CurrentInput();
   platform::JoystickHandle joystick = input.OpenJoystick(device_index);
   if (joystick == nullptr) return;
+  std::uint8_t guid[platform::kJoystickGuidBytes] = {};
+  input.JoystickGuid(joystick, guid);
+  const int slot = ChooseSlot(devices, guid);
+  if (slot < 0) {
+    input.CloseJoystick(joystick);
+    return;
+  }
   devices->joysticks[slot] = joystick;
+  std::memcpy(devices->joystick_guids[slot], guid, platform::kJoystickGuidBytes);
+  devices->joystick_remembered[slot] = true;
+  devices->joystick_unplugged_at[slot] = 0;
   // The platform has one name where two were expected: instance name, product name.
   const char* name = input.JoystickDeviceName(joystick);
   std::snprintf(devices->joystick_names[slot], kJoystickNameBytes, "%s, %s", name, name);
 }
 
+// The number stays remembered for the device's GUID.
 void CloseSlot(InputDevices* devices, int slot) {
   platform::CurrentInput().CloseJoystick(devices->joysticks[slot]);
   devices->joysticks[slot] = nullptr;
   devices->joystick_names[slot][0] = '\0';
+  devices->joystick_unplugged_at[slot] = ++devices->joystick_unplugs;
 }
 
 }  // namespace
@@ -86,7 +119,7 @@ void InitInput(InputDevices* devices, bool hide_mouse) {
   }
 
   const int attached = input.JoystickDeviceCount();
-  for (int i = 0; i < attached; ++i) OpenIntoFreeSlot(devices, i);
+  for (int i = 0; i < attached; ++i) OpenIntoSlot(devices, i);
   Recount(devices);
 }
 
@@ -130,7 +163,7 @@ void JoystickAdded(int device_index) {
   for (platform::JoystickHandle joystick : devices->joysticks) {
     if (joystick != nullptr && input.JoystickInstanceId(joystick) == id) return;
   }
-  OpenIntoFreeSlot(devices, device_index);
+  OpenIntoSlot(devices, device_index);
   Recount(devices);
 }
 

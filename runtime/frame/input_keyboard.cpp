@@ -39,6 +39,14 @@ void PollKeyboard(InputDevices* devices, bool force) {
     return;
   }
   input.ReadKeyboard(devices->key_states.data());
+  // Presses noted by a wait stay visible through the first frame after it ended.
+  if (devices->note_presses || Flags().frame_counter <= 1) {
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+      if (devices->noted_presses[code] != 0) devices->key_states[code] |= platform::kKeyDownBit;
+    }
+  } else {
+    devices->noted_presses.fill(0);
+  }
 }
 
 int KeyDown(int code) {
@@ -51,6 +59,12 @@ int KeyDown(int code) {
   PollKeyboard(devices, false);
   if (!devices->keyboard_device) return 0;
   return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
+}
+
+void NoteKeyPress(int code) {
+  InputDevices* devices = g_input;
+  if (devices == nullptr || !devices->note_presses || code <= 0 || code >= platform::kKeyCount) return;
+  devices->noted_presses[code] = 1;
 }
 
 void QueueTypedChar(char c) {
@@ -94,14 +108,16 @@ char ScanCodeToChar(int code) {
   }
   if (code < 0 || code >= platform::kKeyCount) return 0;
   platform::InputPlatform& input = platform::CurrentInput();
-  int c = input.KeyCharacter(code);
+  // The modifier keys as last sampled; the locks as the system holds them.
   const InputDevices* devices = g_input;
-  if (c >= 'a' && c <= 'z') {
-    // Ctrl turns a letter into a control character, which gives no character.
-    if (Held(devices, 0x1D) || Held(devices, 0x9D)) return 0;
-    const bool shift = Held(devices, 0x2A) || Held(devices, 0x36);
-    if (shift != input.CapsLockOn()) c -= 'a' - 'A';
-  }
+  platform::KeyModifiers modifiers;
+  modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
+  modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
+  modifiers.alt_gr = Held(devices, 0xB8);
+  modifiers.caps_lock = input.CapsLockOn();
+  modifiers.num_lock = input.NumLockOn();
+  const int c = input.KeyCharacter(code, modifiers);
+  // Ctrl with a letter gives a control character, and so no character.
   if (IsControl(c) && c != 8 && c != 10) return 0;
   return static_cast<char>(c);
 }

@@ -2,7 +2,10 @@
 // pointer is hidden), movement since the last consuming read, buttons and wheel,
 // pointer visibility and the mouse records.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "runtime/frame/input.h"
@@ -18,6 +21,25 @@ constexpr int kParkX = 200;
 constexpr int kParkY = 200;
 constexpr int kExclusive = 5;
 constexpr int kNonExclusive = 6;
+
+// Positions and movements come from the caller (SetMousePosition) and the device,
+// so sums and differences are taken in 64 bits and saturated to the stored width.
+template <typename T>
+T Saturate(std::int64_t value) {
+  return static_cast<T>(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
+                                                 std::numeric_limits<T>::max()));
+}
+
+std::int32_t SaturatedSum(std::int64_t a, std::int64_t b) { return Saturate<std::int32_t>(a + b); }
+
+// Screen to logical pixels, truncated toward zero; in double so that no position
+// and no scale overflows the conversion back to int.
+int ToLogical(int position, int offset, float scale) {
+  const double logical = (static_cast<double>(position) - offset) / scale;
+  if (std::isnan(logical)) return 0;
+  return static_cast<int>(std::clamp(logical, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 struct RawMouse {
   int x = 0;
@@ -55,8 +77,8 @@ RawMouse ReadRaw(InputDevices* devices) {
       int sy = 0;
       input.PointerOnScreen(&sx, &sy);
       input.MovePointerOnScreen(kParkX, kParkY);
-      record.x += sx - kParkX;
-      record.y += sy - kParkY;
+      record.x = SaturatedSum(record.x, static_cast<std::int64_t>(sx) - kParkX);
+      record.y = SaturatedSum(record.y, static_cast<std::int64_t>(sy) - kParkY);
       raw.x = record.x;
       raw.y = record.y;
     }
@@ -77,8 +99,8 @@ RawMouse ReadRaw(InputDevices* devices) {
   if (devices->pointer_visible) {
     input.PointerInWindow(devices->window, &raw.x, &raw.y);
   } else {
-    record.x += dx;
-    record.y += dy;
+    record.x = SaturatedSum(record.x, dx);
+    record.y = SaturatedSum(record.y, dy);
     raw.x = record.x;
     raw.y = record.y;
   }
@@ -90,13 +112,13 @@ RawMouse ReadRaw(InputDevices* devices) {
 void ReadMouse(InputDevices* devices, MouseReading* reading, bool consume) {
   const RawMouse raw = ReadRaw(devices);
   MouseRecord& record = devices->mice[devices->current_mouse];
-  const int wheel = record.wheel + raw.wheel_step;
+  const std::int32_t wheel = SaturatedSum(record.wheel, raw.wheel_step);
   reading->left = (raw.buttons & platform::kLeftButton) ? 1 : 0;
   reading->right = (raw.buttons & platform::kRightButton) ? 1 : 0;
   reading->middle = (raw.buttons & platform::kMiddleButton) ? 1 : 0;
-  reading->move_x = static_cast<std::int16_t>(raw.x - record.last_x);
-  reading->move_y = static_cast<std::int16_t>(raw.y - record.last_y);
-  reading->wheel = static_cast<std::int16_t>(wheel);
+  reading->move_x = Saturate<std::int16_t>(static_cast<std::int64_t>(raw.x) - record.last_x);
+  reading->move_y = Saturate<std::int16_t>(static_cast<std::int64_t>(raw.y) - record.last_y);
+  reading->wheel = Saturate<std::int16_t>(wheel);
   if (!consume) {
     record.wheel = wheel;
     return;
@@ -111,7 +133,7 @@ void ReadMouse(InputDevices* devices, MouseReading* reading, bool consume) {
 }
 
 void AddMouseWheel(int steps) {
-  if (g_input != nullptr) g_input->pending_wheel += steps;
+  if (g_input != nullptr) g_input->pending_wheel = SaturatedSum(g_input->pending_wheel, steps);
 }
 
 bool AnyMouseButtonDown() {
@@ -137,8 +159,8 @@ void MouseState(int* x, int* y, int* left, int* right) {
   int my = std::clamp(record.last_y, 0, std::max(height, 0));
   const LogicalResolution& logical = Logical();
   if (logical.logical_scale != 0.0f) {
-    mx = static_cast<int>((mx - logical.logical_offset_x) / logical.logical_scale);
-    my = static_cast<int>((my - logical.logical_offset_y) / logical.logical_scale);
+    mx = ToLogical(mx, logical.logical_offset_x, logical.logical_scale);
+    my = ToLogical(my, logical.logical_offset_y, logical.logical_scale);
   }
   *x = mx;
   *y = my;

@@ -1,6 +1,8 @@
 // The message pump, the window procedure, pausing and the blocking activity waits.
 #include "runtime/frame/pump.h"
 
+#include <cstdint>
+
 #include "runtime/audio/music.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
@@ -20,7 +22,37 @@ constexpr int kEscapeKey = 0x01;
 // A wait for activity gives up after this many rounds of 10 ms.
 constexpr int kActivityRounds = 100;
 constexpr int kActivityPollMs = 10;
-constexpr int kPauseNapMs = 500;
+// The pause loop naps this long between looks at the queue, and runs the hide hook
+// about once per this many milliseconds.
+constexpr int kPauseNapMs = 50;
+constexpr int kHideHookEveryMs = 1000;
+
+// The pointer moved since the current wait for activity began.
+bool g_pointer_moved = false;
+
+// Notes the keys pressed while a wait runs, for as long as it runs; presses noted
+// by an earlier wait no longer count.
+class NotePressesDuringWait {
+ public:
+  NotePressesDuringWait() {
+    if (g_input == nullptr) return;
+    g_input->noted_presses.fill(0);
+    g_input->note_presses = true;
+  }
+  ~NotePressesDuringWait() {
+    if (g_input != nullptr) g_input->note_presses = false;
+  }
+  NotePressesDuringWait(const NotePressesDuringWait&) = delete;
+  NotePressesDuringWait& operator=(const NotePressesDuringWait&) = delete;
+};
+
+bool KeyPressNoted() {
+  if (g_input == nullptr) return false;
+  for (std::uint8_t noted : g_input->noted_presses) {
+    if (noted != 0) return true;
+  }
+  return false;
+}
 
 void CallHook(const char* name) { CallByName(RtString(name)); }
 
@@ -39,16 +71,23 @@ void PumpWithMusic(bool wait) {
   PumpMessages(g_device, WindowMessageRoutine(), wait);
 }
 
-// Sleeps and waits for messages until reactivation (or an activation request)
-// clears the pause, running "TSY_ON_HIDE" about once a second.
+// Naps and looks at the messages until reactivation (or an activation request)
+// clears the pause, running "TSY_ON_HIDE" about once a second. The naps are short
+// so that the game resumes as soon as the window is active again, and a quit
+// request is taken at once; a blocking wait could sleep through both, as an
+// inactive window may get no other message.
 void RunPauseLoop() {
   WriteLog("pause loop in showscreen/hibernate\n");
   platform::Platform& p = platform::Current();
+  int napped_ms = 0;
   while (g_flags.paused != 0 && g_flags.activate_request == 0) {
     p.SleepMs(kPauseNapMs);
-    PumpWithMusic(true);
-    p.SleepMs(kPauseNapMs);
-    CallHook("TSY_ON_HIDE");
+    PumpWithMusic(false);
+    napped_ms += kPauseNapMs;
+    if (napped_ms >= kHideHookEveryMs && g_flags.paused != 0) {
+      napped_ms = 0;
+      CallHook("TSY_ON_HIDE");
+    }
   }
   WriteLog("pause loop ended\n");
   CallHook("TSY_ON_RESUME");
@@ -113,6 +152,12 @@ void WindowProcedure(const platform::Event& event) {
     case platform::EventType::kMouseWheel:
       AddMouseWheel(event.value);
       break;
+    case platform::EventType::kPointerMotion:
+      g_pointer_moved = true;
+      break;
+    case platform::EventType::kKeyDown:
+      NoteKeyPress(event.value);
+      break;
     default:
       break;
   }
@@ -153,23 +198,37 @@ void ConsumeMouseMovement() {
   g_input->current_mouse = selected;
 }
 
+// The window becoming active again is activity in itself: a wait that began paused
+// ends with the pause, without waiting for a key or the mouse.
 void WaitForActivity() {
+  const NotePressesDuringWait noting;
+  const bool began_paused = g_flags.paused != 0;
   PumpWithMusic(false);
   if (g_flags.frame_counter <= 29) return;
+  if (began_paused && g_flags.paused == 0) {
+    g_flags.frame_counter = 0;
+    return;
+  }
+  g_pointer_moved = false;
   int ref_x = 0, ref_y = 0, ref_left = 0, ref_right = 0;
   MouseState(&ref_x, &ref_y, &ref_left, &ref_right);
   for (int round = 0; round < kActivityRounds; ++round) {
+    if (g_flags.paused != 0) {
+      RunPauseLoop();
+      g_flags.frame_counter = 0;
+      return;
+    }
     PumpWithMusic(true);
-    if (g_flags.paused != 0) RunPauseLoop();
+    if (g_flags.paused != 0) continue;
     ConsumeMouseMovement();
     if (g_flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
-    if (AnyKeyDown()) {
+    if (KeyPressNoted() || AnyKeyDown()) {
       g_flags.frame_counter = 0;
       return;
     }
     int x = 0, y = 0, left = 0, right = 0;
     MouseState(&x, &y, &left, &right);
-    if (x != ref_x || y != ref_y || left != 0 || right != 0) {
+    if (g_pointer_moved || x != ref_x || y != ref_y || left != 0 || right != 0) {
       g_flags.frame_counter = 0;
       return;
     }

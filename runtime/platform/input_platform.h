@@ -32,7 +32,20 @@ struct JoystickState {
   std::uint8_t buttons[32];
 };
 static_assert(sizeof(JoystickState) == 80);
+
+// Identifies a kind of device (bus, maker, product, version); the same for two
+// identical pads, stable across unplugging and plugging back in.
+inline constexpr int kJoystickGuidBytes = 16;
 inline constexpr std::uint32_t kHatCentred = 0xFFFFFFFFu;
+
+// The keyboard state a key's character depends on.
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt_gr = false;  // the right Alt key: the third level of the layout
+  bool caps_lock = false;
+  bool num_lock = false;
+};
 
 class InputPlatform {
  public:
@@ -58,10 +71,12 @@ class InputPlatform {
   // Writes the whole keyboard as of the last WindowActive: states[code] is
   // kKeyDownBit while the key with that scan code is down; other entries untouched.
   virtual void ReadKeyboard(std::uint8_t states[kKeyCount]) = 0;
-  // The character the current keyboard layout gives the key without modifiers, in
-  // lower case for letters; 0 when the key gives none or none in 1..127.
-  virtual int KeyCharacter(int scan_code) = 0;
+  // The Latin-1 character (1..255) the active keyboard layout gives the key with
+  // these modifiers (control characters included); 0 when it gives none, or none
+  // in that range.
+  virtual int KeyCharacter(int scan_code, const KeyModifiers& modifiers) = 0;
   virtual bool CapsLockOn() = 0;
+  virtual bool NumLockOn() = 0;
 
   // --- system pointer ---
   virtual void PointerInWindow(WindowHandle window, int* x, int* y) = 0;
@@ -96,6 +111,8 @@ class InputPlatform {
   virtual void CloseJoystick(JoystickHandle joystick) = 0;
   // Never null; empty when the device has no name.
   virtual const char* JoystickDeviceName(JoystickHandle joystick) = 0;
+  // Writes the device's GUID.
+  virtual void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) = 0;
   // The id the platform's removal events carry for this device.
   virtual int JoystickInstanceId(JoystickHandle joystick) = 0;
   // False, leaving `state` alone, when the device is gone or cannot be read.
@@ -111,6 +128,12 @@ InputPlatform& CurrentInput();
 // Selects the input platform for every later call; null goes back to the SDL one.
 void SetInputPlatform(InputPlatform* input);
 InputPlatform& SdlInputPlatform();
+
+// Fixes the keyboard layout the SDL platform's KeyCharacter uses, by its xkb names
+// (layout "de", variant "" or "nodeadkeys"...), in place of the system's; false,
+// changing nothing, when there is no such layout. A null layout goes back to the
+// system's, taken again at the next use.
+bool UseKeyboardLayout(const char* layout, const char* variant);
 
 // The scan code of the key the platform names `name` ("Escape", "Left", "S", "Keypad
 // Enter"...); 0 when no key has that name or the key has no scan code.

@@ -39,6 +39,8 @@ enum class EventType {
   kJoystickAdded,     // value: the joystick's device index
   kJoystickRemoved,   // value: the joystick's instance id
   kMouseWheel,        // value: wheel steps, positive away from the user
+  kPointerMotion,     // the pointer moved over the window
+  kKeyDown,           // value: the pressed key's scan code (0 when it has none)
   kOther,             // anything else; handled by the platform's defaults
 };
 

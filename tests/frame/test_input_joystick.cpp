@@ -116,35 +116,91 @@ TEST_F(JoystickTest, DigitalViewOfJoystickZero) {
   }
 }
 
-TEST_F(JoystickTest, HotPlugFillsFreeSlotsAndKeepsIndicesStable) {
+// The device index the platform gives the joystick with this instance id now.
+int DeviceIndexOf(int instance_id) {
+  platform::InputPlatform& input = platform::CurrentInput();
+  for (int i = 0; i < input.JoystickDeviceCount(); ++i) {
+    if (input.JoystickDeviceInstanceId(i) == instance_id) return i;
+  }
+  return -1;
+}
+
+// Unplugs the device holding joystick number `number`, as the pump reports it.
+void Unplug(int number) {
+  const int id = platform::CurrentInput().JoystickInstanceId(g_input->joysticks[number]);
+  fake::DetachJoystick(DeviceIndexOf(id));
+  JoystickRemoved(id);
+}
+
+int Plug(const char* name) {
+  const int index = fake::AttachJoystick(name);
+  JoystickAdded(index);
+  return index;
+}
+
+std::string Name(int number) { return JoystickName(number).c_str(); }
+
+TEST_F(JoystickTest, NumbersFollowTheHotPlugRules) {
   fake::AttachJoystick("Alpha");
   fake::AttachJoystick("Beta");
   Start();
-  EXPECT_EQ(std::string(JoystickName(0).c_str()), "Alpha, Alpha");
-  EXPECT_EQ(std::string(JoystickName(1).c_str()), "Beta, Beta");
-
+  EXPECT_EQ(Name(0), "Alpha, Alpha");
+  EXPECT_EQ(Name(1), "Beta, Beta");
   // The pump announces the joysticks present at start once more: no duplicates.
   JoystickAdded(0);
   JoystickAdded(1);
   EXPECT_EQ(JoystickCount(), 2);
 
-  // Unplugging the first leaves the second at index 1.
-  const int alpha_id = fake::JoystickInstanceIdAt(0);
-  fake::DetachJoystick(0);
-  JoystickRemoved(alpha_id);
-  EXPECT_EQ(JoystickCount(), 2);
+  // Beta keeps its number while Alpha is away; the count is what is connected.
+  Unplug(0);
+  EXPECT_EQ(JoystickCount(), 1);
   EXPECT_TRUE(JoystickName(0).Empty());
   fake::SetJoystickAxis(0, 0, 32767);  // Beta is device 0 now
   EXPECT_EQ(JoystickX(1), 1.0);
   EXPECT_EQ(JoystickX(0), 0.0);
 
-  const int gamma = fake::AttachJoystick("Gamma");
-  JoystickAdded(gamma);
-  EXPECT_EQ(std::string(JoystickName(0).c_str()), "Gamma, Gamma");
+  // A new device passes over the number Alpha is remembered by.
+  Plug("Gamma");
+  EXPECT_EQ(Name(2), "Gamma, Gamma");
+  EXPECT_TRUE(JoystickName(0).Empty());
   EXPECT_EQ(JoystickCount(), 2);
 
-  JoystickRemoved(fake::JoystickInstanceIdAt(0));  // Beta, now device 0
-  EXPECT_EQ(JoystickCount(), 1);
+  // Alpha plugged back in gets its old number.
+  Plug("Alpha");
+  EXPECT_EQ(Name(0), "Alpha, Alpha");
+  EXPECT_EQ(Name(1), "Beta, Beta");
+  EXPECT_EQ(JoystickCount(), 3);
+
+  // Two identical pads share a GUID: back in, they take their old numbers again.
+  Plug("Twin");
+  Plug("Twin");
+  Unplug(4);
+  Unplug(3);
+  Plug("Twin");
+  EXPECT_EQ(Name(3), "Twin, Twin");
+  EXPECT_TRUE(JoystickName(4).Empty());
+  Plug("Twin");
+  EXPECT_EQ(Name(4), "Twin, Twin");
+  EXPECT_EQ(JoystickCount(), 5);
+}
+
+TEST_F(JoystickTest, FullTableGivesUpTheNumberUnpluggedLongestAgo) {
+  const std::string names[] = {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9"};
+  for (const std::string& name : names) fake::AttachJoystick(name.c_str());
+  Start();
+  ASSERT_EQ(JoystickCount(), kMaxJoysticks);
+  Unplug(3);
+  Unplug(7);
+  EXPECT_EQ(JoystickCount(), 8);
+
+  Plug("New");
+  EXPECT_EQ(Name(3), "New, New");
+  Plug("P7");
+  EXPECT_EQ(Name(7), "P7, P7");
+  EXPECT_EQ(JoystickCount(), kMaxJoysticks);
+  // Every number held by a connected device: one more is left out.
+  Plug("Extra");
+  EXPECT_EQ(JoystickCount(), kMaxJoysticks);
 }
 
 TEST_F(JoystickTest, AtMostTenJoysticksAndLongNamesAreCut) {

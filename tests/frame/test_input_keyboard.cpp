@@ -10,6 +10,7 @@
 #include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
+#include "runtime/platform/input_platform.h"
 #include "tests/frame/test_input_fixture.h"
 
 namespace tessary {
@@ -175,7 +176,8 @@ TEST_F(KeyboardTest, TypedCharacterFilter) {
   EXPECT_EQ(taken, expected);
 }
 
-TEST_F(KeyboardTest, ScanCodeToChar) {
+TEST_F(KeyboardTest, ScanCodeToCharFixedCodes) {
+  ASSERT_TRUE(platform::UseKeyboardLayout("us", ""));
   Start();
   struct Case {
     int code;
@@ -185,26 +187,63 @@ TEST_F(KeyboardTest, ScanCodeToChar) {
       {0x1C, 10}, {0x9C, 10}, {0x0E, 8},                          // Enter, keypad Enter, Backspace
       {0x1D, 0}, {0x2A, 0}, {0x36, 0}, {0x38, 0}, {0x3A, 0},      // modifiers
       {0x45, 0}, {0xDD, 0},                                       // Num Lock, application key
-      {0x1E, 'a'}, {0x2C, 'z'}, {0x02, '1'}, {0x0B, '0'}, {0x39, ' '},
       {0x01, 0}, {0x0F, 0}, {0xD3, 0},                            // Esc, Tab, Delete: control
       {0xC8, 0}, {-1, 0}, {256, 0},
   };
   for (const Case& c : plain) EXPECT_EQ(ScanCodeToChar(c.code), c.expected) << "code " << c.code;
+}
 
-  fake::PressKey(0x2A);
-  NextFrame();
-  KeyDown(0x2A);
-  EXPECT_EQ(ScanCodeToChar(0x1E), 'A');
-  fake::SetCapsLock(true);
-  EXPECT_EQ(ScanCodeToChar(0x1E), 'a');
-  fake::ReleaseKey(0x2A);
-  NextFrame();
-  KeyDown(0x2A);
-  EXPECT_EQ(ScanCodeToChar(0x1E), 'A');
-  fake::PressKey(0x1D);
-  NextFrame();
-  KeyDown(0x1D);
-  EXPECT_EQ(ScanCodeToChar(0x1E), 0);  // Ctrl+A is a control character
+// Keys translated with a fixed layout and keyboard state: Shift and Ctrl held (as
+// sampled), AltGr (right Alt) held, Caps Lock and Num Lock on.
+TEST_F(KeyboardTest, ScanCodeToCharFollowsTheLayoutAndModifiers) {
+  constexpr int kShift = 1, kAltGr = 2, kCtrl = 4, kCaps = 8, kNum = 16;
+  struct Case {
+    const char* layout;
+    int code;
+    int state;
+    int expected;  // Latin-1
+  };
+  const Case cases[] = {
+      {"us", 0x1E, 0, 'a'},
+      {"us", 0x02, 0, '1'},
+      {"us", 0x39, 0, ' '},
+      {"us", 0x02, kShift, '!'},
+      {"us", 0x0D, kShift, '+'},
+      {"us", 0x1E, kShift, 'A'},
+      {"us", 0x1E, kCaps, 'A'},
+      {"us", 0x02, kCaps, '1'},          // Caps Lock leaves digits alone
+      {"us", 0x1E, kCaps | kShift, 'a'},
+      {"us", 0x1E, kCtrl, 0},            // Ctrl+A is a control character
+      {"us", 0x4F, kNum, '1'},           // keypad 1 with Num Lock
+      {"us", 0x4F, 0, 0},                // and without: End
+      {"us", 0x37, 0, '*'},              // keypad *
+      {"us", 0xB5, 0, '/'},              // keypad /
+      {"de", 0x15, 0, 'z'},              // the German layout swaps Y and Z
+      {"de", 0x2C, 0, 'y'},
+      {"de", 0x03, kShift, '"'},
+      {"de", 0x10, kAltGr, '@'},
+      {"de", 0x08, kAltGr, '{'},
+      {"de", 0x28, 0, 0xE4},             // a umlaut
+      {"de", 0x28, kShift, 0xC4},
+      {"de", 0x12, kAltGr, 0},           // the euro sign has no Latin-1 byte
+      {"fr", 0x10, 0, 'a'},              // AZERTY
+      {"fr", 0x02, 0, '&'},
+      {"fr", 0x02, kShift, '1'},
+  };
+  Start();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(platform::UseKeyboardLayout(c.layout, ""));
+    fake::ReleaseAllKeys();
+    if (c.state & kShift) fake::PressKey(0x2A);
+    if (c.state & kAltGr) fake::PressKey(0xB8);
+    if (c.state & kCtrl) fake::PressKey(0x1D);
+    fake::SetCapsLock((c.state & kCaps) != 0);
+    fake::SetNumLock((c.state & kNum) != 0);
+    NextFrame();
+    KeyDown(0x2A);
+    EXPECT_EQ(static_cast<unsigned char>(ScanCodeToChar(c.code)), c.expected)
+        << c.layout << " code " << c.code << " state " << c.state;
+  }
 }
 
 TEST_F(KeyboardTest, WaitForKeysReleasedReturnsOnceNoKeyIsDown) {

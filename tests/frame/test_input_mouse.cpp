@@ -3,6 +3,9 @@
 // relative device, MouseState's clamping and logical pixels, and the mouse records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "runtime/frame/gl_device.h"
@@ -191,6 +194,67 @@ TEST_F(MouseTest, SetMousePositionMovesTheBaseOfTheNextMovement) {
   EXPECT_EQ(reading.move_y, 3);
   EXPECT_EQ(g_input->mice[0].last_x, 307);
   EXPECT_EQ(g_input->mice[0].last_y, 203);
+}
+
+// Positions a game passes and movements a device reports at the ends of int: every
+// mouse entry point stays defined (the sanitizer pass checks) and saturates, the
+// movement at int16 and the position at int32.
+TEST_F(MouseTest, ExtremePositionsAndMovementsSaturate) {
+  g_device = new OpenGLZuridedi;
+  g_device->width = 1600;
+  g_device->height = 900;
+  Start(true);
+  const int extremes[] = {INT_MIN, INT_MAX, 0, -1};
+  auto clamp16 = [](std::int64_t v) { return std::clamp<std::int64_t>(v, INT16_MIN, INT16_MAX); };
+  auto clamp32 = [](std::int64_t v) { return std::clamp<std::int64_t>(v, INT_MIN, INT_MAX); };
+  for (const bool hidden : {false, true}) {
+    ApplyPointerVisibility(!hidden);
+    for (const int position : extremes) {
+      for (const int move : extremes) {
+        SCOPED_TRACE(::testing::Message() << (hidden ? "hidden" : "visible") << " position "
+                                        << position << " move " << move);
+        fake::SetPointerOnScreen(240, 120);
+        SetMousePosition(position, position);
+        fake::MoveMouse(move, move);
+        AddMouseWheel(move);
+        AddMouseWheel(move);
+        MouseReading reading;
+        ReadMouse(g_input, &reading, false);
+        const std::int64_t expected =
+            hidden ? clamp16(clamp32(std::int64_t{position} + move) - position)
+                   : clamp16(240 - std::int64_t{position});
+        EXPECT_EQ(reading.move_x, expected);
+        EXPECT_GE(reading.wheel, -1);
+        EXPECT_LE(reading.wheel, 1);
+        for (int which = 0; which <= 5; ++which) MouseAxis(which);
+        for (const float scale : {0.0f, 1.0f, 1e-30f}) {
+          Logical().logical_scale = scale;
+          Logical().logical_offset_x = position;
+          Logical().logical_offset_y = move;
+          int x = 0, y = 0, left = 0, right = 0;
+          MouseState(&x, &y, &left, &right);
+          if (scale == 0.0f) {
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x, 1600);
+          }
+        }
+        Logical() = LogicalResolution{};
+      }
+    }
+  }
+  // The parked pointer of a hidden mouse without the device.
+  Stop();
+  fake::SetMouseAvailable(false);
+  Start(true);
+  ApplyPointerVisibility(false);
+  for (const int position : extremes) {
+    SetMousePosition(position, position);
+    fake::SetPointerOnScreen(INT_MIN, INT_MAX);
+    MouseReading reading;
+    ReadMouse(g_input, &reading, true);
+    EXPECT_EQ(g_input->mice[0].x, clamp32(std::int64_t{position} + INT_MIN - 200));
+    EXPECT_EQ(g_input->mice[0].y, clamp32(std::int64_t{position} + INT_MAX - 200));
+  }
 }
 
 TEST_F(MouseTest, SelectMouseGrowsTheRecordsWithinBounds) {

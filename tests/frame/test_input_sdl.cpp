@@ -3,6 +3,7 @@
 // and the system pointer of a real window.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -109,6 +110,50 @@ TEST_F(SdlInputTest, VirtualJoystickIsReadThroughTheRuntime) {
   JoystickRemoved(id);
   EXPECT_TRUE(JoystickName(0).Empty());
   EXPECT_EQ(JoystickButton(1, 0), 128);
+}
+
+// The numbering rules with SDL's own devices and GUIDs: the virtual driver derives a
+// device's GUID from its name, so a pad of the same name is the same device back.
+TEST_F(SdlInputTest, VirtualJoysticksKeepTheirNumbersAcrossHotPlug) {
+  auto alpha = std::make_unique<fake::VirtualJoystick>("Alpha");
+  fake::VirtualJoystick beta("Beta");
+  ASSERT_TRUE(alpha->ok() && beta.ok());
+  Start();
+  ASSERT_EQ(JoystickCount(), 2);
+  EXPECT_EQ(std::string(JoystickName(0).c_str()), "Alpha, Alpha");
+
+  const int alpha_id = alpha->InstanceId();
+  alpha.reset();
+  JoystickRemoved(alpha_id);
+  EXPECT_EQ(JoystickCount(), 1);
+  EXPECT_TRUE(JoystickName(0).Empty());
+  beta.SetButton(2, true);
+  EXPECT_EQ(JoystickButton(1, 2), 128);
+
+  fake::VirtualJoystick gamma("Gamma");
+  JoystickAdded(gamma.DeviceIndex());
+  EXPECT_EQ(std::string(JoystickName(2).c_str()), "Gamma, Gamma");
+  EXPECT_EQ(JoystickCount(), 2);
+
+  fake::VirtualJoystick alpha_again("Alpha");
+  JoystickAdded(alpha_again.DeviceIndex());
+  EXPECT_EQ(std::string(JoystickName(0).c_str()), "Alpha, Alpha");
+  alpha_again.SetAxis(0, 32767);
+  EXPECT_EQ(JoystickX(0), 1.0);
+  EXPECT_EQ(JoystickCount(), 3);
+  Stop();
+}
+
+// The X display's own layout (the test server's is US English), read by the SDL
+// platform with the modifiers applied.
+TEST_F(SdlInputTest, KeyCharactersComeFromTheDisplaysLayout) {
+  ASSERT_TRUE(platform::UseKeyboardLayout(nullptr, nullptr));
+  platform::InputPlatform& input = platform::SdlInputPlatform();
+  platform::KeyModifiers shift;
+  shift.shift = true;
+  EXPECT_EQ(input.KeyCharacter(0x02, {}), '1');
+  EXPECT_EQ(input.KeyCharacter(0x02, shift), '!');
+  EXPECT_EQ(input.KeyCharacter(0x1E, shift), 'A');
 }
 
 TEST_F(SdlInputTest, PointerFollowsTheMouseRecordInARealWindow) {

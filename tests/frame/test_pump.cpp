@@ -151,7 +151,26 @@ TEST_F(PumpTest, FocusLossPausesWithCaptionAndHooks) {
       ::testing::ExitedWithCode(0), kChildPassed);
 }
 
-TEST_F(PumpTest, PausedFrameWaitsInThePauseLoopUntilReactivatedAndAKey) {
+// What an unattended program (the self-playing demo) relies on: with auto pause off
+// frames keep their pace while the window is inactive, and the caption stays.
+TEST_F(PumpTest, WithAutoPauseOffFramesRunOnWhileInactive) {
+  SetTitle("Demo");
+  SetAutoPause(0);
+  fake_->PushEvent({EventType::kFocusLost});
+  fake_input::SetWindowActive(false);
+  const double start = fake_->NowMs();
+  for (int i = 0; i < 3; ++i) ShowFrame();
+  EXPECT_EQ(Flags().paused, 0);
+  EXPECT_EQ(fake_->title(), "Demo");
+  // Three frames at the window's 60 per second, and no pause loop.
+  EXPECT_LT(fake_->NowMs() - start, 3 * 1000.0 / 60 + 5);
+  SetAutoPause(1);
+}
+
+// Reactivation alone resumes play: no key or mouse needed, and within one short
+// nap of the focus coming back. A key tapped as the window comes back is seen by
+// the next frame although it is up again by the time the keyboard is read.
+TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
   EXPECT_EXIT(
       {
         const fs::path log_dir = fs::temp_directory_path() / ("tessary-pause-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -164,9 +183,9 @@ TEST_F(PumpTest, PausedFrameWaitsInThePauseLoopUntilReactivatedAndAKey) {
         const double start = fake_->NowMs();
         fake_->PushEventAt(start + 100, {EventType::kOther});
         fake_->PushEventAt(start + 1800, {EventType::kFocusGained});
-        fake_input::PressKey(kKeyS);
-        fake_->sleeps.clear();
+        fake_->PushEventAt(start + 1800, {EventType::kKeyDown, 0, kKeyS});
         ShowFrame();
+        const double resumed = fake_->NowMs() - start;
         std::ifstream in(log_dir / "ErrorLog.txt");
         const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         fs::remove_all(log_dir);
@@ -176,12 +195,26 @@ TEST_F(PumpTest, PausedFrameWaitsInThePauseLoopUntilReactivatedAndAKey) {
         Check(g_resumes == 2, "resume by activation and by the loop's end");
         Check(Flags().paused == 0, "resumed");
         Check(fake_->title() == "Vexolids 1.0", "caption restored");
-        Check(fake_->sleeps.size() >= 2 && fake_->sleeps[0] == 500 && fake_->sleeps[1] == 500,
-              "two half-second naps");
-        Check(Flags().frame_counter == 1, "key press reset the counter, then one frame");
+        // One nap of the pause loop, then the frame's own pacing: one frame interval.
+        Check(resumed >= 1800 && resumed < 1800 + 50 + 20, "resumed within a nap of reactivation");
+        Check(Flags().frame_counter == 1, "reactivation reset the counter, then one frame");
+        Check(KeyDown(kKeyS) == 1, "the tap is seen by the first frame");
+        ShowFrame();
+        Check(KeyDown(kKeyS) == 0, "and only by that one");
         ChildDone();
       },
       ::testing::ExitedWithCode(0), kChildPassed);
+}
+
+// A wait that is not a pause (as WaitForMouseClick runs it) ends on pointer motion
+// the platform reports, even where the position read back has not changed.
+TEST_F(PumpTest, ActivityWaitEndsOnPointerMotion) {
+  const double start = fake_->NowMs();
+  fake_->PushEventAt(start + 250, {EventType::kPointerMotion});
+  Flags().frame_counter = 31;
+  WaitForActivity();
+  EXPECT_EQ(Flags().frame_counter, 0);
+  EXPECT_LT(fake_->NowMs() - start, 250 + 20);
 }
 
 TEST_F(PumpTest, EscEndsOnlyWhileEnabled) {

@@ -67,7 +67,24 @@ TEST_F(SdlEventsTest, TextBecomesSingleByteCharactersAndEditKeysToo) {
     else ++others;
   }
   EXPECT_EQ(typed, (std::vector<char>{'a', static_cast<char>(0xE9), 13, 8, 9}));
-  EXPECT_EQ(others, 2);
+  EXPECT_EQ(others, 1 + 4);  // the dropped euro sign, and the four key-down events
+}
+
+TEST_F(SdlEventsTest, KeyDownCarriesItsScanCodeAndMotionIsReported) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_S;
+  key.key.keysym.sym = SDLK_s;
+  SDL_PushEvent(&key);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.xrel = 3;
+  SDL_PushEvent(&motion);
+  const std::vector<Event> events = Take();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].type, EventType::kKeyDown);
+  EXPECT_EQ(events[0].value, 0x1F);
+  EXPECT_EQ(events[1].type, EventType::kPointerMotion);
 }
 
 TEST_F(SdlEventsTest, WindowQuitWheelAndJoystickEvents) {

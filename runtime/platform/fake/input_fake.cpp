@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/platform/input_platform.h"
+#include "runtime/platform/sdl/input_layout.h"
 
 namespace tessary::platform::fake {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 struct FakeJoystick {
   int instance_id = 0;
   std::string name;
+  std::string guid;
   bool can_rumble = false;
   bool attached = false;
   JoystickState state{};
@@ -27,6 +29,7 @@ struct FakeState {
   bool keyboard = true;
   bool window_active = true;
   bool caps_lock = false;
+  bool num_lock = false;
   int keyboard_reads = 0;
   int keyboard_acquire_failures = 0;
   std::array<std::uint8_t, kKeyCount> keys{};
@@ -65,27 +68,6 @@ FakeJoystick* At(int device_index) {
   return list[device_index];
 }
 
-int UsLayoutCharacter(int code) {
-  static constexpr char kDigits[] = "1234567890";
-  static constexpr char kTop[] = "qwertyuiop";
-  static constexpr char kHome[] = "asdfghjkl";
-  static constexpr char kBottom[] = "zxcvbnm";
-  if (code >= 0x02 && code <= 0x0B) return kDigits[code - 0x02];
-  if (code >= 0x10 && code <= 0x19) return kTop[code - 0x10];
-  if (code >= 0x1E && code <= 0x26) return kHome[code - 0x1E];
-  if (code >= 0x2C && code <= 0x32) return kBottom[code - 0x2C];
-  switch (code) {
-    case 0x01: return 27;
-    case 0x0C: return '-';
-    case 0x0E: return 8;
-    case 0x0F: return 9;
-    case 0x1C: return 13;
-    case 0x39: return ' ';
-    case 0xD3: return 127;
-    default: return 0;
-  }
-}
-
 class FakeInput final : public InputPlatform {
  public:
   bool Start() override { return State().services; }
@@ -117,8 +99,12 @@ class FakeInput final : public InputPlatform {
     }
   }
 
-  int KeyCharacter(int scan_code) override { return UsLayoutCharacter(scan_code); }
+  // Characters come from the real keyboard layout (UseKeyboardLayout fixes one).
+  int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
+    return LayoutCharacter(scan_code, modifiers);
+  }
   bool CapsLockOn() override { return State().caps_lock; }
+  bool NumLockOn() override { return State().num_lock; }
 
   void PointerInWindow(WindowHandle, int* x, int* y) override {
     *x = State().pointer_x - State().window_x;
@@ -173,6 +159,12 @@ class FakeInput final : public InputPlatform {
   const char* JoystickDeviceName(JoystickHandle joystick) override {
     return AsJoystick(joystick)->name.c_str();
   }
+  void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
+    const std::string& text = AsJoystick(joystick)->guid;
+    for (int i = 0; i < kJoystickGuidBytes; ++i) {
+      guid[i] = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : 0;
+    }
+  }
   int JoystickInstanceId(JoystickHandle joystick) override {
     return AsJoystick(joystick)->instance_id;
   }
@@ -223,6 +215,7 @@ void FailKeyboardAcquire(int times) { State().keyboard_acquire_failures = times;
 void SetServicesAvailable(bool available) { State().services = available; }
 void SetKeyboardAvailable(bool available) { State().keyboard = available; }
 void SetCapsLock(bool on) { State().caps_lock = on; }
+void SetNumLock(bool on) { State().num_lock = on; }
 
 void SetWindowOrigin(int x, int y) {
   State().window_x = x;
@@ -247,12 +240,13 @@ void RefuseExclusiveMouse(bool refuse) { State().refuse_exclusive = refuse; }
 void FailMouseAcquire(int times) { State().mouse_acquire_failures = times; }
 bool MouseExclusive() { return State().exclusive; }
 
-int AttachJoystick(const char* name, bool can_rumble) {
+int AttachJoystick(const char* name, bool can_rumble, const char* guid) {
   FakeState& s = State();
   FakeJoystick* joy = &s.all_joysticks.emplace_back();
   joy->instance_id = s.next_instance_id++;
   joy->name = name != nullptr ? name : "";
   joy->can_rumble = can_rumble;
+  joy->guid = guid != nullptr ? guid : joy->name;
   joy->attached = true;
   for (std::uint32_t& pov : joy->state.pov) pov = kHatCentred;
   s.attached.push_back(joy);

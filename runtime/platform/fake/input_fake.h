@@ -18,7 +18,8 @@ namespace tessary::platform::fake {
 
 // Selects the fake and resets it: input services, keyboard and mouse device present,
 // window active, acquiring succeeds, no key or button down, pointer at (0, 0), Caps
-// Lock off, no joystick attached, every counter zero.
+// Lock and Num Lock off, no joystick attached, every counter zero. Key characters
+// come from the SDL platform's keyboard layout (platform::UseKeyboardLayout).
 void UseFakeInput();
 void UseRealInput();
 
@@ -35,6 +36,7 @@ void FailKeyboardAcquire(int times);
 void SetServicesAvailable(bool available);
 void SetKeyboardAvailable(bool available);
 void SetCapsLock(bool on);
+void SetNumLock(bool on);
 
 // --- pointer and mouse device ---
 // The window's client area starts at this screen position ((0, 0) after reset).
@@ -53,8 +55,9 @@ bool MouseExclusive();
 
 // --- joysticks ---
 // Attaches a joystick and returns its device index (its place among the attached
-// ones, as the platform's add events report it).
-int AttachJoystick(const char* name, bool can_rumble = false);
+// ones, as the platform's add events report it). Its GUID is the first 16 bytes of
+// `guid`, or of the name when none is given.
+int AttachJoystick(const char* name, bool can_rumble = false, const char* guid = nullptr);
 // Detaches the joystick at `device_index`; later ones move down by one.
 void DetachJoystick(int device_index);
 int JoystickInstanceIdAt(int device_index);

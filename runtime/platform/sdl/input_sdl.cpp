@@ -8,6 +8,7 @@
 
 #include "runtime/platform/input_platform.h"
 #include "runtime/platform/sdl/input_keymap.h"
+#include "runtime/platform/sdl/input_layout.h"
 
 namespace tessary::platform {
 namespace {
@@ -78,14 +79,14 @@ class SdlInput final : public InputPlatform {
     }
   }
 
-  int KeyCharacter(int scan_code) override {
-    const int sdl = SdlFromScanCode(scan_code);
-    if (sdl == SDL_SCANCODE_UNKNOWN) return 0;
-    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sdl));
-    return key > 0 && key < 128 ? key : 0;
+  // SDL's keymap knows a key's unshifted symbol only; the layout's other levels
+  // (Shift, AltGr, the keypad with Num Lock) come from xkbcommon.
+  int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
+    return LayoutCharacter(scan_code, modifiers);
   }
 
   bool CapsLockOn() override { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+  bool NumLockOn() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
   // Global position minus the window's, so the answer does not depend on which
   // window has the pointer.
@@ -149,6 +150,12 @@ class SdlInput final : public InputPlatform {
   const char* JoystickDeviceName(JoystickHandle joystick) override {
     const char* name = SDL_JoystickName(AsJoystick(joystick));
     return name != nullptr ? name : "";
+  }
+
+  void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
+    const SDL_JoystickGUID id = SDL_JoystickGetGUID(AsJoystick(joystick));
+    static_assert(sizeof id.data == kJoystickGuidBytes);
+    SDL_memcpy(guid, id.data, kJoystickGuidBytes);
   }
 
   int JoystickInstanceId(JoystickHandle joystick) override {

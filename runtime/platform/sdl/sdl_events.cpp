@@ -1,6 +1,8 @@
 // SDL2 clock and event services of the platform seam. Window events become the
 // few kinds the runtime's window procedure handles; Enter, Backspace and Tab,
-// which produce no text-input event, are turned into typed characters here.
+// which produce no text-input event, are turned into typed characters here, after
+// the key-down event itself.
+#include "runtime/platform/sdl/input_keymap.h"
 #include "runtime/platform/sdl/sdl_platform.h"
 
 namespace tessary::platform {
@@ -35,6 +37,11 @@ char KeyToChar(SDL_Keycode key) {
   }
 }
 
+bool IsGameWindow(Uint32 window_id) {
+  SDL_Window* window = SDL_GetWindowFromID(window_id);
+  return window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+}
+
 }  // namespace
 
 std::uint64_t SdlPlatformImpl::CounterFrequency() { return SDL_GetPerformanceFrequency(); }
@@ -53,6 +60,10 @@ void SdlPlatformImpl::TranslateEvent(const SDL_Event& sdl, Event* event) {
       event->type = EventType::kClose;
       break;
     case SDL_WINDOWEVENT:
+      // Only the game window's own events count: a message box or any other window
+      // of the process (none of them carries OpenGL) taking the focus is no
+      // deactivation of the game.
+      if (!IsGameWindow(sdl.window.windowID)) break;
       if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) event->type = EventType::kClose;
       if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) event->type = EventType::kFocusGained;
       if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST) event->type = EventType::kFocusLost;
@@ -64,11 +75,15 @@ void SdlPlatformImpl::TranslateEvent(const SDL_Event& sdl, Event* event) {
       event->typed = typed_backlog_.front();
       typed_backlog_.pop_front();
       break;
-    case SDL_KEYDOWN:
-      if (KeyToChar(sdl.key.keysym.sym) != 0) {
-        event->type = EventType::kTypedChar;
-        event->typed = KeyToChar(sdl.key.keysym.sym);
-      }
+    case SDL_KEYDOWN: {
+      event->type = EventType::kKeyDown;
+      event->value = ScanCodeFromSdl(sdl.key.keysym.scancode);
+      const char typed = KeyToChar(sdl.key.keysym.sym);
+      if (typed != 0) typed_backlog_.push_back(typed);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      event->type = EventType::kPointerMotion;
       break;
     case SDL_JOYDEVICEADDED:
       event->type = EventType::kJoystickAdded;
