@@ -1,5 +1,5 @@
-// The smallest program on the runtime, for game_bench: the game's window
-// settings, one cleared frame presented, a line on standard output the moment
+// The smallest program on the runtime, for game_bench: a window of the game's
+// play-field size (1600 x 900), one cleared frame presented, a line on standard output the moment
 // the swap has returned, then the normal end.
 //
 // With "--frames N" it presents N empty frames (clear and present only) with no
@@ -44,8 +44,8 @@ void RunEmptyFrames(long frames) {
 
 void GamePreInit() {
     RuntimeSettings& settings = Settings();
-    settings.width = 640;
-    settings.height = 480;
+    settings.width = 1600;
+    settings.height = 900;
     settings.frames_per_second = 60;
     WindowTitleRef() = "first frame";
 }
