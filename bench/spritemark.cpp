@@ -9,7 +9,8 @@
 // DrawSlotImage and ShowFrame; the baseline is a plain GL 1.x program with the
 // same texture state that clears, draws every sprite with one client-array
 // glDrawArrays(GL_TRIANGLES) and swaps. The two alternate, and the ratio of
-// their rates is printed for each N.
+// their rates is printed for each N, and that of the CPU time they take per
+// frame.
 //
 // Then the older cases: soft-edged discs moving at different speeds through
 // DrawSlotImage, the same discs drawn one GL fan and glColor4f per sprite,
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -230,8 +232,16 @@ void PlainGlFrame(std::vector<Ship>& ships, std::vector<float>& vertices, float 
 
 struct Result {
     int frames;
-    double fps, median_ms, p99_ms, allocations_per_frame;
+    double fps, median_ms, p99_ms, cpu_ms_per_frame, allocations_per_frame;
 };
+
+// CPU time of the whole process, the GL driver's threads included: on a shared
+// machine it moves less with the other load than the frame rate does.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Runs whole frames (drawing and presenting) for the case's time after a
 // short warm-up.
@@ -243,6 +253,7 @@ Result Measure(Frame frame) {
     long allocations = 0;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const double cpu_start = ProcessCpuMs();
     auto last = start;
     while (std::chrono::duration<double>(last - start).count() < g_seconds_per_case || times.size() < 10) {
         const long before = g_allocations.load();
@@ -253,16 +264,18 @@ Result Measure(Frame frame) {
         last = now;
     }
     const double total_s = std::chrono::duration<double>(last - start).count();
+    const double cpu_ms = ProcessCpuMs() - cpu_start;
     const int frames = static_cast<int>(times.size());
     std::sort(times.begin(), times.end());
     const auto p99 = static_cast<std::size_t>(std::ceil(0.99 * frames)) - 1;
     return Result{frames, frames / total_s, times[frames / 2], times[std::min<std::size_t>(p99, frames - 1)],
-                  static_cast<double>(allocations) / frames};
+                  cpu_ms / frames, static_cast<double>(allocations) / frames};
 }
 
 void Print(const char* label, const Result& r) {
-    std::printf("%-30s %6d frames  %8.2f fps  median %8.2f ms  p99 %8.2f ms  allocations/frame %.2f\n", label,
-                r.frames, r.fps, r.median_ms, r.p99_ms, r.allocations_per_frame);
+    std::printf("%-30s %6d frames  %8.2f fps  median %8.2f ms  p99 %8.2f ms  cpu %8.2f ms/frame  "
+                "allocations/frame %.2f\n",
+                label, r.frames, r.fps, r.median_ms, r.p99_ms, r.cpu_ms_per_frame, r.allocations_per_frame);
     std::fflush(stdout);
 }
 
@@ -275,7 +288,7 @@ void RunCommonWorkload() {
     std::vector<float> vertices;
     for (int n : {1000, 10000, 50000}) {
         std::vector<Ship> ships = MakeShips(n);
-        double frames[2] = {0, 0}, seconds[2] = {0, 0};
+        double frames[2] = {0, 0}, seconds[2] = {0, 0}, cpu[2] = {0, 0};
         for (int round = 0; round < 2; ++round) {
             const Result runtime = Measure([&ships] {
                 SetSmoothing(false);
@@ -294,13 +307,19 @@ void RunCommonWorkload() {
             Print(label, plain);
             frames[0] += runtime.frames;
             seconds[0] += runtime.frames / runtime.fps;
+            cpu[0] += runtime.frames * runtime.cpu_ms_per_frame;
             frames[1] += plain.frames;
             seconds[1] += plain.frames / plain.fps;
+            cpu[1] += plain.frames * plain.cpu_ms_per_frame;
         }
         const double runtime_fps = frames[0] / seconds[0];
         const double plain_fps = frames[1] / seconds[1];
-        std::printf("N=%-6d runtime %8.2f fps  baseline %8.2f fps  runtime/baseline %.3f\n", n, runtime_fps,
-                    plain_fps, runtime_fps / plain_fps);
+        const double runtime_cpu = cpu[0] / frames[0];
+        const double plain_cpu = cpu[1] / frames[1];
+        std::printf("N=%-6d runtime %8.2f fps  baseline %8.2f fps  runtime/baseline %.3f   "
+                    "cpu per frame: runtime %.2f ms  baseline %.2f ms  baseline/runtime %.3f\n",
+                    n, runtime_fps, plain_fps, runtime_fps / plain_fps, runtime_cpu, plain_cpu,
+                    plain_cpu / runtime_cpu);
         std::fflush(stdout);
     }
 }
