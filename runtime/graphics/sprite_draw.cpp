@@ -44,9 +44,9 @@ float LogicalScale() { return Logical().logical_scale; }
 
 // Quads drawn at whole pixel positions in their image's own size, with no
 // scaling in the projection, sample every texel at its centre, where linear
-// filtering gives the texel itself: nearest filtering gives the same pixels at
-// a fraction of the software rasteriser's cost. Only a logical resolution scales the
-// 2D projection.
+// filtering gives the texel itself: nearest filtering gives the same pixels
+// at a fraction of the software rasteriser's cost. Only a logical resolution
+// scales the 2D projection.
 bool PixelExact() {
     const float scale = LogicalScale();
     return scale == 0.0f || scale == 1.0f;
