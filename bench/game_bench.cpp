@@ -1,50 +1,93 @@
-// Whole-game benchmark: runs the real game executable as its self-playing demo
-// with no frame cap for a fixed number of frames and prints what the run
-// measured: frames per second, the median and 99th-percentile frame time, and
-// the time from start-up to the first presented title frame.
+// Whole-game benchmark. Runs, alternating, the real game executable as its
+// self-playing demo with no frame cap, and bench_first_frame (the smallest
+// program on the runtime, same window settings) presenting empty frames, and
+// prints the game's frame time beside the empty frame's (clear and present
+// only) and their ratio, and the game's peak memory. Then the start-up: the
+// time from process spawn to the moment the first frame's swap has returned,
+// taken from outside (the line each program prints right after that swap
+// arrives on a pipe), for the game's first title frame and for the smallest
+// program's one cleared frame, median of alternating runs.
 //
-// Usage: bench_game_bench [frames] [runs]   (defaults 5000 and 3)
-// The vexolids executable and its Media folder are looked up beside this program.
+// Usage: bench_game_bench [frames] [runs] [start-up runs]   (defaults 5000, 3 and 7)
+// The vexolids executable, its Media folder and bench_first_frame are looked up
+// beside this program.
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Figures {
-    long long frames = 0;
-    double fps = 0.0;
-    double median_ms = 0.0;
-    double p99_ms = 0.0;
-    double first_frame_ms = 0.0;
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    std::string output;
+    double marker_ms = -1.0;   // spawn to the arrival of the marker line
+    long peak_kb = 0;          // the child's peak resident memory
+    bool ok = false;
 };
 
-bool RunOnce(const fs::path& folder, long long frames, Figures& out, std::string& log) {
-    const std::string command = "cd '" + folder.string() + "' && ./vexolids --demo --seed 1 --frames " +
-                                std::to_string(frames) + " --uncapped 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    char line[1024];
-    bool found = false;
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        log += line;
-        if (std::sscanf(line,
-                        "vexolids: %lld frames, %lf fps, frame time median %lf ms, "
-                        "99th percentile %lf ms, first frame at %lf ms",
-                        &out.frames, &out.fps, &out.median_ms, &out.p99_ms, &out.first_frame_ms) == 5) {
-            found = true;
+// Spawns the program with standard output and error on a pipe, and notes when
+// a line starting with the marker first arrives.
+Run Spawn(const std::vector<std::string>& args, const char* marker) {
+    Run run;
+    int fds[2];
+    if (pipe(fds) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return run;
+    }
+    std::string pending;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) {
+        const auto now = Clock::now();
+        pending.append(buffer, static_cast<std::size_t>(got));
+        std::size_t end = 0;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, end + 1);
+            pending.erase(0, end + 1);
+            if (run.marker_ms < 0.0 && line.rfind(marker, 0) == 0) {
+                run.marker_ms = std::chrono::duration<double, std::milli>(now - start).count();
+            }
+            run.output += line;
         }
     }
-    const int status = pclose(pipe);
-    return found && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.output += pending;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.peak_kb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 double Median(std::vector<double> v) {
@@ -52,34 +95,87 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+bool Fail(const char* what, const Run& run) {
+    std::fprintf(stderr, "game_bench: %s failed:\n%s", what, run.output.c_str());
+    return false;
+}
+
+// Uncapped game frames against empty frames, alternating.
+bool CompareFrames(long long frames, int runs) {
+    const std::string count = std::to_string(frames);
+    std::vector<double> game_median, game_p99, empty_median, empty_p99, fps, peak_mb;
+    for (int i = 0; i < runs; ++i) {
+        const Run game = Spawn({"./vexolids", "--demo", "--seed", "1", "--frames", count, "--uncapped"}, "vexolids:");
+        long long shown = 0;
+        double f = 0, median = 0, p99 = 0;
+        if (!game.ok || std::sscanf(game.output.c_str() + game.output.find("vexolids:"),
+                                    "vexolids: %lld frames, %lf fps, frame time median %lf ms, "
+                                    "99th percentile %lf ms",
+                                    &shown, &f, &median, &p99) != 4) {
+            return Fail("the game", game);
+        }
+        const Run empty = Spawn({"./bench_first_frame", "--frames", count}, "first_frame:");
+        double e_median = 0, e_p99 = 0;
+        const std::size_t at = empty.output.find("first_frame:");
+        if (!empty.ok || at == std::string::npos ||
+            std::sscanf(empty.output.c_str() + at, "first_frame: %*d empty frames, median %lf ms, 99th percentile %lf ms",
+                        &e_median, &e_p99) != 2) {
+            return Fail("bench_first_frame", empty);
+        }
+        std::printf("run %d: game %.1f fps, median %.3f ms, p99 %.3f ms, peak memory %.1f MB; "
+                    "empty frame median %.3f ms, p99 %.3f ms\n",
+                    i + 1, f, median, p99, game.peak_kb / 1024.0, e_median, e_p99);
+        std::fflush(stdout);
+        fps.push_back(f);
+        game_median.push_back(median);
+        game_p99.push_back(p99);
+        empty_median.push_back(e_median);
+        empty_p99.push_back(e_p99);
+        peak_mb.push_back(game.peak_kb / 1024.0);
+    }
+    const double gm = Median(game_median), g99 = Median(game_p99), em = Median(empty_median);
+    std::printf("frames (median of %d alternating runs, %lld uncapped frames each): game %.1f fps, median %.3f ms, "
+                "p99 %.3f ms; empty frame median %.3f ms, p99 %.3f ms\n",
+                runs, frames, Median(fps), gm, g99, em, Median(empty_p99));
+    std::printf("game median / empty median %.2f, game p99 / game median %.2f, game peak memory %.1f MB (largest)\n",
+                gm / em, g99 / gm, *std::max_element(peak_mb.begin(), peak_mb.end()));
+    return true;
+}
+
+// Spawn to the first presented frame, the game and the smallest program alternating.
+bool CompareStartUp(int runs) {
+    std::vector<double> game_ms, bare_ms;
+    for (int i = 0; i < runs; ++i) {
+        const Run game = Spawn({"./vexolids", "--seed", "1", "--frames", "1"}, "vexolids:");
+        if (!game.ok || game.marker_ms < 0.0) return Fail("the game", game);
+        const Run bare = Spawn({"./bench_first_frame"}, "first_frame:");
+        if (!bare.ok || bare.marker_ms < 0.0) return Fail("bench_first_frame", bare);
+        game_ms.push_back(game.marker_ms);
+        bare_ms.push_back(bare.marker_ms);
+    }
+    const double g = Median(game_ms), b = Median(bare_ms);
+    std::printf("start-up, spawn to first frame (median of %d alternating runs): game %.1f ms, "
+                "smallest runtime program %.1f ms, ratio %.2f\n",
+                runs, g, b, g / b);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long long frames = argc > 1 ? std::atoll(argv[1]) : 5000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int startup_runs = argc > 3 ? std::atoi(argv[3]) : 7;
     const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
-    if (frames < 2 || runs < 1 || !fs::exists(folder / "vexolids") || !fs::exists(folder / "Media")) {
-        std::fprintf(stderr, "game_bench: needs frames >= 2, runs >= 1, and vexolids with Media in %s\n",
+    if (frames < 2 || runs < 1 || startup_runs < 1 || !fs::exists(folder / "vexolids") ||
+        !fs::exists(folder / "Media") || !fs::exists(folder / "bench_first_frame")) {
+        std::fprintf(stderr,
+                     "game_bench: needs frames >= 2, runs >= 1, start-up runs >= 1, and vexolids with Media and "
+                     "bench_first_frame in %s\n",
                      folder.c_str());
         return 1;
     }
-    std::vector<double> fps, median, p99, first;
-    for (int i = 0; i < runs; ++i) {
-        Figures f;
-        std::string log;
-        if (!RunOnce(folder, frames, f, log)) {
-            std::fprintf(stderr, "game_bench: run %d failed:\n%s", i + 1, log.c_str());
-            return 1;
-        }
-        std::printf("run %d: %lld frames, %.1f fps, median %.3f ms, p99 %.3f ms, first frame %.1f ms\n",
-                    i + 1, f.frames, f.fps, f.median_ms, f.p99_ms, f.first_frame_ms);
-        fps.push_back(f.fps);
-        median.push_back(f.median_ms);
-        p99.push_back(f.p99_ms);
-        first.push_back(f.first_frame_ms);
-    }
-    std::printf("game_bench (median of %d runs, %lld uncapped demo frames each): %.1f fps, "
-                "frame time median %.3f ms, p99 %.3f ms, start-up to first title frame %.1f ms\n",
-                runs, frames, Median(fps), Median(median), Median(p99), Median(first));
-    return 0;
+    // The game finds its Media folder from the working folder.
+    fs::current_path(folder);
+    return CompareFrames(frames, runs) && CompareStartUp(startup_runs) ? 0 : 1;
 }

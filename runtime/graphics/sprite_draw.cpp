@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/frame/gl_device.h"
@@ -38,6 +39,18 @@ constexpr std::array<std::uint16_t, kBatchQuads * 6> MakeQuadIndices() {
 constexpr std::array<std::uint16_t, kBatchQuads * 6> kQuadIndices = MakeQuadIndices();
 
 DrawState& State() { return g_device->draw; }
+
+float LogicalScale() { return Logical().logical_scale; }
+
+// Quads drawn at whole pixel positions in their image's own size, with no
+// scaling in the projection, sample every texel at its centre, where linear
+// filtering gives the texel itself: nearest filtering gives the same pixels
+// at a fraction of the software rasteriser's cost. Only a logical resolution
+// scales the 2D projection.
+bool PixelExact() {
+    const float scale = LogicalScale();
+    return scale == 0.0f || scale == 1.0f;
+}
 
 void DrawBatch(DrawState& d) {
     if (d.batch_quads == 0) return;
@@ -162,7 +175,7 @@ BatchVertex* NextQuad(DrawState& d) {
 void DrawSlotQuad(DrawState& d, int slot, int x, int y) {
     const TextureSlot* s = SelectSlot(d, slot);
     SetTextureWrap(d, GL_CLAMP_TO_EDGE);
-    SetTextureFilter(d, d.smoothing ? GL_LINEAR : GL_NEAREST);
+    SetTextureFilter(d, d.smoothing && !PixelExact() ? GL_LINEAR : GL_NEAREST);
     if (!s || s->image_width <= 0 || s->image_height <= 0) return;
     const float x0 = static_cast<float>(x);
     const float y0 = static_cast<float>(y);
@@ -178,8 +191,6 @@ void DrawSlotQuad(DrawState& d, int slot, int x, int y) {
     q[2] = {x0, y1, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, a};
     q[3] = {x1, y1, u, 0.0f, 1.0f, 1.0f, 1.0f, a};
 }
-
-float LogicalScale() { return Logical().logical_scale; }
 
 }  // namespace
 
@@ -229,26 +240,30 @@ void FillRectangle(int x, int y, int w, int h, int colour) {
 }
 
 void SetBlendLevel(double level) {
+    // A level that is no number chooses no mode. Others are clamped before the
+    // narrowing, which a double beyond the range of float would make undefined.
+    if (std::isnan(level)) return;
     DrawState& d = State();
-    const float a = static_cast<float>(level);
+    const auto a = static_cast<float>(std::clamp(level, -1.0, 1.0));
     if (a == 0.0f) {
         SetCap(d, kCapBlend, false);
         d.blend_alpha = 1.0f;
     } else if (a > 0.0f) {
         SetCap(d, kCapBlend, true);
         SetBlendMode(d, kBlendAdditive);
-        d.blend_alpha = std::min(a, 1.0f);
+        d.blend_alpha = a;
     } else {
         SetCap(d, kCapBlend, true);
         SetBlendMode(d, kBlendNormal);
-        d.blend_alpha = std::min(-a, 1.0f);
+        d.blend_alpha = -a;
     }
     SetColour(d, 1.0f, 1.0f, 1.0f, d.blend_alpha);
 }
 
 void SetAlphaTest(float threshold) {
     DrawState& d = State();
-    if (threshold >= 1.0f) {
+    // NaN switches the test off too: as a reference it would discard everything.
+    if (!(threshold < 1.0f)) {
         SetCap(d, kCapAlphaTest, false);
         d.alpha_threshold = 1.0f;
         return;

@@ -30,11 +30,11 @@ void DrawSlotImage(int slot, int x, int y);
 void FillRectangle(int x, int y, int w, int h, int colour);
 
 // 0: blending off; positive: additive; negative: alpha blending. The
-// magnitude, at most 1.0, becomes the blend alpha.
+// magnitude, at most 1.0, becomes the blend alpha. NaN changes nothing.
 void SetBlendLevel(double level);
 
 // Below 1.0: pixels whose alpha is not greater than the threshold are
-// discarded; 1.0 or more switches the test off.
+// discarded; 1.0 or more, or NaN, switches the test off.
 void SetAlphaTest(float threshold);
 
 // Linear (true) or nearest (false) filtering of sprites drawn from now on.
