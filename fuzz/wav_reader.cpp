@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "runtime/audio/wav_reader.h"
 #include "runtime/platform/audio_platform.h"
@@ -15,7 +16,8 @@ tessary::AudioDevice* g_device = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    g_device = tessary::OpenAudioDevice(22050, 2, 16);
+    std::string failure;
+    g_device = tessary::OpenAudioDevice(22050, 2, 16, failure);
     return 0;
 }
 
