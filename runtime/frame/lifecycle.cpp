@@ -1,6 +1,7 @@
 // Start-up sequence, shutdown and program end.
 #include "runtime/frame/lifecycle.h"
 
+#include <cstdio>
 #include <string>
 
 #include "runtime/audio/music.h"
@@ -51,6 +52,16 @@ void DeletePreviousLog() {
   }
 }
 
+// Nothing can be shown: say why and end, rather than run a game nobody can see.
+void EndWithoutWindow() {
+  std::string reason = platform::Current().VideoError();
+  if (reason.empty()) reason = "cannot create the game window";
+  WriteLogF("%s\n", reason.c_str());
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  std::fflush(stderr);
+  EndProgramAfterError();
+}
+
 }  // namespace
 
 RuntimeSettings& Settings() { return g_settings; }
@@ -73,6 +84,7 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
   WriteLog("rbow init\n");
   if (!CreateGameWindow(g_device, g_settings.width, g_settings.height, 0,
                         g_settings.frames_per_second, g_settings.multisample)) {
+    EndWithoutWindow();
     return;
   }
   g_device->instance = instance;
