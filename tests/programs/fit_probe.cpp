@@ -1,10 +1,9 @@
 // A game whose 1600 x 900 screen is a known picture, for the screen-fit tests: a
 // grey field with a 100 x 100 marker in each corner (top left red, top right green,
-// bottom left blue, bottom right white). Arguments:
+// bottom left blue, bottom right yellow). Arguments:
 //   windowed     the screen as a window
 //   fullscreen   the desktop's mode, the field fitted into it as a logical resolution
-// After some settled frames it prints "ready", then "mouse X Y" whenever the mouse's
-// screen position changes, and runs until it is ended from outside.
+// After some settled frames it prints "ready" and runs until it is ended from outside.
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +29,7 @@ void DrawField() {
   FillRectangle(0, 0, kMarker, kMarker, 0x0000FF);
   FillRectangle(kWidth - kMarker, 0, kMarker, kMarker, 0x00FF00);
   FillRectangle(0, kHeight - kMarker, kMarker, kMarker, 0xFF0000);
-  FillRectangle(kWidth - kMarker, kHeight - kMarker, kMarker, kMarker, 0xFFFFFF);
+  FillRectangle(kWidth - kMarker, kHeight - kMarker, kMarker, kMarker, 0x00FFFF);
 }
 
 }  // namespace
@@ -45,6 +44,8 @@ void GamePreInit() {
 }
 
 int GameMain() {
+  // The picture must keep being drawn whichever window has the focus.
+  SetAutoPause(0);
   SetScreenSize(kWidth, kHeight, 0);
   if (ArgumentIs("fullscreen")) {
     double w = 0.0;
@@ -53,23 +54,12 @@ int GameMain() {
     SetScreenSize(static_cast<int>(w), static_cast<int>(h), 1);
     SetLogicalResolution(kWidth, kHeight);
   }
-  int last_x = -1;
-  int last_y = -1;
   for (int frame = 0;; ++frame) {
     DrawField();
     ShowFrame();
     if (frame == kSettleFrames) {
       std::printf("ready\n");
       std::fflush(stdout);
-    }
-    if (frame < kSettleFrames) continue;
-    int x = 0, y = 0, left = 0, right = 0;
-    MouseState(&x, &y, &left, &right);
-    if (x != last_x || y != last_y) {
-      std::printf("mouse %d %d\n", x, y);
-      std::fflush(stdout);
-      last_x = x;
-      last_y = y;
     }
   }
 }
