@@ -82,8 +82,10 @@ void ResetWindowFit() { g_fit = WindowFit{}; }
 
 void WindowToScreen(int* x, int* y) {
   if (!g_fit.scaled) return;
-  *x = ToInt(std::floor(*x / g_fit.scale_x));
-  *y = ToInt(std::floor(*y / g_fit.scale_y));
+  // The small bias keeps pixels that map exactly onto a screen pixel from
+  // falling one short through rounding in the scale.
+  *x = ToInt(std::floor(*x / g_fit.scale_x + 1e-9));
+  *y = ToInt(std::floor(*y / g_fit.scale_y + 1e-9));
 }
 
 void ScreenToWindow(int* x, int* y) {
