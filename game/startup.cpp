@@ -15,6 +15,7 @@ void GamePreInit() {
     settings.frames_per_second = 60;
     settings.debug_mode = 0;
     settings.multisample = 0;
+    settings.driver_warning = CurrentOptions().demo ? 0 : 1;
     WindowTitleRef() = "Vexolids 1.0";
 }
 

@@ -12,6 +12,7 @@
 
 #include "runtime/files/memory_files.h"
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/lifecycle.h"
 #include "runtime/frame/log.h"
 #include "runtime/platform/platform.h"
 
@@ -180,6 +181,7 @@ void CheckSoftwareRenderer() {
   // Automated runs keep the log line but must not block on a modal box.
   const char* quiet = std::getenv("TESSARY_NO_DRIVER_WARNING");
   if (quiet != nullptr && std::strcmp(quiet, "1") == 0) return;
+  if (Settings().driver_warning == 0) return;
   platform::Current().WarningBox("No OpenGL Hardware Drivers", text.c_str());
 }
 

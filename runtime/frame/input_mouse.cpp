@@ -12,6 +12,7 @@
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
+#include "runtime/frame/window.h"
 
 namespace tessary {
 namespace {
@@ -72,6 +73,7 @@ RawMouse ReadRaw(InputDevices* devices) {
     devices->pending_wheel = 0;
     if (devices->pointer_visible) {
       input.PointerInWindow(devices->window, &raw.x, &raw.y);
+      WindowToScreen(&raw.x, &raw.y);
     } else {
       int sx = 0;
       int sy = 0;
@@ -98,6 +100,7 @@ RawMouse ReadRaw(InputDevices* devices) {
   devices->pending_wheel = 0;
   if (devices->pointer_visible) {
     input.PointerInWindow(devices->window, &raw.x, &raw.y);
+    WindowToScreen(&raw.x, &raw.y);
   } else {
     record.x = SaturatedSum(record.x, dx);
     record.y = SaturatedSum(record.y, dy);
@@ -206,7 +209,10 @@ void SetMouseVisible(bool visible) {
   if (visible) {
     if (!devices->pointer_visible) {
       const MouseRecord& record = devices->mice[devices->current_mouse];
-      input.MovePointerInWindow(devices->window, record.x, record.y);
+      int wx = record.x;
+      int wy = record.y;
+      ScreenToWindow(&wx, &wy);
+      input.MovePointerInWindow(devices->window, wx, wy);
     }
     input.ShowPointer(true);
   } else {

@@ -1,6 +1,7 @@
 // Start-up sequence, shutdown and program end.
 #include "runtime/frame/lifecycle.h"
 
+#include <cstdio>
 #include <string>
 
 #include "runtime/audio/music.h"
@@ -34,6 +35,16 @@ bool g_quit_hook_done = false;
 bool g_ending = false;
 bool g_fatal_end = false;
 
+// Nothing can be shown: say why and end, rather than run a game nobody can see.
+void EndWithoutWindow() {
+  std::string reason = platform::Current().VideoError();
+  if (reason.empty()) reason = "cannot create the game window";
+  reason += "\n";
+  WriteLog(reason.c_str());
+  platform::PrintStderr(reason.c_str());
+  EndProgramAfterError();
+}
+
 }  // namespace
 
 RuntimeSettings& Settings() { return g_settings; }
@@ -56,6 +67,7 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
   WriteLog("rbow init\n");
   if (!CreateGameWindow(g_device, g_settings.width, g_settings.height, 0,
                         g_settings.frames_per_second, g_settings.multisample)) {
+    EndWithoutWindow();
     return;
   }
   g_device->instance = instance;

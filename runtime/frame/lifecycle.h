@@ -19,6 +19,9 @@ struct RuntimeSettings {
   int frames_per_second = 0;
   int debug_mode = 0;
   int multisample = 0;
+  // 0: the software-renderer notice goes to the log only, without the blocking box
+  // (for unattended runs such as a self-playing demo).
+  int driver_warning = 1;
 };
 
 RuntimeSettings& Settings();
@@ -28,7 +31,8 @@ RuntimeSettings& Settings();
 int RuntimeMain(void* instance, int show_mode);
 // Hosts the runtime without running GameMain: GamePreInit, RuntimeInit, errors cleared.
 int RuntimeInitOnly(void* instance);
-// The start-up sequence; stops early when the window cannot be created.
+// The start-up sequence. When no display can be opened or the window cannot be
+// created, the reason goes to stderr and the log and the program ends with status 1.
 void RuntimeInit(void* instance, int show_mode, const RtString& title);
 void RuntimeShutdown();
 

@@ -48,7 +48,16 @@ void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double sc
   }
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glViewport(x, device->height - h - y, w, h);
+  // Edges in window pixels, in double: caller values near the int limits and the
+  // window fit's scale must not overflow.
+  const WindowFit& fit = CurrentWindowFit();
+  const double left = std::round(static_cast<double>(x) * fit.scale_x);
+  const double right = std::round((static_cast<double>(x) + w) * fit.scale_x);
+  const double top = std::round(static_cast<double>(y) * fit.scale_y);
+  const double bottom = std::round((static_cast<double>(y) + h) * fit.scale_y);
+  const double window_height = fit.scaled ? fit.window_height : device->height;
+  glViewport(TruncToInt(left), TruncToInt(window_height - bottom), TruncToInt(right - left),
+             TruncToInt(bottom - top));
   glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
   device->viewport_x = x;
   device->viewport_y = y;
@@ -72,8 +81,8 @@ void SetViewport(int x, int y, int w, int h) {
       w = logical.logical_width;
       h = logical.logical_height;
     }
-    x = TruncToInt(x * s) + logical.logical_offset_x;
-    y = TruncToInt(y * s) + logical.logical_offset_y;
+    x = TruncToInt(std::trunc(x * s) + logical.logical_offset_x);
+    y = TruncToInt(std::trunc(y * s) + logical.logical_offset_y);
     w = TruncToInt(w * s);
     h = TruncToInt(h * s);
   }
@@ -91,7 +100,10 @@ void SetLogicalResolution(double width, double height) {
     const double screen_w = turned ? device->virtual_height : device->virtual_width;
     const double screen_h = turned ? device->virtual_width : device->virtual_height;
     const auto best = static_cast<float>(std::fmin(screen_w / width, screen_h / height));
-    const float e = FitScale(best);
+    // Full screen has no larger window to turn to, so a field that does not fit
+    // even at scale 1 is shrunk to fit whole instead of being cropped.
+    const bool shrink = device->fullscreen_active != 0 && best > 0.0f && best < 1.0f;
+    const float e = shrink ? best : FitScale(best);
     logical.logical_scale = e;
     logical.logical_offset_x = TruncToInt((screen_w - width * e) * 0.5);
     logical.logical_offset_y = TruncToInt((screen_h - height * e) * 0.5);

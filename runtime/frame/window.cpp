@@ -64,6 +64,7 @@ bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_
   platform::PixelFormat format{std::min(colour_bits, 24), 0};
   device->window = p.CreateWindow(kInitialCaption, width, height, format);
   if (device->window == nullptr) return false;
+  ResetWindowFit();
   if (width == 0 || height == 0) {
     int client_w = 0, client_h = 0;
     p.ClientSize(device->window, &client_w, &client_h);
@@ -122,6 +123,7 @@ void DestroyGameWindow(OpenGLZuridedi* device) {
   SetWindowedMode(device);
   p.MakeCurrent(nullptr, nullptr);
   p.DestroyWindow(device->window);
+  ResetWindowFit();
   device->window = nullptr;
   device->width = 0;
   device->height = 0;

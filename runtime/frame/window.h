@@ -20,7 +20,10 @@ namespace tessary {
 bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_bits,
                       int frames_per_second, int multisample);
 
-// Decorated fixed-size window centred on the usable area, shown; always true.
+// Decorated fixed-size window centred on the usable area, shown; always true. When
+// the window with its decorations would not fit the usable area, it opens as the
+// largest window of the same shape that fits, and the screen is scaled into it
+// (see WindowFit): drawing, the viewport and the mouse keep the device's size.
 bool SetWindowedMode(OpenGLZuridedi* device);
 // Display mode width x height with the window covering it; false (and windowed)
 // when the display has no such mode.
@@ -28,7 +31,9 @@ bool SetFullscreenMode(OpenGLZuridedi* device);
 // Nonzero width, height, colour_bits replace the device's; then the mode is applied.
 void ApplyScreenMode(OpenGLZuridedi* device, int width, int height, int colour_bits,
                      int fullscreen);
-// The game's screen change: settings, mode, input and five settled frames.
+// The game's screen change: settings, mode, input and five settled frames. Sizes
+// outside 1 ... kMaxScreenSize raise error 7 and change nothing.
+inline constexpr int kMaxScreenSize = 16384;
 void SetScreenSize(int width, int height, int fullscreen);
 // Leaves full screen and hides the window (start-up with show mode 0).
 void HideGameWindow(OpenGLZuridedi* device);
@@ -43,6 +48,22 @@ void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double sc
 void SetViewport(int x, int y, int w, int h);
 // Fits a logical resolution into the window; 0 or less switches it off.
 void SetLogicalResolution(double width, double height);
+
+// How the device's screen (width x height) maps onto the window's own pixels.
+// Identity unless the window had to be made smaller than the screen it shows.
+struct WindowFit {
+  bool scaled = false;
+  int window_width = 0;   // the window's client size while scaled
+  int window_height = 0;
+  double scale_x = 1.0;   // window pixels per screen pixel
+  double scale_y = 1.0;
+};
+const WindowFit& CurrentWindowFit();
+// Back to the identity, for a new or destroyed window.
+void ResetWindowFit();
+// Window pixel -> screen pixel (mouse readings), and back (moving the pointer).
+void WindowToScreen(int* x, int* y);
+void ScreenToWindow(int* x, int* y);
 
 bool IsFullscreen();
 // Desktop size recorded at window creation (or given to NotifyScreenSize).

@@ -1,4 +1,10 @@
-// Windowed and full-screen modes, the game's screen-size change and the desktop size.
+// Windowed and full-screen modes, the game's screen-size change, the desktop size,
+// and the fit of a screen too large for the desktop into a smaller window.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/frame/errors.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/log.h"
@@ -15,10 +21,78 @@ int g_desktop_width = 0;
 int g_desktop_height = 0;
 int g_desktop_bits = 0;
 
+WindowFit g_fit;
+
 // Leaving full screen waits this long for the desktop to settle.
 constexpr int kDesktopRestoreMs = 500;
+// A window closer than this to the usable area's size may not fit once the window
+// manager's frame is added, so only then is the frame asked for (it can take a
+// moment to be known after the first show).
+constexpr int kFrameAllowance = 96;
+
+struct Placement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  WindowFit fit;
+};
+
+// Client size and position for a width x height screen on the usable area. A window
+// that fits keeps its size and is centred on the area's size; one that does not
+// becomes the largest of the same shape whose frame fits, centred within the area.
+Placement PlaceWindow(int width, int height, const platform::Rect& area,
+                      const platform::Borders& frame) {
+  Placement place;
+  const std::int64_t room_w = std::int64_t{area.w} - frame.left - frame.right;
+  const std::int64_t room_h = std::int64_t{area.h} - frame.top - frame.bottom;
+  const bool fits = width <= room_w && height <= room_h;
+  if (fits || room_w < 1 || room_h < 1 || width < 1 || height < 1) {
+    place.width = width;
+    place.height = height;
+    place.x = static_cast<int>((std::int64_t{area.w} - width) / 2);
+    place.y = static_cast<int>((std::int64_t{area.h} - height) / 2);
+    return place;
+  }
+  const double scale = std::min(static_cast<double>(room_w) / width,
+                                static_cast<double>(room_h) / height);
+  place.width = std::max(1, static_cast<int>(std::floor(width * scale)));
+  place.height = std::max(1, static_cast<int>(std::floor(height * scale)));
+  place.x = static_cast<int>(area.x + frame.left + (room_w - place.width) / 2);
+  place.y = static_cast<int>(area.y + frame.top + (room_h - place.height) / 2);
+  place.fit.scaled = true;
+  place.fit.window_width = place.width;
+  place.fit.window_height = place.height;
+  place.fit.scale_x = static_cast<double>(place.width) / width;
+  place.fit.scale_y = static_cast<double>(place.height) / height;
+  return place;
+}
+
+// Saturating conversion of a mapped coordinate.
+int ToInt(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
 
 }  // namespace
+
+const WindowFit& CurrentWindowFit() { return g_fit; }
+
+void ResetWindowFit() { g_fit = WindowFit{}; }
+
+void WindowToScreen(int* x, int* y) {
+  if (!g_fit.scaled) return;
+  // The small bias keeps pixels that map exactly onto a screen pixel from
+  // falling one short through rounding in the scale.
+  *x = ToInt(std::floor(*x / g_fit.scale_x + 1e-9));
+  *y = ToInt(std::floor(*y / g_fit.scale_y + 1e-9));
+}
+
+void ScreenToWindow(int* x, int* y) {
+  if (!g_fit.scaled) return;
+  *x = ToInt(std::floor(*x * g_fit.scale_x));
+  *y = ToInt(std::floor(*y * g_fit.scale_y));
+}
 
 void RecordDesktopMode(int width, int height, int bits) {
   g_desktop_width = width;
@@ -35,12 +109,16 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     p.SleepMs(kDesktopRestoreMs);
   }
   p.SetWindowBordered(device->window, true);
-  p.SetWindowClientSize(device->window, device->width, device->height);
   const platform::Rect area = p.UsableBounds(device->window);
-  // Centred on the usable area's size; its own left and top are not added.
-  const int x = (area.w - device->width) / 2;
-  const int y = (area.h - device->height) / 2;
-  p.SetWindowPosition(device->window, x, y);
+  platform::Borders frame;
+  if (device->width > area.w - kFrameAllowance || device->height > area.h - kFrameAllowance) {
+    p.ShowWindow(device->window);
+    frame = p.WindowBorders(device->window);
+  }
+  const Placement place = PlaceWindow(device->width, device->height, area, frame);
+  g_fit = place.fit;
+  p.SetWindowClientSize(device->window, place.width, place.height);
+  p.SetWindowPosition(device->window, place.x, place.y);
   p.ShowWindow(device->window);
   p.RaiseWindow(device->window);
   SetViewport2D(device, 0, 0, 0, 0, 1.0);
@@ -60,6 +138,7 @@ bool SetFullscreenMode(OpenGLZuridedi* device) {
     SetWindowedMode(device);
     return false;
   }
+  g_fit = WindowFit{};
   SetViewport2D(device, 0, 0, 0, 0, 1.0);
   p.SetWindowBordered(device->window, false);
   p.ShowWindow(device->window);
@@ -85,6 +164,11 @@ void ApplyScreenMode(OpenGLZuridedi* device, int width, int height, int colour_b
 }
 
 void SetScreenSize(int width, int height, int fullscreen) {
+  // Beyond this the display server itself gives up (or a negative size is stored).
+  if (width < 1 || width > kMaxScreenSize || height < 1 || height > kMaxScreenSize) {
+    RaiseError(7);
+    return;
+  }
   RuntimeSettings& settings = Settings();
   settings.width = width;
   settings.height = height;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/platform/input_platform.h"
 
@@ -28,6 +29,14 @@ struct Rect {
   int y = 0;
   int w = 0;
   int h = 0;
+};
+
+// Thickness of the decorations a window manager puts around a client area.
+struct Borders {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 };
 
 enum class EventType {
@@ -64,8 +73,11 @@ class Platform {
   virtual void SleepMs(int ms) = 0;
 
   // --- window and display ---
-  // Starts the video subsystem once per process; false when no display is available.
+  // Starts the video subsystem once per process; false when no display is available
+  // (a headless driver counts only when asked for by name). VideoError says why.
   virtual bool InitVideo() = 0;
+  // Why the last InitVideo or CreateWindow failed, for the user; empty when unknown.
+  virtual std::string VideoError() { return {}; }
   // Desktop mode of the primary display: size and bits per pixel.
   virtual void DesktopMode(int* width, int* height, int* bits) = 0;
   // Creates a hidden window whose client area is width x height, able to carry an
@@ -90,6 +102,9 @@ class Platform {
   virtual void WindowPosition(WindowHandle window, int* x, int* y) = 0;
   // Usable area (without panels) of the display nearest to the window.
   virtual Rect UsableBounds(WindowHandle window) = 0;
+  // Decorations around the client area; zeros without a window manager or before
+  // the window was first shown.
+  virtual Borders WindowBorders(WindowHandle /*window*/) { return {}; }
   // Switches the display to exactly width x height (bits 0: any depth) with the
   // window covering it; false, changing nothing, when the display has no such mode.
   virtual bool EnterFullscreen(WindowHandle window, int width, int height, int bits) = 0;
@@ -101,7 +116,8 @@ class Platform {
   virtual void KeepDisplayAwake() = 0;
   // A short audible warning.
   virtual void Beep() = 0;
-  // Modal warning box without owner; blocks until it is closed.
+  // Modal warning box without owner; blocks until it is closed. SIGTERM and SIGINT
+  // end the process while it is open.
   virtual void WarningBox(const char* caption, const char* text) = 0;
 
   // --- OpenGL context ---

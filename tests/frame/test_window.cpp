@@ -7,13 +7,16 @@
 
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
+#include "runtime/frame/errors.h"
 #include "runtime/frame/gl_extensions.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/log.h"
@@ -135,6 +138,69 @@ TEST(GameWindow, WindowedModeCentresOnTheUsableAreaSize) {
   fake.WindowPosition(window.device()->window, &x, &y);
   EXPECT_EQ(x, 160);
   EXPECT_EQ(y, 90);
+}
+
+TEST(GameWindow, ScreenLargerThanTheUsableAreaIsScaledIntoTheLargestWindowOfItsShape) {
+  FakePlatform fake;
+  fake.SetUsableBounds({0, 0, 1366, 768});
+  GLWindow window(640, 480);
+  ASSERT_TRUE(window.ok());
+  ApplyScreenMode(window.device(), 1600, 900, 0, 0);
+  int w = 0, h = 0;
+  fake.ClientSize(window.device()->window, &w, &h);
+  EXPECT_EQ(w, 1365);
+  EXPECT_EQ(h, 768);
+  // Game code keeps its screen; GL draws it over the whole smaller window.
+  EXPECT_EQ(window.device()->width, 1600);
+  EXPECT_EQ(window.device()->height, 900);
+  EXPECT_TRUE(CurrentWindowFit().scaled);
+  EXPECT_EQ(GLViewport(), (std::array<GLint, 4>{0, 0, 1365, 768}));
+  SetViewport2D(window.device(), 800, 450, 800, 450, 1.0);
+  EXPECT_EQ(GLViewport(), (std::array<GLint, 4>{683, 0, 682, 384}));
+
+  struct Point {
+    int wx, wy, sx, sy;
+  };
+  for (const Point& p : {Point{0, 0, 0, 0}, Point{1364, 767, 1598, 898}, Point{683, 384, 800, 450}}) {
+    int x = p.wx, y = p.wy;
+    WindowToScreen(&x, &y);
+    EXPECT_EQ((std::array<int, 2>{x, y}), (std::array<int, 2>{p.sx, p.sy}));
+    ScreenToWindow(&x, &y);
+    EXPECT_NEAR(x, p.wx, 1);
+    EXPECT_NEAR(y, p.wy, 1);
+  }
+
+  // Once the usable area holds the screen again, nothing is scaled.
+  fake.SetUsableBounds({0, 0, 1920, 1080});
+  SetWindowedMode(window.device());
+  fake.ClientSize(window.device()->window, &w, &h);
+  EXPECT_EQ((std::array<int, 2>{w, h}), (std::array<int, 2>{1600, 900}));
+  EXPECT_FALSE(CurrentWindowFit().scaled);
+  int x = 1599, y = 899;
+  WindowToScreen(&x, &y);
+  EXPECT_EQ((std::array<int, 2>{x, y}), (std::array<int, 2>{1599, 899}));
+}
+
+TEST(GameWindow, ScreenSizesOutsideTheLimitsAreRefusedWithErrorSevenAndChangeNothing) {
+  GLWindow window(320, 200);
+  ASSERT_TRUE(window.ok());
+  Settings().width = 320;
+  Settings().height = 200;
+  for (auto [w, h] : {std::pair{32767, 32767}, std::pair{-640, 480}, std::pair{640, 0},
+                      std::pair{0, 0}, std::pair{16385, 100}, std::pair{100, INT_MIN},
+                      std::pair{INT_MAX, 100}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Errors().last_error = 0;
+    SetScreenSize(w, h, 0);
+    EXPECT_EQ(Errors().last_error, 7);
+    EXPECT_EQ(window.device()->width, 320);
+    EXPECT_EQ(window.device()->height, 200);
+    EXPECT_EQ(Settings().width, 320);
+  }
+  Errors().last_error = 0;
+  SetScreenSize(640, 400, 0);
+  EXPECT_EQ(Errors().last_error, 0);
+  EXPECT_EQ(window.device()->width, 640);
 }
 
 TEST(GameWindow, FullscreenTakesAnExactModeOrFallsBackToAWindow) {
@@ -294,6 +360,58 @@ TEST_F(ViewportTest, LogicalViewportScalesDrawingCoordinates) {
   SetViewport(10, 20, 100, 50);
   // x = 10 * 1.5 + 320, y = 20 * 1.5 + 90; GL y = 900 - 75 - 120.
   EXPECT_EQ(GLViewport(), (std::array<GLint, 4>{335, 705, 150, 75}));
+}
+
+// Caller values at the int limits: defined arithmetic (checked by UBSan) and a
+// viewport that stays a valid GL one.
+TEST_F(ViewportTest, ExtremeCallerValuesDoNotOverflow) {
+  const int values[] = {INT_MIN, INT_MAX, 0, -1};
+  for (const double scale : {0.0, 1.5}) {
+    SetLogicalResolution(0, 0);
+    if (scale != 0.0) SetLogicalResolution(640, 480);
+    for (int x : values) {
+      for (int y : values) {
+        for (int w : values) {
+          for (int h : values) {
+            SetViewport(x, y, w, h);
+            SetViewport2D(device(), x, y, w, h, 1.0);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+          }
+        }
+      }
+    }
+  }
+  for (const double v : {0.0, -1.0, 1e300, -1e300, static_cast<double>(INT_MAX),
+                         std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    SetLogicalResolution(v, 480);
+    SetLogicalResolution(640, v);
+    SetViewport(INT_MAX, INT_MIN, 0, 0);
+  }
+  SetLogicalResolution(0, 0);
+  SetViewport(0, 0, 0, 0);
+  EXPECT_EQ(GLViewport(), (std::array<GLint, 4>{0, 0, 1600, 900}));
+}
+
+TEST_F(ViewportTest, FullScreenShrinksALogicalResolutionThatDoesNotFitAtScaleOne) {
+  struct Case {
+    int fullscreen;
+    float scale;
+    std::array<GLint, 4> gl_viewport;
+  };
+  // 1920 x 1080 on this 1600 x 900 screen: B = 0.8333.
+  // Full screen: the whole field, less the pixel that truncating the scaled size
+  // can cost.
+  for (const Case& c : {Case{0, 1.0f, {-160, -90, 1920, 1080}},
+                        Case{1, 1600.0f / 1920, {0, 1, 1599, 899}}}) {
+    SCOPED_TRACE(c.fullscreen);
+    device()->fullscreen_active = static_cast<std::uint8_t>(c.fullscreen);
+    SetLogicalResolution(0, 0);
+    SetLogicalResolution(1920, 1080);
+    EXPECT_FLOAT_EQ(Logical().logical_scale, c.scale);
+    EXPECT_EQ(GLViewport(), c.gl_viewport);
+  }
+  device()->fullscreen_active = 0;
 }
 
 TEST(GameWindow, DestroyKeepsTheContextForTheNextWindow) {

@@ -2,6 +2,7 @@
 //   (none)   return at once, so the program ends through the normal path
 //   bounds   index an array out of bounds, a fatal runtime error
 //   loop     register-free return, then the "TSY_ON_LOOP" routine runs three times
+//   quiet    as (none), with the software-renderer warning box switched off
 #include <cstring>
 
 #include "runtime/tessary.h"
@@ -36,6 +37,7 @@ void GamePreInit() {
   settings.width = 320;
   settings.height = 240;
   settings.frames_per_second = 60;
+  if (ArgumentIs("quiet")) settings.driver_warning = 0;
   WindowTitleRef() = "Spine probe";
 }
 

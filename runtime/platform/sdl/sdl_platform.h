@@ -19,6 +19,7 @@ class SdlPlatformImpl final : public Platform {
   void SleepMs(int ms) override;
 
   bool InitVideo() override;
+  std::string VideoError() override;
   void DesktopMode(int* width, int* height, int* bits) override;
   WindowHandle CreateWindow(const char* title, int width, int height,
                             const PixelFormat& format) override;
@@ -34,6 +35,7 @@ class SdlPlatformImpl final : public Platform {
   void SetWindowPosition(WindowHandle window, int x, int y) override;
   void WindowPosition(WindowHandle window, int* x, int* y) override;
   Rect UsableBounds(WindowHandle window) override;
+  Borders WindowBorders(WindowHandle window) override;
   bool EnterFullscreen(WindowHandle window, int width, int height, int bits) override;
   void LeaveFullscreen(WindowHandle window) override;
   bool WindowHasFocus(WindowHandle window) override;
@@ -56,6 +58,9 @@ class SdlPlatformImpl final : public Platform {
   void TranslateEvent(const SDL_Event& sdl, Event* event);
 
   bool video_started_ = false;
+  std::string video_error_;
+  // False once a shown window got no frame in time: no window manager frames them.
+  bool frames_expected_ = true;
   // Characters of a multi-character text-input event still to be handed out.
   std::deque<char> typed_backlog_;
 };

@@ -1,5 +1,9 @@
 // SDL2 window, display-mode and OpenGL-context services of the platform seam.
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "runtime/platform/sdl/sdl_platform.h"
 
@@ -8,6 +12,25 @@ namespace tessary::platform {
 namespace {
 
 SDL_Window* AsWindow(WindowHandle window) { return static_cast<SDL_Window*>(window); }
+
+constexpr const char* kNoDisplay =
+    "no display: set DISPLAY or WAYLAND_DISPLAY, or run under a desktop session";
+
+// How long a newly shown window may take to be given its frame.
+constexpr Uint32 kFrameWaitMs = 150;
+
+// Drivers SDL may fall back to that show nothing on any screen.
+bool IsHeadlessDriver(const char* name) {
+  if (name == nullptr) return true;
+  const std::string driver = name;
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// The default action of the signal: the process ends as killed by it.
+void EndOnSignal(int signal_number) {
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
 
 // Latin-1 byte to its two-byte UTF-8 form.
 void AppendLatin1(std::string& out, unsigned char byte) {
@@ -59,9 +82,25 @@ std::string ToUtf8(const char* text) {
 }
 
 bool SdlPlatformImpl::InitVideo() {
-  if (!video_started_) video_started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  return video_started_;
+  if (video_started_) return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driver_named = asked != nullptr && asked[0] != '\0';
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    video_error_ = driver_named ? std::string("cannot start video: ") + SDL_GetError() : kNoDisplay;
+    return false;
+  }
+  // Without a display SDL falls back to a driver that draws nowhere; a game run
+  // that way is invisible, so only a driver asked for by name may be headless.
+  if (!driver_named && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    video_error_ = kNoDisplay;
+    return false;
+  }
+  video_started_ = true;
+  return true;
 }
+
+std::string SdlPlatformImpl::VideoError() { return video_error_; }
 
 void SdlPlatformImpl::DesktopMode(int* width, int* height, int* bits) {
   SDL_DisplayMode mode{};
@@ -75,8 +114,11 @@ WindowHandle SdlPlatformImpl::CreateWindow(const char* title, int width, int hei
                                            const PixelFormat& format) {
   if (!InitVideo()) return nullptr;
   ApplyPixelFormat(format);
-  return SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, width > 0 ? width : 1,
-                          height > 0 ? height : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* window = SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, width > 0 ? width : 1,
+                                        height > 0 ? height : 1,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) video_error_ = std::string("cannot create the window: ") + SDL_GetError();
+  return window;
 }
 
 void SdlPlatformImpl::DestroyWindow(WindowHandle window) {
@@ -126,6 +168,24 @@ Rect SdlPlatformImpl::UsableBounds(WindowHandle window) {
   return Rect{area.x, area.y, area.w, area.h};
 }
 
+Borders SdlPlatformImpl::WindowBorders(WindowHandle window) {
+  // A window manager reports the frame shortly after it first maps the window; the
+  // events that carry it are pumped here (they stay queued for the game). Once a
+  // wait has found no frame, there is no window manager to wait for.
+  Borders borders;
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    SDL_PumpEvents();
+    const bool known = SDL_GetWindowBordersSize(AsWindow(window), &borders.top, &borders.left,
+                                                &borders.bottom, &borders.right) == 0;
+    if (known && (borders.top | borders.left | borders.bottom | borders.right) != 0) return borders;
+    if (!frames_expected_ || SDL_GetTicks() - start >= kFrameWaitMs) break;
+    SDL_Delay(5);
+  }
+  frames_expected_ = false;
+  return Borders{};
+}
+
 bool SdlPlatformImpl::EnterFullscreen(WindowHandle window, int width, int height, int bits) {
   const int display = SDL_GetWindowDisplayIndex(AsWindow(window));
   SDL_DisplayMode want{};
@@ -158,8 +218,18 @@ void SdlPlatformImpl::Beep() {
 }
 
 void SdlPlatformImpl::WarningBox(const char* caption, const char* text) {
+  // SDL's own handlers only queue a quit event, which nobody reads while the box
+  // waits for its answer; an unattended run must still end on SIGTERM or SIGINT.
+  struct sigaction ending {};
+  ending.sa_handler = EndOnSignal;
+  sigemptyset(&ending.sa_mask);
+  struct sigaction old_term {}, old_int {};
+  sigaction(SIGTERM, &ending, &old_term);
+  sigaction(SIGINT, &ending, &old_int);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, ToUtf8(caption).c_str(),
                            ToUtf8(text).c_str(), nullptr);
+  sigaction(SIGTERM, &old_term, nullptr);
+  sigaction(SIGINT, &old_int, nullptr);
 }
 
 GLContextHandle SdlPlatformImpl::CreateGLContext(WindowHandle window) {
