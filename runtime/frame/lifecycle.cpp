@@ -1,7 +1,6 @@
 // Start-up sequence, shutdown and program end.
 #include "runtime/frame/lifecycle.h"
 
-#include <cstdio>
 #include <string>
 
 #include "runtime/audio/music.h"

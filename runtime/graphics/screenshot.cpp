@@ -13,6 +13,7 @@
 #include "runtime/files/paths.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/window.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/platform/fs.h"
 
@@ -47,8 +48,10 @@ bool WritePng(std::FILE* file, const unsigned char* pixels, int width, int heigh
 }  // namespace
 
 int SaveScreenshot(const RtString& path) {
-    const int width = g_device->width;
-    const int height = g_device->height;
+    // A window shrunk to fit the desktop holds the picture at its own size.
+    const WindowFit& fit = CurrentWindowFit();
+    const int width = fit.scaled ? fit.window_width : g_device->width;
+    const int height = fit.scaled ? fit.window_height : g_device->height;
     const std::size_t bytes = static_cast<std::size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 3;
     std::unique_ptr<unsigned char[]> pixels(bytes ? new (std::nothrow) unsigned char[bytes] : nullptr);
     if (!pixels) {

@@ -45,11 +45,11 @@ float LogicalScale() { return Logical().logical_scale; }
 // Quads drawn at whole pixel positions in their image's own size, with no
 // scaling in the projection, sample every texel at its centre, where linear
 // filtering gives the texel itself: nearest filtering gives the same pixels
-// at a fraction of the software rasteriser's cost. Only a logical resolution
-// scales the 2D projection.
+// at a fraction of the software rasteriser's cost. A logical resolution scales
+// the 2D projection, and a window shrunk to fit the desktop the viewport.
 bool PixelExact() {
     const float scale = LogicalScale();
-    return scale == 0.0f || scale == 1.0f;
+    return (scale == 0.0f || scale == 1.0f) && !CurrentWindowFit().scaled;
 }
 
 void DrawBatch(DrawState& d) {
