@@ -78,8 +78,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    game_test::ProgramResult Start(const std::string& arguments) {
-        return game_test::RunCommand("cd '" + folder_.string() + "' && ./vexolids " + arguments);
+    game_test::ProgramResult Start(const std::string& arguments, const std::string& environment = "") {
+        return game_test::RunCommand("cd '" + folder_.string() + "' && " + environment + "./vexolids " +
+                                     arguments);
     }
 
     fs::path folder_;
@@ -108,6 +109,21 @@ TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
     const game_test::ProgramResult second = Start(args);
     ASSERT_EQ(second.status, 0) << second.out << second.err;
     EXPECT_EQ(score_part(second.out), scores);
+}
+
+TEST_F(ProgramRun, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
+    const game_test::ProgramResult run =
+        Start("--demo --seed 2 --frames 300 --uncapped", "SDL_AUDIODRIVER=no-such-audio-driver ");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("vexolids: 300 frames"));
+    // One line with the audio library's reason, and no "error:" per sound load.
+    const std::string notice = "sound: no audio device (";
+    const auto at = run.err.find(notice);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(notice, at + 1), std::string::npos) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr("no-such-audio-driver"));
+    EXPECT_THAT(run.err, ::testing::HasSubstr("); playing without sound\n"));
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
 }
 
 TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
