@@ -53,11 +53,19 @@ private:
 };
 
 // File access checks as an unprivileged user for the scope: root reads and
-// writes past every permission, so a root test process acts as nobody.
+// writes past every permission, so a root test process acts as nobody. The log
+// takes lines only from the user who owns it, so that user gets a log of its
+// own in `log_folder`.
 class ActAsUser {
 public:
-    ActAsUser() : was_root_(geteuid() == 0) {
-        if (was_root_) ok_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    explicit ActAsUser(const fs::path& log_folder = {}) : was_root_(geteuid() == 0) {
+        if (!was_root_) return;
+        if (!log_folder.empty()) {
+            std::error_code ignored;
+            fs::create_directories(log_folder, ignored);
+            if (chown(log_folder.c_str(), kNobody, kNobody) == 0) log_env_.emplace("TMPDIR", log_folder.c_str());
+        }
+        ok_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
     }
     ~ActAsUser() {
         if (was_root_ && (seteuid(0) != 0 || setegid(0) != 0)) std::abort();
@@ -67,6 +75,7 @@ public:
 private:
     bool was_root_;
     bool ok_ = false;
+    std::optional<ScopedEnv> log_env_;
 };
 
 // The log's text from `offset` on.
@@ -98,13 +107,10 @@ protected:
         ASSERT_EQ(SetCurrentDir(folder), 1.0);
         xdg_ = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (root_ / "data").c_str());
         user_file_ = root_ / "data" / "vexolids" / "hiscore.bin";
-        // The game's lines written while acting as another user reach the log too.
-        WriteLog("");
-        fs::permissions(LogFilePath(), fs::perms::others_write, fs::perm_options::add);
+        user_log_ = root_ / "user-log";
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::permissions(LogFilePath(), fs::perms::others_write, fs::perm_options::remove, ignored);
         xdg_.reset();
         RtString folder(MediaCopy().c_str());
         SetCurrentDir(folder);
@@ -124,6 +130,7 @@ protected:
     fs::path root_;
     fs::path media_;
     fs::path user_file_;
+    fs::path user_log_;  // the log of the unprivileged user
     std::unique_ptr<ScopedEnv> xdg_;
 };
 
@@ -207,9 +214,9 @@ TEST_F(ScoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
         const auto before = fs::symlink_status(file);
         const auto bytes_before = fs::is_regular_file(before) ? ReadFileBytes(file) : std::vector<unsigned char>();
 
-        const std::size_t log_start = LogSize();
         std::optional<ActAsUser> user;
-        if (c.unprivileged) user.emplace();
+        if (c.unprivileged) user.emplace(user_log_);
+        const std::size_t log_start = LogSize();
         ChooseHighScoreFile();
         ::testing::internal::CaptureStdout();
         ReadHighScore();
@@ -279,11 +286,13 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
         GameState.hiscore_file = file.c_str();
         GameState.saved_hiscore = 5;
         GameState.score = 700;
-        const std::size_t log_start = LogSize();
+        std::string said;
         {
             std::optional<ActAsUser> user;
-            if (c.unprivileged) user.emplace();
+            if (c.unprivileged) user.emplace(user_log_);
+            const std::size_t log_start = LogSize();
             SaveHighScore();
+            said = LogSince(log_start);
         }
         EXPECT_EQ(GameState.saved_hiscore, 5);
         if (fs::is_regular_file(file)) {
@@ -291,8 +300,7 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
         } else {
             EXPECT_TRUE(fs::exists(file / "keep"));
         }
-        EXPECT_THAT(LogSince(log_start),
-                    ::testing::HasSubstr("cannot write the high-score file; the best score is not saved\n"));
+        EXPECT_THAT(said, ::testing::HasSubstr("cannot write the high-score file; the best score is not saved\n"));
         int entries = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
         EXPECT_EQ(entries, 1) << "a temporary file was left behind";
