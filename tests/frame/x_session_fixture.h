@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -113,39 +114,47 @@ class Child {
   bool ended_ = false;
 };
 
-// An Xvfb server with one 24-bit screen of width x height, on a free display. Display
-// numbers are tried from one derived from the process id, since a number whose lock
-// file is free here may still be held by a server elsewhere on the machine.
+// An Xvfb server with one 24-bit screen of width x height, on a display the server
+// itself finds free (-displayfd), so that servers of other processes on the machine
+// can never be mistaken for this one.
 class XServer {
  public:
   XServer(int width, int height, const std::filesystem::path& folder) : folder_(folder) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const int first = 300 + static_cast<int>(::getpid() % 3000);
-    for (int number = first; number < first + 20 && !ok(); ++number) {
-      display_ = ":" + std::to_string(number);
-      std::vector<std::string> argv = {"Xvfb", display_, "-screen", "0", screen, "-nolisten", "tcp"};
-      std::vector<char*> args;
-      for (std::string& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-      posix_spawn_file_actions_destroy(&actions);
-      if (pid_ <= 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (pid_ > 0 && number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1) break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.find('\n') != std::string::npos) {
+      display_ = ":" + number.substr(0, number.find('\n'));
+      ready_ = true;
+    } else if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
       int status = 0;
-      ready_ = WaitFor(
-          [&] {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
-            return pid_ <= 0 || Run("xprop -root >/dev/null 2>&1") == 0;
-          },
-          10.0) && pid_ > 0;
-      if (!ready_ && pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-      }
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
     }
   }
   ~XServer() {
@@ -166,16 +175,22 @@ class XServer {
   int Run(const std::string& command) const {
     return std::system(("DISPLAY=" + display_ + "; export DISPLAY; " + command).c_str());
   }
-  // Starts a window manager and waits until it has taken the screen.
+  // Starts a window manager and waits until it has taken the screen; one that ends
+  // before it does is started again.
   bool StartWindowManager() {
-    window_manager_ = std::make_unique<Child>(
-        std::vector<std::string>{"openbox", "--sm-disable"}, std::vector<std::string>{"DISPLAY=" + display_},
-        folder_ / "wm-out.txt", folder_ / "wm-err.txt");
-    return WaitFor(
-        [this] {
-          return Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
-        },
-        30.0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      window_manager_ = std::make_unique<Child>(
+          std::vector<std::string>{"openbox", "--sm-disable"}, std::vector<std::string>{"DISPLAY=" + display_},
+          folder_ / "wm-out.txt", folder_ / "wm-err.txt");
+      const bool taken = WaitFor(
+          [this] {
+            return window_manager_->WaitEnd(0) ||
+                   Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+          },
+          30.0);
+      if (taken && !window_manager_->WaitEnd(0)) return true;
+    }
+    return false;
   }
 
  private:
