@@ -6,6 +6,7 @@
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/log.h"
+#include "runtime/frame/window.h"
 
 namespace tessary {
 
@@ -76,6 +77,15 @@ void CloseSlot(InputDevices* devices, int slot) {
   devices->joystick_unplugged_at[slot] = ++devices->joystick_unplugs;
 }
 
+// Puts the pointer where the mouse record is: screen pixels, in a window that
+// may show the screen smaller.
+void MovePointerTo(platform::InputPlatform& input, platform::WindowHandle window, const MouseRecord& mouse) {
+  int x = mouse.x;
+  int y = mouse.y;
+  ScreenToWindow(&x, &y);
+  input.MovePointerInWindow(window, x, y);
+}
+
 }  // namespace
 
 void InitInput(InputDevices* devices, bool hide_mouse) {
@@ -89,6 +99,7 @@ void InitInput(InputDevices* devices, bool hide_mouse) {
   int x = 0;
   int y = 0;
   input.PointerInWindow(devices->window, &x, &y);
+  WindowToScreen(&x, &y);
   mouse.x = mouse.last_x = x;
   mouse.y = mouse.last_y = y;
   devices->key_states.fill(0);
@@ -113,7 +124,7 @@ void InitInput(InputDevices* devices, bool hide_mouse) {
       }
     }
   } else {
-    input.MovePointerInWindow(devices->window, mouse.x, mouse.y);
+    MovePointerTo(input, devices->window, mouse);
     input.ShowPointer(true);
     devices->pointer_visible = 1;
   }
@@ -132,7 +143,7 @@ void ReleaseInput(InputDevices* devices) {
     input.AcquireMouse(devices->window);
   }
   const MouseRecord& mouse = devices->mice[devices->current_mouse];
-  if (!devices->pointer_visible) input.MovePointerInWindow(devices->window, mouse.x, mouse.y);
+  if (!devices->pointer_visible) MovePointerTo(input, devices->window, mouse);
   input.ShowPointer(true);
   devices->pointer_visible = 1;
   if (devices->mouse_device) {
