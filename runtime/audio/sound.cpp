@@ -15,7 +15,6 @@
 #include "runtime/files/paths.h"
 #include "runtime/frame/errors.h"
 #include "runtime/frame/log.h"
-#include "runtime/platform/process.h"
 
 namespace tessary {
 
@@ -73,11 +72,16 @@ void EmptySlot(SoundSystem& system, SoundSlot& slot) {
     slot.current = 0;
 }
 
+// Reads the whole file and parses it as WAV; `wav` points into `bytes`.
+bool ReadWav(const RtString& resolved, std::vector<unsigned char>& bytes, WavSound& wav) {
+    return ReadResolvedFile(resolved, bytes) && ParseWav(bytes.data(), bytes.size(), &wav);
+}
+
 // Reads and converts the file into buffer 0.
 bool FillFirstBuffer(SoundSystem& system, SoundSlot& slot, const RtString& resolved) {
     std::vector<unsigned char> bytes;
     WavSound wav;
-    if (!ReadResolvedFile(resolved, bytes) || !ParseWav(bytes.data(), bytes.size(), &wav)) {
+    if (!ReadWav(resolved, bytes, wav)) {
         return false;
     }
     slot.clip = CreateAudioClip(system.device, wav.format, wav.samples, wav.sample_bytes);
@@ -127,11 +131,8 @@ bool CreateSoundDevice() {
     system->caps = QueryAudioDevice(system->device);
     if (system->device == nullptr) {
         // Said once, here: the loads that follow fail quietly.
-        const std::string notice = "sound: no audio device (" +
-                                   (failure.empty() ? std::string("no reason given") : failure) +
-                                   "); playing without sound\n";
-        WriteLog(notice.c_str());
-        platform::PrintStderr(notice.c_str());
+        WriteNotice("sound: no audio device (" + (failure.empty() ? std::string("no reason given") : failure) +
+                    "); playing without sound\n");
     }
     return system->device != nullptr;
 }
@@ -176,8 +177,7 @@ void LoadSoundFile(const RtString& path, int slot_number, int buffers) {
         // has already said once.
         std::vector<unsigned char> bytes;
         WavSound wav;
-        const bool readable = ReadResolvedFile(resolved, bytes) && ParseWav(bytes.data(), bytes.size(), &wav);
-        readable ? RecordError(kErrNoFile) : RaiseError(kErrNoFile);
+        ReadWav(resolved, bytes, wav) ? RecordError(kErrNoFile) : RaiseError(kErrNoFile);
         return;
     }
     slot.count = count;

@@ -38,9 +38,7 @@ bool g_fatal_end = false;
 void EndWithoutWindow() {
   std::string reason = platform::Current().VideoError();
   if (reason.empty()) reason = "cannot create the game window";
-  reason += "\n";
-  WriteLog(reason.c_str());
-  platform::PrintStderr(reason.c_str());
+  WriteNotice(reason + "\n");
   EndProgramAfterError();
 }
 

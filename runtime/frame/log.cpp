@@ -38,6 +38,11 @@ void WriteLog(const char* text) {
   }
 }
 
+void WriteNotice(const std::string& line) {
+  WriteLog(line.c_str());
+  platform::PrintStderr(line.c_str());
+}
+
 void WriteLogF(const char* format, ...) {
   va_list args;
   va_start(args, format);

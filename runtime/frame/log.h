@@ -23,6 +23,9 @@ void StartNewLog();
 // which the text is dropped. The first dropped text is reported once on stderr.
 void WriteLog(const char* text);
 
+// A line the person running the program must see: to the log and to stderr.
+void WriteNotice(const std::string& line);
+
 // printf-style convenience over WriteLog for the formatted log lines.
 void WriteLogF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
