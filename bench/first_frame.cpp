@@ -37,7 +37,8 @@ void RunEmptyFrames(long frames) {
     }
     std::sort(times.begin(), times.end());
     std::printf("first_frame: %ld empty frames, median %.3f ms, 99th percentile %.3f ms\n", frames,
-                times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 99 / 100)]);
+                times[times.size() / 2],
+                times[std::min(times.size() - 1, times.size() * 99 / 100)]);
 }
 
 }  // namespace

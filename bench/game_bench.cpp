@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Run {
     std::string output;
-    double marker_ms = -1.0;   // spawn to the arrival of the marker line
-    long peak_kb = 0;          // the child's peak resident memory
+    double marker_ms = -1.0;  // spawn to the arrival of the marker line
+    long peak_kb = 0;         // the child's peak resident memory
     bool ok = false;
 };
 
@@ -105,7 +105,8 @@ bool CompareFrames(long long frames, int runs) {
     const std::string count = std::to_string(frames);
     std::vector<double> game_median, game_p99, empty_median, empty_p99, fps, peak_mb;
     for (int i = 0; i < runs; ++i) {
-        const Run game = Spawn({"./vexolids", "--demo", "--seed", "1", "--frames", count, "--uncapped"}, "vexolids:");
+        const Run game = Spawn(
+            {"./vexolids", "--demo", "--seed", "1", "--frames", count, "--uncapped"}, "vexolids:");
         long long shown = 0;
         double f = 0, median = 0, p99 = 0;
         if (!game.ok || std::sscanf(game.output.c_str() + game.output.find("vexolids:"),
@@ -118,13 +119,15 @@ bool CompareFrames(long long frames, int runs) {
         double e_median = 0, e_p99 = 0;
         const std::size_t at = empty.output.find("first_frame:");
         if (!empty.ok || at == std::string::npos ||
-            std::sscanf(empty.output.c_str() + at, "first_frame: %*d empty frames, median %lf ms, 99th percentile %lf ms",
+            std::sscanf(empty.output.c_str() + at,
+                        "first_frame: %*d empty frames, median %lf ms, 99th percentile %lf ms",
                         &e_median, &e_p99) != 2) {
             return Fail("bench_first_frame", empty);
         }
-        std::printf("run %d: game %.1f fps, median %.3f ms, p99 %.3f ms, peak memory %.1f MB; "
-                    "empty frame median %.3f ms, p99 %.3f ms\n",
-                    i + 1, f, median, p99, game.peak_kb / 1024.0, e_median, e_p99);
+        std::printf(
+            "run %d: game %.1f fps, median %.3f ms, p99 %.3f ms, peak memory %.1f MB; "
+            "empty frame median %.3f ms, p99 %.3f ms\n",
+            i + 1, f, median, p99, game.peak_kb / 1024.0, e_median, e_p99);
         std::fflush(stdout);
         fps.push_back(f);
         game_median.push_back(median);
@@ -134,11 +137,15 @@ bool CompareFrames(long long frames, int runs) {
         peak_mb.push_back(game.peak_kb / 1024.0);
     }
     const double gm = Median(game_median), g99 = Median(game_p99), em = Median(empty_median);
-    std::printf("frames (median of %d alternating runs, %lld uncapped frames each): game %.1f fps, median %.3f ms, "
-                "p99 %.3f ms; empty frame median %.3f ms, p99 %.3f ms\n",
-                runs, frames, Median(fps), gm, g99, em, Median(empty_p99));
-    std::printf("game median / empty median %.2f, game p99 / game median %.2f, game peak memory %.1f MB (largest)\n",
-                gm / em, g99 / gm, *std::max_element(peak_mb.begin(), peak_mb.end()));
+    std::printf(
+        "frames (median of %d alternating runs, %lld uncapped frames each): game %.1f fps, median "
+        "%.3f ms, "
+        "p99 %.3f ms; empty frame median %.3f ms, p99 %.3f ms\n",
+        runs, frames, Median(fps), gm, g99, em, Median(empty_p99));
+    std::printf(
+        "game median / empty median %.2f, game p99 / game median %.2f, game peak memory %.1f MB "
+        "(largest)\n",
+        gm / em, g99 / gm, *std::max_element(peak_mb.begin(), peak_mb.end()));
     return true;
 }
 
@@ -154,9 +161,10 @@ bool CompareStartUp(int runs) {
         bare_ms.push_back(bare.marker_ms);
     }
     const double g = Median(game_ms), b = Median(bare_ms);
-    std::printf("start-up, spawn to first frame (median of %d alternating runs): game %.1f ms, "
-                "smallest runtime program %.1f ms, ratio %.2f\n",
-                runs, g, b, g / b);
+    std::printf(
+        "start-up, spawn to first frame (median of %d alternating runs): game %.1f ms, "
+        "smallest runtime program %.1f ms, ratio %.2f\n",
+        runs, g, b, g / b);
     return true;
 }
 
@@ -170,7 +178,8 @@ int main(int argc, char** argv) {
     if (frames < 2 || runs < 1 || startup_runs < 1 || !fs::exists(folder / "vexolids") ||
         !fs::exists(folder / "Media") || !fs::exists(folder / "bench_first_frame")) {
         std::fprintf(stderr,
-                     "game_bench: needs frames >= 2, runs >= 1, start-up runs >= 1, and vexolids with Media and "
+                     "game_bench: needs frames >= 2, runs >= 1, start-up runs >= 1, and vexolids "
+                     "with Media and "
                      "bench_first_frame in %s\n",
                      folder.c_str());
         return 1;

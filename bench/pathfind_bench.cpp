@@ -68,8 +68,12 @@ void BM_FindGridPath(benchmark::State& state) {
     state.counters["nodes_created"] = planner.NodesUsed();
 }
 BENCHMARK(BM_FindGridPath)
-    ->Args({256, 0})->Args({256, 50})->Args({256, 100})
-    ->Args({1000, 0})->Args({1000, 50})->Args({1000, 100})
+    ->Args({256, 0})
+    ->Args({256, 50})
+    ->Args({256, 100})
+    ->Args({1000, 0})
+    ->Args({1000, 50})
+    ->Args({1000, 100})
     ->Unit(benchmark::kMillisecond);
 
 // The 256 x 256 search at weight 0.5 with other closed-set sizes: 0 is

@@ -56,7 +56,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
 // The replacements above allocate with malloc, so free is the matching release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -84,7 +86,7 @@ bool LoadShip() {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             unsigned char* p = image.Row(y) + x * 4;
-            const int half_width = y < 4 ? 0 : (y - 2) / 2;   // widens toward the tail
+            const int half_width = y < 4 ? 0 : (y - 2) / 2;  // widens toward the tail
             const bool hull = y >= 2 && y < 28 && std::abs(2 * x - 31) <= 2 * half_width + 1;
             const bool wing = y >= 18 && y < 26 && std::abs(2 * x - 31) <= 29;
             const bool engine = y >= 28 && y < 31 && std::abs(2 * x - 31) <= 5;
@@ -156,7 +158,8 @@ std::vector<Mover> MakeMovers(int n) {
     std::vector<Mover> movers(n);
     for (int i = 0; i < n; ++i) {
         movers[i] = {static_cast<double>((i * 7919) % (kScreenW - 32)),
-                     static_cast<double>((i * 104729) % (kScreenH - 32)), 1.0 + (i % 7) * 0.5, 0.5 + (i % 5) * 0.75};
+                     static_cast<double>((i * 104729) % (kScreenH - 32)), 1.0 + (i % 7) * 0.5,
+                     0.5 + (i % 5) * 0.75};
     }
     return movers;
 }
@@ -169,7 +172,8 @@ void DrawPlainFan(GLuint texture, float u, float v, int x, int y) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    const float quad[16] = {fx + 32, fy, u, v, fx, fy, 0, v, fx, fy + 32, 0, 0, fx + 32, fy + 32, u, 0};
+    const float quad[16] = {fx + 32, fy,      u, v, fx,      fy,      0, v,
+                            fx,      fy + 32, 0, 0, fx + 32, fy + 32, u, 0};
     glVertexPointer(2, GL_FLOAT, 16, quad);
     glTexCoordPointer(2, GL_FLOAT, 16, quad + 2);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -247,7 +251,7 @@ double ProcessCpuMs() {
 // short warm-up.
 template <typename Frame>
 Result Measure(Frame frame) {
-    for (int i = 0; i < 5; ++i) frame();   // warm-up: caches, texture residency
+    for (int i = 0; i < 5; ++i) frame();  // warm-up: caches, texture residency
     std::vector<double> times;
     times.reserve(100000);
     long allocations = 0;
@@ -255,7 +259,8 @@ Result Measure(Frame frame) {
     const auto start = Clock::now();
     const double cpu_start = ProcessCpuMs();
     auto last = start;
-    while (std::chrono::duration<double>(last - start).count() < g_seconds_per_case || times.size() < 10) {
+    while (std::chrono::duration<double>(last - start).count() < g_seconds_per_case ||
+           times.size() < 10) {
         const long before = g_allocations.load();
         frame();
         allocations += g_allocations.load() - before;
@@ -268,14 +273,19 @@ Result Measure(Frame frame) {
     const int frames = static_cast<int>(times.size());
     std::sort(times.begin(), times.end());
     const auto p99 = static_cast<std::size_t>(std::ceil(0.99 * frames)) - 1;
-    return Result{frames, frames / total_s, times[frames / 2], times[std::min<std::size_t>(p99, frames - 1)],
-                  cpu_ms / frames, static_cast<double>(allocations) / frames};
+    return Result{frames,
+                  frames / total_s,
+                  times[frames / 2],
+                  times[std::min<std::size_t>(p99, frames - 1)],
+                  cpu_ms / frames,
+                  static_cast<double>(allocations) / frames};
 }
 
 void Print(const char* label, const Result& r) {
-    std::printf("%-30s %6d frames  %8.2f fps  median %8.2f ms  p99 %8.2f ms  cpu %8.2f ms/frame  "
-                "allocations/frame %.2f\n",
-                label, r.frames, r.fps, r.median_ms, r.p99_ms, r.cpu_ms_per_frame, r.allocations_per_frame);
+    std::printf(
+        "%-30s %6d frames  %8.2f fps  median %8.2f ms  p99 %8.2f ms  cpu %8.2f ms/frame  "
+        "allocations/frame %.2f\n",
+        label, r.frames, r.fps, r.median_ms, r.p99_ms, r.cpu_ms_per_frame, r.allocations_per_frame);
     std::fflush(stdout);
 }
 
@@ -283,7 +293,8 @@ void Print(const char* label, const Result& r) {
 // of each path is its frames over its time in both rounds.
 void RunCommonWorkload() {
     const TextureSlot& ship = g_device->textures.slots[kShipSlot];
-    std::printf("common workload: 32 x 32 ship, alpha blending, nearest filtering, cleared every frame\n");
+    std::printf(
+        "common workload: 32 x 32 ship, alpha blending, nearest filtering, cleared every frame\n");
     char label[64];
     std::vector<float> vertices;
     for (int n : {1000, 10000, 50000}) {
@@ -301,7 +312,8 @@ void RunCommonWorkload() {
             std::snprintf(label, sizeof label, "runtime N=%d", n);
             Print(label, runtime);
             SetUpPlainGl(ship.texture);
-            const Result plain = Measure([&] { PlainGlFrame(ships, vertices, ship.u_max, ship.v_max); });
+            const Result plain =
+                Measure([&] { PlainGlFrame(ships, vertices, ship.u_max, ship.v_max); });
             TearDownPlainGl();
             std::snprintf(label, sizeof label, "plain GL batch N=%d", n);
             Print(label, plain);
@@ -316,10 +328,11 @@ void RunCommonWorkload() {
         const double plain_fps = frames[1] / seconds[1];
         const double runtime_cpu = cpu[0] / frames[0];
         const double plain_cpu = cpu[1] / frames[1];
-        std::printf("N=%-6d runtime %8.2f fps  baseline %8.2f fps  runtime/baseline %.3f   "
-                    "cpu per frame: runtime %.2f ms  baseline %.2f ms  baseline/runtime %.3f\n",
-                    n, runtime_fps, plain_fps, runtime_fps / plain_fps, runtime_cpu, plain_cpu,
-                    plain_cpu / runtime_cpu);
+        std::printf(
+            "N=%-6d runtime %8.2f fps  baseline %8.2f fps  runtime/baseline %.3f   "
+            "cpu per frame: runtime %.2f ms  baseline %.2f ms  baseline/runtime %.3f\n",
+            n, runtime_fps, plain_fps, runtime_fps / plain_fps, runtime_cpu, plain_cpu,
+            plain_cpu / runtime_cpu);
         std::fflush(stdout);
     }
 }
@@ -348,7 +361,8 @@ void RunOlderCases() {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             for (Mover& m : movers) {
                 Move(m);
-                DrawPlainFan(disc.texture, disc.u_max, disc.v_max, static_cast<int>(m.x), static_cast<int>(m.y));
+                DrawPlainFan(disc.texture, disc.u_max, disc.v_max, static_cast<int>(m.x),
+                             static_cast<int>(m.y));
             }
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisableClientState(GL_VERTEX_ARRAY);
@@ -408,8 +422,8 @@ int main(int argc, char** argv) {
     InstallBuiltinFont(0);
     UseFont(0, 1.0);
 
-    std::printf("spritemark: %d x %d window, vsync off, no frame cap, %.1f s per case\n", kScreenW, kScreenH,
-                g_seconds_per_case);
+    std::printf("spritemark: %d x %d window, vsync off, no frame cap, %.1f s per case\n", kScreenW,
+                kScreenH, g_seconds_per_case);
     RunCommonWorkload();
     if (all) RunOlderCases();
 

@@ -20,7 +20,8 @@ namespace {
 using namespace tessary;
 
 // Each script byte picks an operation (low nibble) and an argument (high nibble).
-void RunScript(unsigned ch, std::int64_t size, const std::uint8_t* script, std::size_t length, bool disk) {
+void RunScript(unsigned ch, std::int64_t size, const std::uint8_t* script, std::size_t length,
+               bool disk) {
     for (std::size_t i = 0; i < length; ++i) {
         const int op = script[i] & 15;
         const int arg = script[i] >> 4;
@@ -31,26 +32,59 @@ void RunScript(unsigned ch, std::int64_t size, const std::uint8_t* script, std::
         int whole = 0;
         double real = 0;
         switch (op) {
-            case 0: SeekChannel(ch, arg - 4, 0); break;
-            case 1: SeekChannel(ch, -arg, -1); break;
-            case 2: SeekChannel(ch, arg - 8, 1); break;
-            case 3: if (left > 0) ReadLine(ch, text); break;
-            case 4: if (left > 0) ReadLineInt(ch, whole); break;
-            case 5: if (left > 0) ReadLineReal(ch, real); break;
-            case 6: if (can_read(arg * 37)) ReadText(ch, text, arg * 37); break;
-            case 7: if (can_read(4)) ReadFloat32(ch, real); break;
-            case 8: if (can_read(8)) ReadFloat64(ch, real); break;
-            case 9: if (can_read(4)) ReadInt32(ch, whole); break;
-            case 10: if (can_read(4)) ReadUInt32(ch, whole); break;
-            case 11: if (can_read(2)) ReadInt16(ch, whole); break;
-            case 12: if (can_read(2)) ReadUInt16(ch, whole); break;
-            case 13: if (can_read(1)) ReadInt8(ch, whole); break;
-            case 14: if (can_read(1)) ReadUInt8(ch, whole); break;
-            default: ChannelAtEnd(ch); break;
+            case 0:
+                SeekChannel(ch, arg - 4, 0);
+                break;
+            case 1:
+                SeekChannel(ch, -arg, -1);
+                break;
+            case 2:
+                SeekChannel(ch, arg - 8, 1);
+                break;
+            case 3:
+                if (left > 0) ReadLine(ch, text);
+                break;
+            case 4:
+                if (left > 0) ReadLineInt(ch, whole);
+                break;
+            case 5:
+                if (left > 0) ReadLineReal(ch, real);
+                break;
+            case 6:
+                if (can_read(arg * 37)) ReadText(ch, text, arg * 37);
+                break;
+            case 7:
+                if (can_read(4)) ReadFloat32(ch, real);
+                break;
+            case 8:
+                if (can_read(8)) ReadFloat64(ch, real);
+                break;
+            case 9:
+                if (can_read(4)) ReadInt32(ch, whole);
+                break;
+            case 10:
+                if (can_read(4)) ReadUInt32(ch, whole);
+                break;
+            case 11:
+                if (can_read(2)) ReadInt16(ch, whole);
+                break;
+            case 12:
+                if (can_read(2)) ReadUInt16(ch, whole);
+                break;
+            case 13:
+                if (can_read(1)) ReadInt8(ch, whole);
+                break;
+            case 14:
+                if (can_read(1)) ReadUInt8(ch, whole);
+                break;
+            default:
+                ChannelAtEnd(ch);
+                break;
         }
         // Touch what a read produced so a short or stale buffer shows up.
         unsigned sum = 0;
-        for (std::uint32_t k = 0; k < text.Length(); ++k) sum += static_cast<unsigned char>(text[k]);
+        for (std::uint32_t k = 0; k < text.Length(); ++k)
+            sum += static_cast<unsigned char>(text[k]);
         static_cast<void>(sum);
     }
 }
@@ -65,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t file_size = size - 1 - script_length;
 
     const RtString memory = MakeMemoryFile(file, file_size);
-    if (OpenChannel(0, memory, ModeRead) == 1) RunScript(0, static_cast<std::int64_t>(file_size), script, script_length, false);
+    if (OpenChannel(0, memory, ModeRead) == 1)
+        RunScript(0, static_cast<std::int64_t>(file_size), script, script_length, false);
     CloseChannel(0);
     ReleaseMemoryFile(memory);
 
@@ -73,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
         std::fwrite(file, 1, file_size, out);
         std::fclose(out);
-        if (OpenChannel(1, RtString(path.c_str()), ModeRead) == 1) RunScript(1, static_cast<std::int64_t>(file_size), script, script_length, true);
+        if (OpenChannel(1, RtString(path.c_str()), ModeRead) == 1)
+            RunScript(1, static_cast<std::int64_t>(file_size), script, script_length, true);
         CloseChannel(1);
     }
     return 0;

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < wav.sample_bytes; ++i) {
         sum += wav.samples[i];
     }
-    tessary::AudioClip* clip = tessary::CreateAudioClip(g_device, wav.format, wav.samples, wav.sample_bytes);
+    tessary::AudioClip* clip =
+        tessary::CreateAudioClip(g_device, wav.format, wav.samples, wav.sample_bytes);
     tessary::DestroyAudioClip(clip);
     return static_cast<int>(sum & 0);
 }

@@ -72,7 +72,9 @@ public:
     bool SetMouseExclusive(platform::WindowHandle window, bool exclusive) override {
         return inner_.SetMouseExclusive(window, exclusive);
     }
-    bool AcquireMouse(platform::WindowHandle window) override { return inner_.AcquireMouse(window); }
+    bool AcquireMouse(platform::WindowHandle window) override {
+        return inner_.AcquireMouse(window);
+    }
     void UnacquireMouse() override { inner_.UnacquireMouse(); }
     bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
         return inner_.ReadMouseDevice(dx, dy, buttons);
@@ -85,7 +87,9 @@ public:
     platform::JoystickHandle OpenJoystick(int device_index) override {
         return inner_.OpenJoystick(device_index);
     }
-    void CloseJoystick(platform::JoystickHandle joystick) override { inner_.CloseJoystick(joystick); }
+    void CloseJoystick(platform::JoystickHandle joystick) override {
+        inner_.CloseJoystick(joystick);
+    }
     const char* JoystickDeviceName(platform::JoystickHandle joystick) override {
         return inner_.JoystickDeviceName(joystick);
     }
@@ -144,7 +148,8 @@ int TargetEnemy() {
     int best = -1;
     for (int i = 0; i <= enemies.Extent(0) - 1; ++i) {
         const auto& e = enemies.At(i);
-        if (e.y < 0 || e.y > player.y - 2 * kShipHalf || e.x > GameState.screen_width - 2 * kShipHalf) {
+        if (e.y < 0 || e.y > player.y - 2 * kShipHalf ||
+            e.x > GameState.screen_width - 2 * kShipHalf) {
             continue;
         }
         if (best < 0 || e.y > enemies.At(best).y) best = i;

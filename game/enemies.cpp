@@ -81,9 +81,7 @@ void SpawnEnemyMissile(double x, double y, double speed) {
     enemy_missiles.PushBack(m);
 }
 
-void DrawEnemyMissile(const EnemyMissileClass& m) {
-    DrawSlotImage(kEnemyMissileSprite, m.x, m.y);
-}
+void DrawEnemyMissile(const EnemyMissileClass& m) { DrawSlotImage(kEnemyMissileSprite, m.x, m.y); }
 
 bool MoveEnemyMissile(EnemyMissileClass& m) {
     if (m.y > kEnemyMissileLimitY) return true;

@@ -94,7 +94,8 @@ void ChooseHighScoreFile() {
 void ReadHighScore() {
     GameState.hiscore = 0;
     if (GameState.hiscore_file.Empty()) {
-        WriteLog("no folder for the high-score file (HOME is not set); the best score is not kept\n");
+        WriteLog(
+            "no folder for the high-score file (HOME is not set); the best score is not kept\n");
         return;
     }
     if (ReadScoreFrom(GameState.hiscore_file)) return;

@@ -166,8 +166,7 @@ bool ParseOptionText(const char* command_line, GameOptions& options, std::string
         } else {
             const bool known = word == "--seed" || word == "--joystick" || word == "--frames" ||
                                word == "--screenshot";
-            error = known ? "option " + word + " needs a valid value"
-                          : "unknown option " + word;
+            error = known ? "option " + word + " needs a valid value" : "unknown option " + word;
             return false;
         }
     }
@@ -179,7 +178,8 @@ void ParseGameOptions(const RtString& command_line) {
     std::string error;
     if (!ParseOptionText(command_line.c_str(), options, error)) {
         // A usage error, before the runtime has started: nothing to shut down.
-        std::fprintf(stderr, "vexolids: %s\nTry 'vexolids --help' for the options.\n", error.c_str());
+        std::fprintf(stderr, "vexolids: %s\nTry 'vexolids --help' for the options.\n",
+                     error.c_str());
         std::exit(kUsageErrorStatus);
     }
     if (options.help || options.version) {
@@ -206,7 +206,8 @@ void SetCurrentOptions(const GameOptions& options) {
     g_first_frame_ms = -1.0;
     g_frame_ms.clear();
     if (options.frames > 0) {
-        g_frame_ms.reserve(static_cast<std::size_t>(std::min<std::int64_t>(options.frames, 1 << 22)));
+        g_frame_ms.reserve(
+            static_cast<std::size_t>(std::min<std::int64_t>(options.frames, 1 << 22)));
     }
 }
 

@@ -16,7 +16,7 @@ struct GameOptions {
     bool uncapped = false;
     bool seed_given = false;
     int seed = 0;
-    int joystick = 1;  // the second joystick attached, counted from 0
+    int joystick = 1;         // the second joystick attached, counted from 0
     std::int64_t frames = 0;  // 0: no limit
     std::string screenshot;
 };

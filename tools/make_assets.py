@@ -2,7 +2,7 @@
 """Generates every asset of the game into Media/: four sprites, three bitmap
 fonts, four sound effects and the music; and the desktop icons into
 packaging/icons/. Needs python3-pil, sox, lame and
-espeak-ng (scripts/install-deps --tools); the generated files are committed,
+espeak-ng (scripts/install-deps tools); the generated files are committed,
 so playing the game needs none of them.
 
 Usage: tools/make_assets.py [media folder [icon folder]]

@@ -45,7 +45,8 @@ bool ReadAll(const fs::path& path, std::vector<unsigned char>& out) {
 
 bool WriteAll(const fs::path& path, const std::vector<unsigned char>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     out.close();
     return static_cast<bool>(out);
 }
@@ -75,7 +76,13 @@ std::uint64_t LoadLE(const std::vector<unsigned char>& bytes, std::size_t at, st
 // Where a little-endian ELF program's own contents end: the furthest of its
 // segments' file bytes and its section header table. 0 for anything else.
 std::uint64_t ElfEnd(const std::vector<unsigned char>& bytes) {
-    if (bytes.size() < 64 || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0 || bytes[5] != 1) return 0;
+    if (bytes.size() < 64 ||
+        std::memcmp(bytes.data(),
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        bytes[5] != 1)
+        return 0;
     const bool wide = bytes[4] == 2;
     const std::size_t word = wide ? 8 : 4;
     const std::uint64_t ph_offset = LoadLE(bytes, wide ? 0x20 : 0x1C, word);
@@ -109,7 +116,8 @@ ByteSource SourceOver(const std::vector<unsigned char>& bytes) {
 
 bool ReadEntries(const ByteSource& source, std::vector<Entry>& entries) {
     std::int64_t directory_start = 0;
-    if (tessary::archive::ReadTrailer(source, directory_start) != tessary::archive::TrailerStatus::kValid)
+    if (tessary::archive::ReadTrailer(source, directory_start) !=
+        tessary::archive::TrailerStatus::kValid)
         return false;
     return tessary::archive::WalkDirectory(source, directory_start, [&](const Entry& entry) {
         entries.push_back(entry);
@@ -119,7 +127,9 @@ bool ReadEntries(const ByteSource& source, std::vector<Entry>& entries) {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               auto fold = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return fold(x) == fold(y);
            });
 }
@@ -145,8 +155,9 @@ bool CollectInputs(char** args, int count, std::vector<tessary::archive::PackInp
         tessary::archive::PackInput input;
         input.name = file.filename().string();
         std::string folded = input.name;
-        std::transform(folded.begin(), folded.end(), folded.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
         if (!seen.insert(folded).second) {
             std::fprintf(stderr, "tessary-pack: two files are named %s\n", input.name.c_str());
             return false;
@@ -166,13 +177,14 @@ int Append(const fs::path& program, char** args, int count) {
     if (target.empty() || !ReadAll(target, carrier)) return Fail("cannot read " + program.string());
     const std::int64_t start = tessary::archive::ArchiveStart(SourceOver(carrier));
     if (start < 0)
-        return Fail(program.string() + " ends in an archive this tool did not lay out; "
+        return Fail(program.string() +
+                    " ends in an archive this tool did not lay out; "
                     "removing it could cut into the program, so it is left unchanged");
     const std::uint64_t code_end = ElfEnd(carrier);
     if (static_cast<std::uint64_t>(start) < code_end)
-        return Fail(program.string() + " ends in an archive that claims to start at byte " + std::to_string(start) +
-                    ", inside the program's own code (which ends at byte " + std::to_string(code_end) +
-                    "); it is left unchanged");
+        return Fail(program.string() + " ends in an archive that claims to start at byte " +
+                    std::to_string(start) + ", inside the program's own code (which ends at byte " +
+                    std::to_string(code_end) + "); it is left unchanged");
     carrier.resize(static_cast<std::size_t>(start));
     std::vector<tessary::archive::PackInput> inputs;
     if (!CollectInputs(args, count, inputs)) return 1;
@@ -192,7 +204,8 @@ int List(const fs::path& program) {
     std::vector<Entry> entries;
     if (!ReadEntries(source, entries)) return Fail(program.string() + " carries no valid archive");
     for (const Entry& entry : entries)
-        std::printf("%s\t%lld\t%lld\n", entry.name.c_str(), static_cast<long long>(entry.stored_size - 4),
+        std::printf("%s\t%lld\t%lld\n", entry.name.c_str(),
+                    static_cast<long long>(entry.stored_size - 4),
                     static_cast<long long>(tessary::archive::UnpackedSize(source, entry)));
     return 0;
 }
@@ -206,8 +219,10 @@ int Extract(const fs::path& program, const std::string& name, const fs::path& ou
     for (const Entry& entry : entries) {
         if (!SameNameIgnoringCase(entry.name, name)) continue;
         const std::int64_t size = tessary::archive::UnpackedSize(source, entry);
-        std::vector<unsigned char> data(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)) + 1);
-        if (size < 0 || !tessary::archive::UnpackEntry(source, entry, data.data(), static_cast<std::size_t>(size)))
+        std::vector<unsigned char> data(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)) +
+                                        1);
+        if (size < 0 || !tessary::archive::UnpackEntry(source, entry, data.data(),
+                                                       static_cast<std::size_t>(size)))
             return Fail("entry " + name + " is damaged");
         data.resize(static_cast<std::size_t>(size));
         if (!WriteAll(out, data)) return Fail("cannot write " + out.string());

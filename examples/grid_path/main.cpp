@@ -62,8 +62,8 @@ int GameMain() {
         // 0 cells: the goal is a wall or cut off.
         const int cells = FindGridPath(grid, path, 0.5, 0, 0, goal_x, goal_y);
         for (int i = 0; i < cells; ++i) {
-            FillRectangle(path.At(i, 0) * kCell + 4, path.At(i, 1) * kCell + 4, kCell - 9, kCell - 9,
-                          0x20E0FF);
+            FillRectangle(path.At(i, 0) * kCell + 4, path.At(i, 1) * kCell + 4, kCell - 9,
+                          kCell - 9, 0x20E0FF);
         }
         ShowFrame();
     }

@@ -120,9 +120,7 @@ void StopMusic() {
     CloseCurrentPiece();
 }
 
-void ShutdownMusic() {
-    StopMusic();
-}
+void ShutdownMusic() { StopMusic(); }
 
 void SetMusicLevel(double volume) {
     if (volume == g_music.volume_cache) {
@@ -142,7 +140,8 @@ bool IsMusicActive() {
         return true;
     }
     // A silent piece is at its end from the start.
-    return g_music.window != nullptr && MusicPositionMs(g_music.window) < MusicEndMs(g_music.window);
+    return g_music.window != nullptr &&
+           MusicPositionMs(g_music.window) < MusicEndMs(g_music.window);
 }
 
 void SetMusicPaused(int pause) {

@@ -131,7 +131,8 @@ bool CreateSoundDevice() {
     system->caps = QueryAudioDevice(system->device);
     if (system->device == nullptr) {
         // Said once, here: the loads that follow fail quietly.
-        WriteNotice("sound: no audio device (" + (failure.empty() ? std::string("no reason given") : failure) +
+        WriteNotice("sound: no audio device (" +
+                    (failure.empty() ? std::string("no reason given") : failure) +
                     "); playing without sound\n");
     }
     return system->device != nullptr;

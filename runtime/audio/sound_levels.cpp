@@ -40,8 +40,10 @@ int MixerVolumeFromHundredthsDb(int hundredths_db) {
 }
 
 void PanGainsFromHundredths(int pan, int* left_gain, int* right_gain) {
-    *left_gain = static_cast<int>(std::lround(GainOfHundredthsDb(-std::max(pan, 0)) * kMixerFullGain));
-    *right_gain = static_cast<int>(std::lround(GainOfHundredthsDb(std::min(pan, 0)) * kMixerFullGain));
+    *left_gain =
+        static_cast<int>(std::lround(GainOfHundredthsDb(-std::max(pan, 0)) * kMixerFullGain));
+    *right_gain =
+        static_cast<int>(std::lround(GainOfHundredthsDb(std::min(pan, 0)) * kMixerFullGain));
 }
 
 int MusicLevelToPlayerVolume(double level) {
@@ -52,7 +54,8 @@ int MusicLevelToPlayerVolume(double level) {
 }
 
 int MixerVolumeFromPlayerVolume(int player_volume) {
-    return static_cast<int>(std::lround(std::clamp(player_volume, 0, 1000) * kMixerFullVolume / 1000.0));
+    return static_cast<int>(
+        std::lround(std::clamp(player_volume, 0, 1000) * kMixerFullVolume / 1000.0));
 }
 
 }  // namespace tessary

@@ -110,7 +110,8 @@ bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out) {
     // A file with no channels stays at 0 and is refused below.
     format.channels = file_channels > 1 ? 2 : file_channels;
     const std::uint32_t rate = Read32(fmt + 4);
-    format.sample_rate = rate > static_cast<std::uint32_t>(kMaxSampleRate) ? 0 : static_cast<int>(rate);
+    format.sample_rate =
+        rate > static_cast<std::uint32_t>(kMaxSampleRate) ? 0 : static_cast<int>(rate);
     format.block_align = Read16(fmt + 12);
     format.bits_per_sample = Read16(fmt + 14);
     if (!PlayableFormat(format)) {

@@ -12,13 +12,17 @@ namespace tessary {
 FileAccess CheckFileRead(const RtString& path, RtString& reason) {
     reason = "";
     if (IsMemoryFileName(path.c_str())) {
-        return FindMemoryFile(path.c_str()) != nullptr ? FileAccess::kReadable : FileAccess::kMissing;
+        return FindMemoryFile(path.c_str()) != nullptr ? FileAccess::kReadable
+                                                       : FileAccess::kMissing;
     }
     std::string why;
     switch (platform::CheckReadAccess(PlatformPath(path.c_str()), why)) {
-        case platform::ReadAccess::kReadable: return FileAccess::kReadable;
-        case platform::ReadAccess::kMissing: return FileAccess::kMissing;
-        case platform::ReadAccess::kRefused: break;
+        case platform::ReadAccess::kReadable:
+            return FileAccess::kReadable;
+        case platform::ReadAccess::kMissing:
+            return FileAccess::kMissing;
+        case platform::ReadAccess::kRefused:
+            break;
     }
     reason = why.c_str();
     return FileAccess::kRefused;

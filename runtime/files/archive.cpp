@@ -15,13 +15,13 @@
 namespace tessary {
 
 struct CarrierIndex {
-    platform::FileVersion version;      // a disk carrier as indexed
-    MemoryBlockRef block;               // a memory carrier (its bytes never change), held
-                                        // so its address cannot name another block
+    platform::FileVersion version;  // a disk carrier as indexed
+    MemoryBlockRef block;           // a memory carrier (its bytes never change), held
+                                    // so its address cannot name another block
     archive::TrailerStatus status = archive::TrailerStatus::kUnreadable;
     std::vector<archive::Entry> entries;
     std::unordered_map<std::string, std::size_t> first_by_name;  // folded name -> entry
-    std::vector<bool> damaged;          // entries whose data failed to unpack
+    std::vector<bool> damaged;  // entries whose data failed to unpack
 };
 
 namespace {
@@ -49,7 +49,8 @@ public:
             if (!block_) return;
             source_.size = static_cast<std::int64_t>(block_->size);
             source_.read = [this](std::int64_t offset, void* buffer, std::size_t n) {
-                if (offset < 0 || offset > source_.size || static_cast<std::int64_t>(n) > source_.size - offset)
+                if (offset < 0 || offset > source_.size ||
+                    static_cast<std::int64_t>(n) > source_.size - offset)
                     return false;
                 std::memcpy(buffer, block_->bytes.get() + offset, n);
                 return true;
@@ -75,7 +76,8 @@ public:
     bool Matches(const CarrierIndex& index) const {
         if (block_) return index.block == block_;
         platform::FileVersion version;
-        return index.block == nullptr && platform::VersionOf(file_, version) && version == index.version;
+        return index.block == nullptr && platform::VersionOf(file_, version) &&
+               version == index.version;
     }
     void Stamp(CarrierIndex& index) const {
         index.block = block_;
@@ -118,7 +120,8 @@ std::shared_ptr<MemoryBlock> Unpack(const Carrier& carrier, const archive::Entry
     const std::int64_t size = archive::UnpackedSize(carrier.source(), entry);
     if (size < 0) return nullptr;
     std::shared_ptr<MemoryBlock> block = NewBlockToFill(static_cast<std::size_t>(size));
-    if (!block || !archive::UnpackEntry(carrier.source(), entry, block->bytes.get(), block->size)) return nullptr;
+    if (!block || !archive::UnpackEntry(carrier.source(), entry, block->bytes.get(), block->size))
+        return nullptr;
     return block;
 }
 
@@ -153,7 +156,8 @@ bool ArchiveLookup(ArchiveReader& reader, const char* path, RtString& out, bool 
     ReleaseExtraction(reader);
     out = "";
     if (path == nullptr || path[0] == '\0' || std::strlen(path) >= kMaxPathBytes) return false;
-    if (IsMemoryFileName(path) || platform::TypeOfPath(PlatformPath(path)) == platform::PathType::kFile) {
+    if (IsMemoryFileName(path) ||
+        platform::TypeOfPath(PlatformPath(path)) == platform::PathType::kFile) {
         out = path;
         return true;
     }
@@ -170,10 +174,14 @@ bool ArchiveLookup(ArchiveReader& reader, const char* path, RtString& out, bool 
     if (!reader.index || !carrier.Matches(*reader.index)) reader.index = BuildIndex(carrier);
     CarrierIndex& index = *reader.index;
     switch (index.status) {
-        case archive::TrailerStatus::kValid: break;
-        case archive::TrailerStatus::kNoSignature: reader.enabled = 0; return false;
+        case archive::TrailerStatus::kValid:
+            break;
+        case archive::TrailerStatus::kNoSignature:
+            reader.enabled = 0;
+            return false;
         case archive::TrailerStatus::kUnreadable:
-        case archive::TrailerStatus::kCorrupt: return false;
+        case archive::TrailerStatus::kCorrupt:
+            return false;
     }
 
     const auto match = index.first_by_name.find(FoldAsciiCase(FinalComponent(path)));
@@ -211,7 +219,8 @@ void SetupReaders(const char* loading_path, const char* extracting_path) {
         reader->temp_path.clear();
         reader->index.reset();
         reader->enabled = 1;
-        if (carrier != nullptr && std::strlen(carrier) < kMaxPathBytes) reader->archive_path = carrier;
+        if (carrier != nullptr && std::strlen(carrier) < kMaxPathBytes)
+            reader->archive_path = carrier;
     };
     setup(g_loading_reader, loading_path);
     setup(g_extracting_reader, extracting_path);

@@ -17,11 +17,12 @@ namespace tessary {
 struct CarrierIndex;
 
 struct ArchiveReader {
-    std::uint8_t enabled = 1;           // 0 once the archive proved absent or invalid
-    std::string archive_path;           // file carrying the archive (may be a memory file); empty: none
-    std::string temp_path;              // file made by the last extraction to a file
+    std::uint8_t enabled = 1;  // 0 once the archive proved absent or invalid
+    std::string archive_path;  // file carrying the archive (may be a memory file); empty: none
+    std::string temp_path;     // file made by the last extraction to a file
     std::shared_ptr<MemoryBlock> buffer;  // block made by the last extraction to memory
-    std::shared_ptr<CarrierIndex> index;  // the carrier's directory, kept while the carrier is unchanged
+    std::shared_ptr<CarrierIndex>
+        index;  // the carrier's directory, kept while the carrier is unchanged
 };
 
 // Releases the reader's last extraction, then resolves `path`: true with `out`

@@ -60,7 +60,8 @@ public:
 
     bool Read(void* out, std::size_t n) {
         if (at_ < 0 || at_ > end_ || static_cast<std::int64_t>(n) > end_ - at_) return false;
-        if (at_ < window_start_ || at_ + static_cast<std::int64_t>(n) > window_start_ + static_cast<std::int64_t>(window_.size())) {
+        if (at_ < window_start_ || at_ + static_cast<std::int64_t>(n) >
+                                       window_start_ + static_cast<std::int64_t>(window_.size())) {
             const std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(
                 std::max<std::int64_t>(kWindow, static_cast<std::int64_t>(n)), end_ - at_));
             window_.resize(length);
@@ -88,9 +89,11 @@ private:
 
 TrailerStatus ReadTrailer(const ByteSource& source, std::int64_t& directory_start) {
     unsigned char trailer[kTrailerSize];
-    if (source.size < kTrailerSize || !source.read(source.size - kTrailerSize, trailer, sizeof trailer))
+    if (source.size < kTrailerSize ||
+        !source.read(source.size - kTrailerSize, trailer, sizeof trailer))
         return TrailerStatus::kUnreadable;
-    if (std::memcmp(trailer, kSignature, sizeof kSignature) != 0) return TrailerStatus::kNoSignature;
+    if (std::memcmp(trailer, kSignature, sizeof kSignature) != 0)
+        return TrailerStatus::kNoSignature;
     const std::int64_t start =
         AbsoluteOffset(static_cast<std::int32_t>(LoadLE32(trailer + 3)), source.size);
     if (start < 0 || start >= source.size - kTrailerSize) return TrailerStatus::kCorrupt;
@@ -108,7 +111,8 @@ bool WalkDirectory(const ByteSource& source, std::int64_t directory_start,
         Entry entry;
         entry.name.resize(length);
         unsigned char fields[8];
-        if (!cursor.Read(entry.name.data(), length) || !cursor.Read(fields, sizeof fields)) return false;
+        if (!cursor.Read(entry.name.data(), length) || !cursor.Read(fields, sizeof fields))
+            return false;
         entry.raw_data_offset = static_cast<std::int32_t>(LoadLE32(fields));
         entry.raw_stored_size = static_cast<std::int32_t>(LoadLE32(fields + 4));
         entry.data_offset = AbsoluteOffset(entry.raw_data_offset, source.size);
@@ -119,16 +123,20 @@ bool WalkDirectory(const ByteSource& source, std::int64_t directory_start,
 
 std::int64_t UnpackedSize(const ByteSource& source, const Entry& entry) {
     unsigned char field[4];
-    if (!StoredDataInRange(source, entry) || !source.read(entry.data_offset, field, sizeof field)) return -1;
+    if (!StoredDataInRange(source, entry) || !source.read(entry.data_offset, field, sizeof field))
+        return -1;
     const std::int64_t size = LoadLE32(field);
     const std::int64_t packed = entry.stored_size - 4;
-    return packed >= kEndMarkerBytes && size <= (packed - kEndMarkerBytes) * kMaxExpansion ? size : -1;
+    return packed >= kEndMarkerBytes && size <= (packed - kEndMarkerBytes) * kMaxExpansion ? size
+                                                                                           : -1;
 }
 
-bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out, std::size_t out_size) {
+bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out,
+                 std::size_t out_size) {
     if (!InitLzo() || !StoredDataInRange(source, entry)) return false;
     std::vector<unsigned char> packed(static_cast<std::size_t>(entry.stored_size - 4));
-    if (!packed.empty() && !source.read(entry.data_offset + 4, packed.data(), packed.size())) return false;
+    if (!packed.empty() && !source.read(entry.data_offset + 4, packed.data(), packed.size()))
+        return false;
     lzo_uint produced = out_size;
     const int result = lzo1x_decompress_safe(packed.data(), packed.size(), out, &produced, nullptr);
     return result == LZO_E_OK && produced == out_size;
@@ -166,7 +174,8 @@ bool BuildArchive(std::int64_t carrier_size, const std::vector<PackInput>& input
     std::vector<unsigned char> directory;
     std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
     for (const PackInput& input : inputs) {
-        if (input.name.empty() || input.name.size() > 255 || input.data.size() > UINT32_MAX) return false;
+        if (input.name.empty() || input.name.size() > 255 || input.data.size() > UINT32_MAX)
+            return false;
         std::vector<unsigned char> packed(input.data.size() + input.data.size() / 16 + 64 + 3);
         lzo_uint packed_size = packed.size();
         if (lzo1x_1_compress(input.data.data(), input.data.size(), packed.data(), &packed_size,
@@ -176,7 +185,8 @@ bool BuildArchive(std::int64_t carrier_size, const std::vector<PackInput>& input
         const std::int64_t stored_size = 4 + static_cast<std::int64_t>(packed_size);
         if (data_offset + stored_size > INT32_MAX) return false;
         StoreLE32(out, static_cast<std::uint32_t>(input.data.size()));
-        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
+        out.insert(out.end(), packed.begin(),
+                   packed.begin() + static_cast<std::ptrdiff_t>(packed_size));
         directory.push_back(static_cast<unsigned char>(input.name.size()));
         directory.insert(directory.end(), input.name.begin(), input.name.end());
         StoreLE32(directory, static_cast<std::uint32_t>(data_offset));
@@ -184,7 +194,8 @@ bool BuildArchive(std::int64_t carrier_size, const std::vector<PackInput>& input
     }
     directory.push_back(0);
     const std::int64_t directory_start = carrier_size + static_cast<std::int64_t>(out.size());
-    if (directory_start + static_cast<std::int64_t>(directory.size()) + kTrailerSize > INT32_MAX) return false;
+    if (directory_start + static_cast<std::int64_t>(directory.size()) + kTrailerSize > INT32_MAX)
+        return false;
     out.insert(out.end(), directory.begin(), directory.end());
     out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
     StoreLE32(out, static_cast<std::uint32_t>(directory_start));

@@ -34,7 +34,7 @@ struct Entry {
     std::string name;
     std::int32_t raw_data_offset = 0;  // as stored; low bytes name temporary files
     std::int32_t raw_stored_size = 0;
-    std::int64_t data_offset = 0;      // from the carrier's start, checked in range
+    std::int64_t data_offset = 0;  // from the carrier's start, checked in range
     std::int64_t stored_size = 0;
 };
 
@@ -49,7 +49,8 @@ bool WalkDirectory(const ByteSource& source, std::int64_t directory_start,
 // Unpacked size of an entry, or -1 when its stored data cannot hold it.
 std::int64_t UnpackedSize(const ByteSource& source, const Entry& entry);
 // Unpacks an entry into `out`, which must hold exactly UnpackedSize bytes.
-bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out, std::size_t out_size);
+bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out,
+                 std::size_t out_size);
 
 // Where an archive appended to the carrier begins (its first stored byte or its
 // directory); the carrier's size when it holds no readable archive. -1 when an

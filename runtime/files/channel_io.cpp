@@ -57,7 +57,8 @@ bool ScanDiskLine(RtFile& file, unsigned char* bytes, std::size_t& line, std::si
     return true;
 }
 
-bool ScanMemoryLine(const RtFile& file, unsigned char* bytes, std::size_t& line, std::size_t& consumed) {
+bool ScanMemoryLine(const RtFile& file, unsigned char* bytes, std::size_t& line,
+                    std::size_t& consumed) {
     if (file.position < 0 || file.position >= file.size) return false;
     const std::size_t available =
         static_cast<std::size_t>(std::min<std::int64_t>(kLineLimit, file.size - file.position));
@@ -76,7 +77,8 @@ bool ScanMemoryLine(const RtFile& file, unsigned char* bytes, std::size_t& line,
 
 void WriteText(unsigned ch, const RtString& text) {
     Channel* channel = CheckedChannel(ch);
-    if (channel != nullptr && !text.Empty()) channel_detail::WriteBytes(*channel, text.data(), text.Length());
+    if (channel != nullptr && !text.Empty())
+        channel_detail::WriteBytes(*channel, text.data(), text.Length());
 }
 
 void WriteLine(unsigned ch, const RtString& text) {
@@ -113,8 +115,10 @@ void ReadLine(unsigned ch, RtString& text) {
     unsigned char bytes[kLineLimit];
     std::size_t line = 0, consumed = 0;
     bool ok = false;
-    if (file.handle != platform::kNoFile) ok = ScanDiskLine(file, bytes, line, consumed);
-    else if (file.memory != nullptr) ok = ScanMemoryLine(file, bytes, line, consumed);
+    if (file.handle != platform::kNoFile)
+        ok = ScanDiskLine(file, bytes, line, consumed);
+    else if (file.memory != nullptr)
+        ok = ScanMemoryLine(file, bytes, line, consumed);
     if (!ok) {
         channel_detail::FailFileAccess();
         return;

@@ -13,8 +13,8 @@ namespace tessary::channel_detail {
 
 struct Channel {
     RtFile file;
-    MemoryBlockRef hold;       // keeps a memory file's block alive while it is read
-    std::string save_target;   // create mode: the file the temporary replaces at close
+    MemoryBlockRef hold;      // keeps a memory file's block alive while it is read
+    std::string save_target;  // create mode: the file the temporary replaces at close
     std::string save_temp;
     bool save_failed = false;  // a write, flush or sync failed: the close discards the save
 };

@@ -12,8 +12,8 @@
 
 namespace tessary {
 
-using channel_detail::Channel;
 using channel_detail::AddWrapping;
+using channel_detail::Channel;
 
 namespace {
 
@@ -87,14 +87,16 @@ int OpenForCreate(Channel& channel, const RtString& path) {
     // link stays and its target gets the new data. A file the user made read-only
     // is not replaced, and neither is a device, FIFO or socket.
     const std::string target = platform::FollowLinks(Absolute(PlatformPath(path.c_str())));
-    const platform::PathType type = target.empty() ? platform::PathType::kNone : platform::TypeOfPath(target);
+    const platform::PathType type =
+        target.empty() ? platform::PathType::kNone : platform::TypeOfPath(target);
     if (target.empty() || platform::IsReadOnlyFile(target) ||
         (type == platform::PathType::kFile && !platform::IsRegularFile(target))) {
         RaiseError(kErrNoFile);
         return 0;
     }
     // An empty directory in the way is removed now, as the save would replace it.
-    if (platform::TypeOfLink(target) == platform::PathType::kDirectory) DeletePath(RtString(target.c_str()));
+    if (platform::TypeOfLink(target) == platform::PathType::kDirectory)
+        DeletePath(RtString(target.c_str()));
     if (platform::TypeOfLink(target) != platform::PathType::kDirectory)
         channel.file.handle = platform::CreateFileBeside(target, channel.save_temp);
     if (channel.file.handle == platform::kNoFile) {
@@ -143,7 +145,8 @@ bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n) {
         if (platform::ReadFile(file.handle, buffer, n) == static_cast<std::int64_t>(n)) return true;
     } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
         // A memory file serves what remains, however little.
-        const std::int64_t count = std::min(static_cast<std::int64_t>(n), file.size - file.position);
+        const std::int64_t count =
+            std::min(static_cast<std::int64_t>(n), file.size - file.position);
         std::memcpy(buffer, file.memory + file.position, static_cast<std::size_t>(count));
         file.position += count;
         return true;
@@ -163,12 +166,14 @@ bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& 
             const std::size_t at = out.size();
             const std::size_t ask = std::min(kChunk, n - at);
             out.resize(at + ask);
-            whole = platform::ReadFile(file.handle, out.data() + at, ask) == static_cast<std::int64_t>(ask);
+            whole = platform::ReadFile(file.handle, out.data() + at, ask) ==
+                    static_cast<std::int64_t>(ask);
         }
         if (whole) return true;
     } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
-        const std::int64_t count = std::min(static_cast<std::int64_t>(std::min<std::size_t>(n, INT64_MAX)),
-                                            file.size - file.position);
+        const std::int64_t count =
+            std::min(static_cast<std::int64_t>(std::min<std::size_t>(n, INT64_MAX)),
+                     file.size - file.position);
         out.assign(file.memory + file.position, file.memory + file.position + count);
         file.position += count;
         return true;
@@ -239,9 +244,12 @@ void SeekChannel(unsigned ch, std::int64_t offset, int origin) {
     if (channel == nullptr) return;
     RtFile& file = channel->file;
     if (file.handle == platform::kNoFile && file.memory == nullptr) return;
-    if (origin < 0) file.position = AddWrapping(file.size, offset);
-    else if (origin > 0) file.position = AddWrapping(file.position, offset);
-    else file.position = offset;
+    if (origin < 0)
+        file.position = AddWrapping(file.size, offset);
+    else if (origin > 0)
+        file.position = AddWrapping(file.position, offset);
+    else
+        file.position = offset;
     // No file has a position before its start: such a seek stops at 0, so the
     // record and the platform file pointer always agree.
     if (file.position < 0) file.position = 0;

@@ -57,8 +57,10 @@ double ListDirectory(const RtString& pattern, RtArray<RtString>& names) {
     platform::ReadDirectory(PlatformPath(GetCurrentDir().c_str()), entries);
     std::vector<std::string> directories, files;
     for (const platform::DirectoryEntry& entry : entries) {
-        if (entry.is_directory) directories.push_back(entry.name);
-        else if (WildcardMatch(pattern.c_str(), entry.name.c_str())) files.push_back(entry.name);
+        if (entry.is_directory)
+            directories.push_back(entry.name);
+        else if (WildcardMatch(pattern.c_str(), entry.name.c_str()))
+            files.push_back(entry.name);
     }
     std::sort(directories.begin(), directories.end(), LessIgnoringCase);
     std::sort(files.begin(), files.end(), LessIgnoringCase);

@@ -34,8 +34,10 @@ struct CopySource {
         return file != platform::kNoFile && size >= 0;
     }
     bool Read(unsigned char* buffer, std::size_t n) {
-        if (block) std::copy_n(block->bytes.get() + offset, n, buffer);
-        else if (platform::ReadFile(file, buffer, n) != static_cast<std::int64_t>(n)) return false;
+        if (block)
+            std::copy_n(block->bytes.get() + offset, n, buffer);
+        else if (platform::ReadFile(file, buffer, n) != static_cast<std::int64_t>(n))
+            return false;
         offset += static_cast<std::int64_t>(n);
         return true;
     }
@@ -56,21 +58,23 @@ double SetCurrentDir(RtString& path) {
 
 RtString FileTimeText(const RtString& path) {
     ClearError();
-    std::tm when {};
-    if (IsMemoryFileName(path.c_str()) || !platform::LocalModificationTime(PlatformPath(path.c_str()), when)) {
+    std::tm when{};
+    if (IsMemoryFileName(path.c_str()) ||
+        !platform::LocalModificationTime(PlatformPath(path.c_str()), when)) {
         RaiseError(kErrNoFile);
         return RtString();
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", when.tm_year + 1900, when.tm_mon + 1,
-                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", when.tm_year + 1900,
+                  when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     return RtString(text);
 }
 
 std::int64_t FileSize(const RtString& path) {
     ClearError();
     if (IsMemoryFileName(path.c_str())) {
-        if (const MemoryBlockRef block = FindMemoryFile(path.c_str())) return static_cast<std::int64_t>(block->size);
+        if (const MemoryBlockRef block = FindMemoryFile(path.c_str()))
+            return static_cast<std::int64_t>(block->size);
         RaiseError(kErrNoFile);
         return 0;
     }
@@ -110,8 +114,10 @@ bool CopyFileTo(const RtString& source, const RtString& destination) {
     unsigned char chunk[kCopyChunk];
     bool ok = true;
     while (ok && from.offset < from.size) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunk, from.size - from.offset));
-        ok = from.Read(chunk, n) && platform::WriteFile(to, chunk, n) == static_cast<std::int64_t>(n);
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunk, from.size - from.offset));
+        ok = from.Read(chunk, n) &&
+             platform::WriteFile(to, chunk, n) == static_cast<std::int64_t>(n);
     }
     ok = platform::CloseFile(to) == 1 && ok;
     if (!ok) platform::DeleteFile(target);
@@ -128,7 +134,8 @@ RtString GetEnv(const RtString& name) {
         return all;
     }
     std::string value;
-    return platform::GetEnvironmentValue(name.c_str(), value) ? RtString(value.c_str()) : RtString();
+    return platform::GetEnvironmentValue(name.c_str(), value) ? RtString(value.c_str())
+                                                              : RtString();
 }
 
 void PutEnv(RtString& name, const RtString& value) {

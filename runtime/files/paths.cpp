@@ -29,15 +29,19 @@ int DeletePath(const RtString& path) {
     if (IsMemoryFileName(path.c_str())) return -1;
     const std::string target = PlatformPath(path.c_str());
     switch (platform::TypeOfLink(target)) {
-        case platform::PathType::kNone: return -1;
-        case platform::PathType::kFile: return platform::DeleteFile(target) ? 1 : 0;
-        case platform::PathType::kDirectory: break;
+        case platform::PathType::kNone:
+            return -1;
+        case platform::PathType::kFile:
+            return platform::DeleteFile(target) ? 1 : 0;
+        case platform::PathType::kDirectory:
+            break;
     }
     // Resolved before any directory change, so a relative path keeps naming
     // the same directory once the current directory has moved to the parent.
     const std::string absolute = platform::CanonicalPath(target);
     if (absolute.empty() || !platform::CanOpenDirectory(absolute)) return -1;
-    if (platform::SamePathObject(absolute, ".")) platform::ChangeDirectory(platform::CurrentDirectory() + "/..");
+    if (platform::SamePathObject(absolute, "."))
+        platform::ChangeDirectory(platform::CurrentDirectory() + "/..");
     return platform::RemoveEmptyDirectory(absolute) ? 1 : 0;
 }
 

@@ -9,30 +9,30 @@ namespace tessary {
 namespace {
 
 void ZeroErrorState() {
-  ErrorState& errors = Errors();
-  errors.last_error = 0;
-  errors.error_line = 0;
-  errors.current_line = 0;
+    ErrorState& errors = Errors();
+    errors.last_error = 0;
+    errors.error_line = 0;
+    errors.current_line = 0;
 }
 
 }  // namespace
 
 int RuntimeMain(void* instance, int show_mode) {
-  SetCommandLineString(RtString(platform::ProcessCommandLine().c_str()));
-  GamePreInit();
-  RuntimeInit(instance, show_mode, WindowTitleRef());
-  ZeroErrorState();
-  const int result = GameMain();
-  if (FindNamedRoutine(RtString("TSY_ON_LOOP")) != nullptr) RunNamedLoop(RtString("TSY_ON_LOOP"));
-  EndProgram();
-  return result;
+    SetCommandLineString(RtString(platform::ProcessCommandLine().c_str()));
+    GamePreInit();
+    RuntimeInit(instance, show_mode, WindowTitleRef());
+    ZeroErrorState();
+    const int result = GameMain();
+    if (FindNamedRoutine(RtString("TSY_ON_LOOP")) != nullptr) RunNamedLoop(RtString("TSY_ON_LOOP"));
+    EndProgram();
+    return result;
 }
 
 int RuntimeInitOnly(void* instance) {
-  GamePreInit();
-  RuntimeInit(instance, 1, WindowTitleRef());
-  ZeroErrorState();
-  return 1;
+    GamePreInit();
+    RuntimeInit(instance, 1, WindowTitleRef());
+    ZeroErrorState();
+    return 1;
 }
 
 }  // namespace tessary

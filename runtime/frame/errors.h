@@ -17,10 +17,10 @@ inline constexpr int kErrOutOfData = 20;
 inline constexpr int kErrAssert = 21;
 
 struct ErrorState {
-  int last_error = 0;
-  int error_line = 0;
-  int current_line = 0;
-  int current_file = 0;
+    int last_error = 0;
+    int error_line = 0;
+    int current_line = 0;
+    int current_file = 0;
 };
 
 // The global last-error state.

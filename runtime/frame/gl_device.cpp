@@ -8,19 +8,19 @@ namespace tessary {
 OpenGLZuridedi* g_device = nullptr;
 
 LogicalResolution& Logical() {
-  static LogicalResolution logical;
-  return logical;
+    static LogicalResolution logical;
+    return logical;
 }
 
 OpenGLZuridedi::~OpenGLZuridedi() {
-  platform::Platform& p = platform::Current();
-  // Texture names die with the context; the context goes before its last window.
-  if (gl_context != nullptr) {
-    p.MakeCurrent(nullptr, nullptr);
-    p.DeleteGLContext(gl_context);
-  }
-  if (window != nullptr) p.DestroyWindow(window);
-  if (g_device == this) g_device = nullptr;
+    platform::Platform& p = platform::Current();
+    // Texture names die with the context; the context goes before its last window.
+    if (gl_context != nullptr) {
+        p.MakeCurrent(nullptr, nullptr);
+        p.DeleteGLContext(gl_context);
+    }
+    if (window != nullptr) p.DestroyWindow(window);
+    if (g_device == this) g_device = nullptr;
 }
 
 }  // namespace tessary

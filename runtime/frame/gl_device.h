@@ -14,8 +14,8 @@ namespace tessary {
 
 // When the next frame may be shown, and how far apart frames are (milliseconds).
 struct FrameClock {
-  double next_frame_time = 0.0;
-  double frame_interval = 2.0;
+    double next_frame_time = 0.0;
+    double frame_interval = 2.0;
 };
 
 // Slots of images the runtime holds for itself. The background image is not among
@@ -24,36 +24,36 @@ inline constexpr int kImageRefCount = 8;
 inline constexpr int kScreenCaptureRef = 3;
 
 struct OpenGLZuridedi {
-  OpenGLZuridedi() = default;
-  // Destroys a window that is still open and deletes the GL context.
-  ~OpenGLZuridedi();
-  OpenGLZuridedi(const OpenGLZuridedi&) = delete;
-  OpenGLZuridedi& operator=(const OpenGLZuridedi&) = delete;
+    OpenGLZuridedi() = default;
+    // Destroys a window that is still open and deletes the GL context.
+    ~OpenGLZuridedi();
+    OpenGLZuridedi(const OpenGLZuridedi&) = delete;
+    OpenGLZuridedi& operator=(const OpenGLZuridedi&) = delete;
 
-  void* window = nullptr;      // platform window; null before creation
-  int width = 0;               // client size windowed, display mode in full screen
-  int height = 0;
-  int virtual_width = 0;       // what the default viewport covers; 0 = width/height
-  int virtual_height = 0;
-  int colour_bits = 0;         // bits per pixel asked for
-  std::uint8_t fullscreen_active = 0;
-  int multisample = 0;         // the multisample request given at creation
-  int multisample_samples = 0;
-  int viewport_x = 0;          // last viewport, window coordinates, y downward
-  int viewport_y = 0;
-  int viewport_w = 0;
-  int viewport_h = 0;
-  int orientation = 0;         // 0: normal display; 1..3 rotated (unused here)
-  void* instance = nullptr;
-  void* gl_context = nullptr;  // kept across window re-creation
-  std::uint8_t bgra_supported = 0;
-  int image_refs[kImageRefCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    void* window = nullptr;  // platform window; null before creation
+    int width = 0;           // client size windowed, display mode in full screen
+    int height = 0;
+    int virtual_width = 0;  // what the default viewport covers; 0 = width/height
+    int virtual_height = 0;
+    int colour_bits = 0;  // bits per pixel asked for
+    std::uint8_t fullscreen_active = 0;
+    int multisample = 0;  // the multisample request given at creation
+    int multisample_samples = 0;
+    int viewport_x = 0;  // last viewport, window coordinates, y downward
+    int viewport_y = 0;
+    int viewport_w = 0;
+    int viewport_h = 0;
+    int orientation = 0;  // 0: normal display; 1..3 rotated (unused here)
+    void* instance = nullptr;
+    void* gl_context = nullptr;  // kept across window re-creation
+    std::uint8_t bgra_supported = 0;
+    int image_refs[kImageRefCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-  FrameClock clock;
+    FrameClock clock;
 
-  TextureStore textures;
-  DrawState draw;
-  FontTables fonts;
+    TextureStore textures;
+    DrawState draw;
+    FontTables fonts;
 };
 
 // The runtime's device, created by start-up; null before and after.
@@ -61,11 +61,11 @@ extern OpenGLZuridedi* g_device;
 
 // A fixed drawing resolution fitted into the window; scale 0 means none.
 struct LogicalResolution {
-  float logical_scale = 0.0f;
-  int logical_offset_x = 0;
-  int logical_offset_y = 0;
-  int logical_width = 0;
-  int logical_height = 0;
+    float logical_scale = 0.0f;
+    int logical_offset_x = 0;
+    int logical_offset_y = 0;
+    int logical_width = 0;
+    int logical_height = 0;
 };
 
 LogicalResolution& Logical();

@@ -21,44 +21,44 @@ namespace tessary {
 namespace {
 
 struct ExtensionGroup {
-  const char* extension;
-  std::vector<const char*> functions;
+    const char* extension;
+    std::vector<const char*> functions;
 };
 
 const std::vector<ExtensionGroup>& ExtensionGroups() {
-  static const std::vector<ExtensionGroup> groups = {
-      {"GL_ARB_multitexture",
-       {"glActiveTextureARB", "glMultiTexCoord2fARB", "glClientActiveTextureARB",
-        "glGenBuffersARB", "glBindBufferARB", "glBufferDataARB", "glDeleteBuffersARB",
-        "glMapBufferARB", "glUnmapBufferARB", "glGetBufferParameterivARB"}},
-      {"GL_ARB_fragment_program",
-       {"glCreateProgramObjectARB", "glDeleteObjectARB", "glCreateShaderObjectARB",
-        "glShaderSourceARB", "glCompileShaderARB", "glGetObjectParameterivARB",
-        "glAttachObjectARB", "glGetInfoLogARB", "glLinkProgramARB", "glUseProgramObjectARB",
-        "glGetUniformLocationARB", "glUniform1fARB", "glUniform1iARB",
-        "glGetAttribLocationARB", "glVertexAttrib1fARB"}},
-  };
-  return groups;
+    static const std::vector<ExtensionGroup> groups = {
+        {"GL_ARB_multitexture",
+         {"glActiveTextureARB", "glMultiTexCoord2fARB", "glClientActiveTextureARB",
+          "glGenBuffersARB", "glBindBufferARB", "glBufferDataARB", "glDeleteBuffersARB",
+          "glMapBufferARB", "glUnmapBufferARB", "glGetBufferParameterivARB"}},
+        {"GL_ARB_fragment_program",
+         {"glCreateProgramObjectARB", "glDeleteObjectARB", "glCreateShaderObjectARB",
+          "glShaderSourceARB", "glCompileShaderARB", "glGetObjectParameterivARB",
+          "glAttachObjectARB", "glGetInfoLogARB", "glLinkProgramARB", "glUseProgramObjectARB",
+          "glGetUniformLocationARB", "glUniform1fARB", "glUniform1iARB", "glGetAttribLocationARB",
+          "glVertexAttrib1fARB"}},
+    };
+    return groups;
 }
 
 const ExtensionGroup& FramebufferGroup() {
-  static const ExtensionGroup group = {
-      "GL_EXT_framebuffer_object",
-       {"glGenFramebuffersEXT", "glBindFramebufferEXT", "glFramebufferTexture2DEXT",
-        "glCheckFramebufferStatusEXT", "glDeleteFramebuffersEXT", "glGenRenderbuffersEXT",
-        "glBindRenderbufferEXT", "glRenderbufferStorageEXT", "glFramebufferRenderbufferEXT",
-        "glDeleteRenderbuffersEXT"}};
-  return group;
+    static const ExtensionGroup group = {
+        "GL_EXT_framebuffer_object",
+        {"glGenFramebuffersEXT", "glBindFramebufferEXT", "glFramebufferTexture2DEXT",
+         "glCheckFramebufferStatusEXT", "glDeleteFramebuffersEXT", "glGenRenderbuffersEXT",
+         "glBindRenderbufferEXT", "glRenderbufferStorageEXT", "glFramebufferRenderbufferEXT",
+         "glDeleteRenderbuffersEXT"}};
+    return group;
 }
 
 struct LoadedFunction {
-  std::string name;
-  void* address;
+    std::string name;
+    void* address;
 };
 
 std::vector<LoadedFunction>& Loaded() {
-  static std::vector<LoadedFunction> loaded;
-  return loaded;
+    static std::vector<LoadedFunction> loaded;
+    return loaded;
 }
 
 bool g_vsync_known = false;
@@ -67,122 +67,123 @@ bool g_renderer_read = false;
 std::string g_renderer;
 
 const char* ExtensionList() {
-  const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  return list != nullptr ? list : "";
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return list != nullptr ? list : "";
 }
 
 void LogFailedFunction(const char* name) { WriteLogF("ext: %-35s   [FAILED]\n", name); }
 
 void LoadGroup(const ExtensionGroup& group) {
-  platform::Platform& p = platform::Current();
-  for (const char* name : group.functions) {
-    void* address = p.GLProcAddress(name);
-    if (address == nullptr) LogFailedFunction(name);
-    Loaded().push_back({name, address});
-  }
+    platform::Platform& p = platform::Current();
+    for (const char* name : group.functions) {
+        void* address = p.GLProcAddress(name);
+        if (address == nullptr) LogFailedFunction(name);
+        Loaded().push_back({name, address});
+    }
 }
 
 bool IsSoftwareRenderer(const std::string& renderer) {
-  return renderer.find("llvmpipe") != std::string::npos ||
-         renderer.find("softpipe") != std::string::npos ||
-         renderer.find("Software Rasterizer") != std::string::npos;
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
+           renderer.find("Software Rasterizer") != std::string::npos;
 }
 
 // The notice shown when no driver text file is found (Windows-1252 bytes).
 constexpr const char* kBuiltinDriverNotice =
     "Please update your GFX adapter's driver\nso it can render OpenGL by HARDWARE\n\n\n"
     "Bitte aktualisieren Sie Ihren\nGrafkkartentreiber, damit er OpenGL\nper HARDWARE "
-    "unterst\xFC" "tzt!";
+    "unterst\xFC"
+    "tzt!";
 
 std::string DriverNoticeText() {
-  std::vector<unsigned char> data;
-  if (!ReadWholeFile(RtString("opengldriver.txt"), data)) return kBuiltinDriverNotice;
-  if (data.size() > 2047) data.resize(2047);
-  std::string text(data.begin(), data.end());
-  text.resize(std::strlen(text.c_str()));
-  return text.empty() ? kBuiltinDriverNotice : text;
+    std::vector<unsigned char> data;
+    if (!ReadWholeFile(RtString("opengldriver.txt"), data)) return kBuiltinDriverNotice;
+    if (data.size() > 2047) data.resize(2047);
+    std::string text(data.begin(), data.end());
+    text.resize(std::strlen(text.c_str()));
+    return text.empty() ? kBuiltinDriverNotice : text;
 }
 
 }  // namespace
 
 bool FindGLExtension(const char* name) {
-  const char* list = ExtensionList();
-  const std::size_t length = std::strlen(name);
-  if (*list == '\0' || length == 0) return false;
-  for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
-    const bool starts = at == list || at[-1] == ' ';
-    const bool ends = at[length] == ' ' || at[length] == '\0';
-    if (starts && ends) return true;
-  }
-  return false;
+    const char* list = ExtensionList();
+    const std::size_t length = std::strlen(name);
+    if (*list == '\0' || length == 0) return false;
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == ' ' || at[length] == '\0';
+        if (starts && ends) return true;
+    }
+    return false;
 }
 
 int ChooseMultisampleFormat(int samples) {
-  if (!FindGLExtension("GL_ARB_multisample")) return 0;
-  platform::Platform& p = platform::Current();
-  while (!p.PixelFormatAvailable(platform::PixelFormat{24, samples})) {
-    if (samples / 2 == 0) return 0;
-    samples /= 2;
-  }
-  return samples;
+    if (!FindGLExtension("GL_ARB_multisample")) return 0;
+    platform::Platform& p = platform::Current();
+    while (!p.PixelFormatAvailable(platform::PixelFormat{24, samples})) {
+        if (samples / 2 == 0) return 0;
+        samples /= 2;
+    }
+    return samples;
 }
 
 void LoadGLExtensions(OpenGLZuridedi* device) {
-  Loaded().clear();
-  g_vsync_known = platform::Current().HasSwapControl();
-  const char* list = ExtensionList();
-  for (const ExtensionGroup& group : ExtensionGroups()) {
-    if (std::strstr(list, group.extension) != nullptr) LoadGroup(group);
-  }
+    Loaded().clear();
+    g_vsync_known = platform::Current().HasSwapControl();
+    const char* list = ExtensionList();
+    for (const ExtensionGroup& group : ExtensionGroups()) {
+        if (std::strstr(list, group.extension) != nullptr) LoadGroup(group);
+    }
 
-  device->bgra_supported = (std::strstr(list, "_texture_format_BGRA8888") != nullptr ||
-                            std::strstr(list, "GL_EXT_bgra") != nullptr)
-                               ? 1
-                               : 0;
-  if (device->bgra_supported != 0) {
-    WriteLog("BGRA ext supported\n");
-  } else {
-    // The whole list, however long: built as a string rather than a fixed buffer.
-    WriteLog((std::string("BGRA ext NOT supported\n") + list + "\n").c_str());
-  }
+    device->bgra_supported = (std::strstr(list, "_texture_format_BGRA8888") != nullptr ||
+                              std::strstr(list, "GL_EXT_bgra") != nullptr)
+                                 ? 1
+                                 : 0;
+    if (device->bgra_supported != 0) {
+        WriteLog("BGRA ext supported\n");
+    } else {
+        // The whole list, however long: built as a string rather than a fixed buffer.
+        WriteLog((std::string("BGRA ext NOT supported\n") + list + "\n").c_str());
+    }
 
-  GLint max_size = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-  WriteLogF("Texture size limit: %d\n", static_cast<int>(max_size));
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    WriteLogF("Texture size limit: %d\n", static_cast<int>(max_size));
 
-  WriteLog("init fbo\n");
-  if (std::strstr(list, FramebufferGroup().extension) != nullptr) LoadGroup(FramebufferGroup());
+    WriteLog("init fbo\n");
+    if (std::strstr(list, FramebufferGroup().extension) != nullptr) LoadGroup(FramebufferGroup());
 }
 
 void* GLExtensionFunction(const char* name) {
-  for (const LoadedFunction& f : Loaded()) {
-    if (f.name == name) return f.address;
-  }
-  return nullptr;
+    for (const LoadedFunction& f : Loaded()) {
+        if (f.name == name) return f.address;
+    }
+    return nullptr;
 }
 
 bool VerticalSyncKnown() { return g_vsync_known; }
 
 void SetVerticalSync(bool on) {
-  if (g_vsync_known) platform::Current().SetSwapInterval(on ? 1 : 0);
+    if (g_vsync_known) platform::Current().SetSwapInterval(on ? 1 : 0);
 }
 
 void CheckSoftwareRenderer() {
-  if (g_software_warned) return;
-  if (!g_renderer_read) {
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    g_renderer = renderer != nullptr ? renderer : "";
-    g_renderer_read = true;
-  }
-  if (!IsSoftwareRenderer(g_renderer)) return;
-  g_software_warned = true;
-  WriteLog("*** OpenGL Software Emulation - update driver!\n");
-  const std::string text = DriverNoticeText();
-  // Automated runs keep the log line but must not block on a modal box.
-  const char* quiet = std::getenv("TESSARY_NO_DRIVER_WARNING");
-  if (quiet != nullptr && std::strcmp(quiet, "1") == 0) return;
-  if (Settings().driver_warning == 0) return;
-  platform::Current().WarningBox("No OpenGL Hardware Drivers", text.c_str());
+    if (g_software_warned) return;
+    if (!g_renderer_read) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        g_renderer = renderer != nullptr ? renderer : "";
+        g_renderer_read = true;
+    }
+    if (!IsSoftwareRenderer(g_renderer)) return;
+    g_software_warned = true;
+    WriteLog("*** OpenGL Software Emulation - update driver!\n");
+    const std::string text = DriverNoticeText();
+    // Automated runs keep the log line but must not block on a modal box.
+    const char* quiet = std::getenv("TESSARY_NO_DRIVER_WARNING");
+    if (quiet != nullptr && std::strcmp(quiet, "1") == 0) return;
+    if (Settings().driver_warning == 0) return;
+    platform::Current().WarningBox("No OpenGL Hardware Drivers", text.c_str());
 }
 
 }  // namespace tessary

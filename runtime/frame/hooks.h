@@ -15,8 +15,8 @@ namespace tessary {
 using NamedRoutine = void (*)();
 
 struct NamedRoutineEntry {
-  NamedRoutine routine;
-  const char* name;
+    NamedRoutine routine;
+    const char* name;
 };
 
 // The table, ending with an entry whose routine is null.
@@ -35,6 +35,6 @@ bool RegisterNamedRoutine(NamedRoutine routine, const char* name);
 
 #define TESSARY_NAMED_ROUTINE_CAT2(a, b) a##b
 #define TESSARY_NAMED_ROUTINE_CAT(a, b) TESSARY_NAMED_ROUTINE_CAT2(a, b)
-#define TESSARY_NAMED_ROUTINE(routine, name)                                   \
-  [[maybe_unused]] static const bool TESSARY_NAMED_ROUTINE_CAT(                \
-      tessary_named_routine_, __LINE__) = ::tessary::RegisterNamedRoutine(routine, name)
+#define TESSARY_NAMED_ROUTINE(routine, name)                      \
+    [[maybe_unused]] static const bool TESSARY_NAMED_ROUTINE_CAT( \
+        tessary_named_routine_, __LINE__) = ::tessary::RegisterNamedRoutine(routine, name)

@@ -24,58 +24,58 @@ inline constexpr int kArmKeyboardPoll = 100000;
 inline constexpr int kMaxMice = 32;
 
 struct MouseRecord {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t last_x = 100;
-  std::int32_t last_y = 100;
-  std::int32_t wheel = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t last_x = 100;
+    std::int32_t last_y = 100;
+    std::int32_t wheel = 0;
 };
 
 // The result of ReadMouse.
 struct MouseReading {
-  std::int16_t left = 0;
-  std::int16_t right = 0;
-  std::int16_t middle = 0;
-  std::int16_t move_x = 0;
-  std::int16_t move_y = 0;
-  std::int16_t wheel = 0;
+    std::int16_t left = 0;
+    std::int16_t right = 0;
+    std::int16_t middle = 0;
+    std::int16_t move_x = 0;
+    std::int16_t move_y = 0;
+    std::int16_t wheel = 0;
 };
 
 struct InputDevices {
-  std::int32_t poll_skip_counter = 0;
-  // Characters typed into the window, oldest first.
-  std::array<char, kTypedCharLimit> typed_chars{};
-  int typed_count = 0;
-  std::vector<MouseRecord> mice = std::vector<MouseRecord>(1);
-  std::int32_t current_mouse = 0;
-  // The input services started; without them keys read as up and no joystick exists.
-  bool services = false;
-  bool keyboard_device = false;
-  // The relative mouse device, opened only when the pointer starts hidden.
-  bool mouse_device = false;
-  std::array<platform::JoystickHandle, kMaxJoysticks> joysticks{};
-  char joystick_names[kMaxJoysticks][kJoystickNameBytes] = {};
-  std::array<std::uint8_t, platform::kKeyCount> key_states{};
-  platform::WindowHandle window = nullptr;
-  std::uint8_t pointer_visible = 0;
-  // 5 exclusive (relative movement) or 6 non-exclusive.
-  std::int32_t mouse_cooperation = 0;
-  // Joysticks connected now.
-  std::int32_t joystick_count = 0;
-  // Per joystick number: the GUID of the device that last held it, kept after that
-  // device is unplugged so that it gets the number back, and when it was unplugged
-  // (a running count; 0 while connected or never used).
-  std::uint8_t joystick_guids[kMaxJoysticks][platform::kJoystickGuidBytes] = {};
-  std::array<bool, kMaxJoysticks> joystick_remembered{};
-  std::array<std::uint64_t, kMaxJoysticks> joystick_unplugged_at{};
-  std::uint64_t joystick_unplugs = 0;
-  // Wheel steps the message pump delivered since the last raw mouse read.
-  std::int32_t pending_wheel = 0;
-  // While an input wait runs, the keys the message pump saw pressed are noted here;
-  // the next keyboard read reports each as down once, so a short tap that ends a
-  // wait (or comes right after the window is active again) is not lost.
-  bool note_presses = false;
-  std::array<std::uint8_t, platform::kKeyCount> noted_presses{};
+    std::int32_t poll_skip_counter = 0;
+    // Characters typed into the window, oldest first.
+    std::array<char, kTypedCharLimit> typed_chars{};
+    int typed_count = 0;
+    std::vector<MouseRecord> mice = std::vector<MouseRecord>(1);
+    std::int32_t current_mouse = 0;
+    // The input services started; without them keys read as up and no joystick exists.
+    bool services = false;
+    bool keyboard_device = false;
+    // The relative mouse device, opened only when the pointer starts hidden.
+    bool mouse_device = false;
+    std::array<platform::JoystickHandle, kMaxJoysticks> joysticks{};
+    char joystick_names[kMaxJoysticks][kJoystickNameBytes] = {};
+    std::array<std::uint8_t, platform::kKeyCount> key_states{};
+    platform::WindowHandle window = nullptr;
+    std::uint8_t pointer_visible = 0;
+    // 5 exclusive (relative movement) or 6 non-exclusive.
+    std::int32_t mouse_cooperation = 0;
+    // Joysticks connected now.
+    std::int32_t joystick_count = 0;
+    // Per joystick number: the GUID of the device that last held it, kept after that
+    // device is unplugged so that it gets the number back, and when it was unplugged
+    // (a running count; 0 while connected or never used).
+    std::uint8_t joystick_guids[kMaxJoysticks][platform::kJoystickGuidBytes] = {};
+    std::array<bool, kMaxJoysticks> joystick_remembered{};
+    std::array<std::uint64_t, kMaxJoysticks> joystick_unplugged_at{};
+    std::uint64_t joystick_unplugs = 0;
+    // Wheel steps the message pump delivered since the last raw mouse read.
+    std::int32_t pending_wheel = 0;
+    // While an input wait runs, the keys the message pump saw pressed are noted here;
+    // the next keyboard read reports each as down once, so a short tap that ends a
+    // wait (or comes right after the window is active again) is not lost.
+    bool note_presses = false;
+    std::array<std::uint8_t, platform::kKeyCount> noted_presses{};
 };
 
 extern InputDevices* g_input;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kExtraPollEvery = 128;
 
 bool Held(const InputDevices* devices, int code) {
-  return devices != nullptr && (devices->key_states[code] & platform::kKeyDownBit) != 0;
+    return devices != nullptr && (devices->key_states[code] & platform::kKeyDownBit) != 0;
 }
 
 bool IsControl(int c) { return (c >= 1 && c <= 31) || c == 127; }
@@ -24,116 +24,118 @@ bool IsControl(int c) { return (c >= 1 && c <= 31) || c == 127; }
 }  // namespace
 
 void PollKeyboard(InputDevices* devices, bool force) {
-  if (devices == nullptr) return;
-  if (!force && devices->poll_skip_counter + 1 <= kPollsPerRead) {
-    ++devices->poll_skip_counter;
-    return;
-  }
-  devices->poll_skip_counter = 0;
-  platform::InputPlatform& input = platform::CurrentInput();
-  if (!input.WindowActive(devices->window)) return;
-  devices->key_states.fill(0);
-  // Without a keyboard device the states stay clear and KeyDown answers 0.
-  if (!devices->keyboard_device) return;
-  if (!input.AcquireKeyboard(devices->window) && !input.AcquireKeyboard(devices->window)) {
-    return;
-  }
-  input.ReadKeyboard(devices->key_states.data());
-  // Presses noted by a wait stay visible through the first frame after it ended.
-  if (devices->note_presses || Flags().frame_counter <= 1) {
-    for (int code = 0; code < platform::kKeyCount; ++code) {
-      if (devices->noted_presses[code] != 0) devices->key_states[code] |= platform::kKeyDownBit;
+    if (devices == nullptr) return;
+    if (!force && devices->poll_skip_counter + 1 <= kPollsPerRead) {
+        ++devices->poll_skip_counter;
+        return;
     }
-  } else {
-    devices->noted_presses.fill(0);
-  }
+    devices->poll_skip_counter = 0;
+    platform::InputPlatform& input = platform::CurrentInput();
+    if (!input.WindowActive(devices->window)) return;
+    devices->key_states.fill(0);
+    // Without a keyboard device the states stay clear and KeyDown answers 0.
+    if (!devices->keyboard_device) return;
+    if (!input.AcquireKeyboard(devices->window) && !input.AcquireKeyboard(devices->window)) {
+        return;
+    }
+    input.ReadKeyboard(devices->key_states.data());
+    // Presses noted by a wait stay visible through the first frame after it ended.
+    if (devices->note_presses || Flags().frame_counter <= 1) {
+        for (int code = 0; code < platform::kKeyCount; ++code) {
+            if (devices->noted_presses[code] != 0)
+                devices->key_states[code] |= platform::kKeyDownBit;
+        }
+    } else {
+        devices->noted_presses.fill(0);
+    }
 }
 
 int KeyDown(int code) {
-  InputDevices* devices = g_input;
-  if (devices == nullptr) return 0;
-  if (++key_poll_counter > kExtraPollEvery) {
-    key_poll_counter = 0;
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return 0;
+    if (++key_poll_counter > kExtraPollEvery) {
+        key_poll_counter = 0;
+        PollKeyboard(devices, false);
+    }
     PollKeyboard(devices, false);
-  }
-  PollKeyboard(devices, false);
-  if (!devices->keyboard_device) return 0;
-  return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
+    if (!devices->keyboard_device) return 0;
+    return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
 }
 
 void NoteKeyPress(int code) {
-  InputDevices* devices = g_input;
-  if (devices == nullptr || !devices->note_presses || code <= 0 || code >= platform::kKeyCount) return;
-  devices->noted_presses[code] = 1;
+    InputDevices* devices = g_input;
+    if (devices == nullptr || !devices->note_presses || code <= 0 || code >= platform::kKeyCount)
+        return;
+    devices->noted_presses[code] = 1;
 }
 
 void QueueTypedChar(char c) {
-  InputDevices* devices = g_input;
-  const int u = static_cast<unsigned char>(c);
-  if (devices == nullptr || u == 0) return;
-  const int stored = u == 13 ? 10 : u;
-  if (stored <= 31 && stored != 8 && stored != 9 && stored != 10) return;
-  if (devices->typed_count >= kTypedCharLimit) return;
-  devices->typed_chars[devices->typed_count++] = static_cast<char>(stored);
+    InputDevices* devices = g_input;
+    const int u = static_cast<unsigned char>(c);
+    if (devices == nullptr || u == 0) return;
+    const int stored = u == 13 ? 10 : u;
+    if (stored <= 31 && stored != 8 && stored != 9 && stored != 10) return;
+    if (devices->typed_count >= kTypedCharLimit) return;
+    devices->typed_chars[devices->typed_count++] = static_cast<char>(stored);
 }
 
 RtString NextTypedChar() {
-  InputDevices* devices = g_input;
-  RtString text;
-  if (devices == nullptr || devices->typed_count == 0) return text;
-  text.AppendChar(devices->typed_chars[0]);
-  std::copy(devices->typed_chars.begin() + 1, devices->typed_chars.begin() + devices->typed_count,
-            devices->typed_chars.begin());
-  --devices->typed_count;
-  return text;
+    InputDevices* devices = g_input;
+    RtString text;
+    if (devices == nullptr || devices->typed_count == 0) return text;
+    text.AppendChar(devices->typed_chars[0]);
+    std::copy(devices->typed_chars.begin() + 1, devices->typed_chars.begin() + devices->typed_count,
+              devices->typed_chars.begin());
+    --devices->typed_count;
+    return text;
 }
 
 char ScanCodeToChar(int code) {
-  switch (code) {
-    case 0x1C:
-    case 0x9C:
-      return 10;
-    case 0x0E:
-      return 8;
-    case 0x1D:
-    case 0x2A:
-    case 0x36:
-    case 0x38:
-    case 0x3A:
-    case 0x45:
-    case 0xDD:
-      return 0;
-    default:
-      break;
-  }
-  if (code < 0 || code >= platform::kKeyCount) return 0;
-  platform::InputPlatform& input = platform::CurrentInput();
-  // The modifier keys as last sampled; the locks as the system holds them.
-  const InputDevices* devices = g_input;
-  platform::KeyModifiers modifiers;
-  modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
-  modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
-  modifiers.alt_gr = Held(devices, 0xB8);
-  modifiers.caps_lock = input.CapsLockOn();
-  modifiers.num_lock = input.NumLockOn();
-  const int c = input.KeyCharacter(code, modifiers);
-  // Ctrl with a letter gives a control character, and so no character.
-  if (IsControl(c) && c != 8 && c != 10) return 0;
-  return static_cast<char>(c);
+    switch (code) {
+        case 0x1C:
+        case 0x9C:
+            return 10;
+        case 0x0E:
+            return 8;
+        case 0x1D:
+        case 0x2A:
+        case 0x36:
+        case 0x38:
+        case 0x3A:
+        case 0x45:
+        case 0xDD:
+            return 0;
+        default:
+            break;
+    }
+    if (code < 0 || code >= platform::kKeyCount) return 0;
+    platform::InputPlatform& input = platform::CurrentInput();
+    // The modifier keys as last sampled; the locks as the system holds them.
+    const InputDevices* devices = g_input;
+    platform::KeyModifiers modifiers;
+    modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
+    modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
+    modifiers.alt_gr = Held(devices, 0xB8);
+    modifiers.caps_lock = input.CapsLockOn();
+    modifiers.num_lock = input.NumLockOn();
+    const int c = input.KeyCharacter(code, modifiers);
+    // Ctrl with a letter gives a control character, and so no character.
+    if (IsControl(c) && c != 8 && c != 10) return 0;
+    return static_cast<char>(c);
 }
 
 void WaitForKeysReleased() {
-  Flags().frame_counter = 31;
-  int last_down = 0;
-  for (int code = 1; code <= 255; ++code) {
-    if (KeyDown(code)) {
-      last_down = code;
-      code = 0;
+    Flags().frame_counter = 31;
+    int last_down = 0;
+    for (int code = 1; code <= 255; ++code) {
+        if (KeyDown(code)) {
+            last_down = code;
+            code = 0;
+        }
     }
-  }
-  while (last_down != 0 && KeyDown(last_down)) {
-  }
-  Flags().frame_counter = 0;
+    while (last_down != 0 && KeyDown(last_down)) {
+    }
+    Flags().frame_counter = 0;
 }
 
 }  // namespace tessary

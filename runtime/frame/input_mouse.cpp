@@ -8,8 +8,8 @@
 #include <limits>
 #include <utility>
 
-#include "runtime/frame/input.h"
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/input.h"
 #include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/window.h"
@@ -27,8 +27,8 @@ constexpr int kNonExclusive = 6;
 // so sums and differences are taken in 64 bits and saturated to the stored width.
 template <typename T>
 T Saturate(std::int64_t value) {
-  return static_cast<T>(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
-                                                 std::numeric_limits<T>::max()));
+    return static_cast<T>(std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
+                                                   std::numeric_limits<T>::max()));
 }
 
 std::int32_t SaturatedSum(std::int64_t a, std::int64_t b) { return Saturate<std::int32_t>(a + b); }
@@ -36,207 +36,215 @@ std::int32_t SaturatedSum(std::int64_t a, std::int64_t b) { return Saturate<std:
 // Screen to logical pixels, truncated toward zero; in double so that no position
 // and no scale overflows the conversion back to int.
 int ToLogical(int position, int offset, float scale) {
-  const double logical = (static_cast<double>(position) - offset) / scale;
-  if (std::isnan(logical)) return 0;
-  return static_cast<int>(std::clamp(logical, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
+    const double logical = (static_cast<double>(position) - offset) / scale;
+    if (std::isnan(logical)) return 0;
+    return static_cast<int>(std::clamp(logical,
+                                       static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 struct RawMouse {
-  int x = 0;
-  int y = 0;
-  int wheel_step = 0;
-  int buttons = 0;
+    int x = 0;
+    int y = 0;
+    int wheel_step = 0;
+    int buttons = 0;
 };
 
 void LogSystemVersionOnce() {
-  static bool logged = false;
-  if (logged) return;
-  logged = true;
-  int major = 0;
-  int minor = 0;
-  platform::CurrentInput().SystemVersion(&major, &minor);
-  char line[64];
-  std::snprintf(line, sizeof line, "Win: %d, %d\n", major, minor);
-  WriteLog(line);
+    static bool logged = false;
+    if (logged) return;
+    logged = true;
+    int major = 0;
+    int minor = 0;
+    platform::CurrentInput().SystemVersion(&major, &minor);
+    char line[64];
+    std::snprintf(line, sizeof line, "Win: %d, %d\n", major, minor);
+    WriteLog(line);
 }
 
 // Pointer messages never carry the mouse on this platform, so the mouse is always
 // read directly.
 RawMouse ReadRaw(InputDevices* devices) {
-  LogSystemVersionOnce();
-  platform::InputPlatform& input = platform::CurrentInput();
-  MouseRecord& record = devices->mice[devices->current_mouse];
-  RawMouse raw;
-  if (!devices->mouse_device) {
-    // Only the device reports the wheel.
+    LogSystemVersionOnce();
+    platform::InputPlatform& input = platform::CurrentInput();
+    MouseRecord& record = devices->mice[devices->current_mouse];
+    RawMouse raw;
+    if (!devices->mouse_device) {
+        // Only the device reports the wheel.
+        devices->pending_wheel = 0;
+        if (devices->pointer_visible) {
+            input.PointerInWindow(devices->window, &raw.x, &raw.y);
+            WindowToScreen(&raw.x, &raw.y);
+        } else {
+            int sx = 0;
+            int sy = 0;
+            input.PointerOnScreen(&sx, &sy);
+            input.MovePointerOnScreen(kParkX, kParkY);
+            record.x = SaturatedSum(record.x, static_cast<std::int64_t>(sx) - kParkX);
+            record.y = SaturatedSum(record.y, static_cast<std::int64_t>(sy) - kParkY);
+            raw.x = record.x;
+            raw.y = record.y;
+        }
+        raw.buttons = input.PointerButtons();
+        return raw;
+    }
+    int dx = 0;
+    int dy = 0;
+    if (!input.ReadMouseDevice(&dx, &dy, &raw.buttons)) {
+        if (!input.AcquireMouse(devices->window)) {
+            input.SetMouseExclusive(devices->window, devices->mouse_cooperation == kExclusive);
+            input.AcquireMouse(devices->window);
+        }
+        if (!input.ReadMouseDevice(&dx, &dy, &raw.buttons)) dx = dy = raw.buttons = 0;
+    }
+    raw.wheel_step = devices->pending_wheel > 0 ? 1 : devices->pending_wheel < 0 ? -1 : 0;
     devices->pending_wheel = 0;
     if (devices->pointer_visible) {
-      input.PointerInWindow(devices->window, &raw.x, &raw.y);
-      WindowToScreen(&raw.x, &raw.y);
+        input.PointerInWindow(devices->window, &raw.x, &raw.y);
+        WindowToScreen(&raw.x, &raw.y);
     } else {
-      int sx = 0;
-      int sy = 0;
-      input.PointerOnScreen(&sx, &sy);
-      input.MovePointerOnScreen(kParkX, kParkY);
-      record.x = SaturatedSum(record.x, static_cast<std::int64_t>(sx) - kParkX);
-      record.y = SaturatedSum(record.y, static_cast<std::int64_t>(sy) - kParkY);
-      raw.x = record.x;
-      raw.y = record.y;
+        record.x = SaturatedSum(record.x, dx);
+        record.y = SaturatedSum(record.y, dy);
+        raw.x = record.x;
+        raw.y = record.y;
     }
-    raw.buttons = input.PointerButtons();
     return raw;
-  }
-  int dx = 0;
-  int dy = 0;
-  if (!input.ReadMouseDevice(&dx, &dy, &raw.buttons)) {
-    if (!input.AcquireMouse(devices->window)) {
-      input.SetMouseExclusive(devices->window, devices->mouse_cooperation == kExclusive);
-      input.AcquireMouse(devices->window);
-    }
-    if (!input.ReadMouseDevice(&dx, &dy, &raw.buttons)) dx = dy = raw.buttons = 0;
-  }
-  raw.wheel_step = devices->pending_wheel > 0 ? 1 : devices->pending_wheel < 0 ? -1 : 0;
-  devices->pending_wheel = 0;
-  if (devices->pointer_visible) {
-    input.PointerInWindow(devices->window, &raw.x, &raw.y);
-    WindowToScreen(&raw.x, &raw.y);
-  } else {
-    record.x = SaturatedSum(record.x, dx);
-    record.y = SaturatedSum(record.y, dy);
-    raw.x = record.x;
-    raw.y = record.y;
-  }
-  return raw;
 }
 
 }  // namespace
 
 void ReadMouse(InputDevices* devices, MouseReading* reading, bool consume) {
-  const RawMouse raw = ReadRaw(devices);
-  MouseRecord& record = devices->mice[devices->current_mouse];
-  const std::int32_t wheel = SaturatedSum(record.wheel, raw.wheel_step);
-  reading->left = (raw.buttons & platform::kLeftButton) ? 1 : 0;
-  reading->right = (raw.buttons & platform::kRightButton) ? 1 : 0;
-  reading->middle = (raw.buttons & platform::kMiddleButton) ? 1 : 0;
-  reading->move_x = Saturate<std::int16_t>(static_cast<std::int64_t>(raw.x) - record.last_x);
-  reading->move_y = Saturate<std::int16_t>(static_cast<std::int64_t>(raw.y) - record.last_y);
-  reading->wheel = Saturate<std::int16_t>(wheel);
-  if (!consume) {
-    record.wheel = wheel;
-    return;
-  }
-  if (devices->pointer_visible) {
-    record.x = raw.x;
-    record.y = raw.y;
-  }
-  record.last_x = record.x;
-  record.last_y = record.y;
-  record.wheel = 0;
+    const RawMouse raw = ReadRaw(devices);
+    MouseRecord& record = devices->mice[devices->current_mouse];
+    const std::int32_t wheel = SaturatedSum(record.wheel, raw.wheel_step);
+    reading->left = (raw.buttons & platform::kLeftButton) ? 1 : 0;
+    reading->right = (raw.buttons & platform::kRightButton) ? 1 : 0;
+    reading->middle = (raw.buttons & platform::kMiddleButton) ? 1 : 0;
+    reading->move_x = Saturate<std::int16_t>(static_cast<std::int64_t>(raw.x) - record.last_x);
+    reading->move_y = Saturate<std::int16_t>(static_cast<std::int64_t>(raw.y) - record.last_y);
+    reading->wheel = Saturate<std::int16_t>(wheel);
+    if (!consume) {
+        record.wheel = wheel;
+        return;
+    }
+    if (devices->pointer_visible) {
+        record.x = raw.x;
+        record.y = raw.y;
+    }
+    record.last_x = record.x;
+    record.last_y = record.y;
+    record.wheel = 0;
 }
 
 void AddMouseWheel(int steps) {
-  if (g_input != nullptr) g_input->pending_wheel = SaturatedSum(g_input->pending_wheel, steps);
+    if (g_input != nullptr) g_input->pending_wheel = SaturatedSum(g_input->pending_wheel, steps);
 }
 
 bool AnyMouseButtonDown() {
-  if (g_input == nullptr) return false;
-  ConsumeMouseMovement();
-  MouseReading reading;
-  ReadMouse(g_input, &reading, false);
-  return reading.left || reading.right || reading.middle;
+    if (g_input == nullptr) return false;
+    ConsumeMouseMovement();
+    MouseReading reading;
+    ReadMouse(g_input, &reading, false);
+    return reading.left || reading.right || reading.middle;
 }
 
 void MouseState(int* x, int* y, int* left, int* right) {
-  *x = *y = *left = *right = 0;
-  if (g_input == nullptr) return;
-  MouseReading reading;
-  ReadMouse(g_input, &reading, true);
-  *left = reading.left;
-  *right = reading.right;
-  const MouseRecord& record = g_input->mice[g_input->current_mouse];
-  int width = g_device != nullptr ? g_device->width : 0;
-  int height = g_device != nullptr ? g_device->height : 0;
-  if (g_device != nullptr && g_device->orientation % 2 == 1) std::swap(width, height);
-  int mx = std::clamp(record.last_x, 0, std::max(width, 0));
-  int my = std::clamp(record.last_y, 0, std::max(height, 0));
-  const LogicalResolution& logical = Logical();
-  if (logical.logical_scale != 0.0f) {
-    mx = ToLogical(mx, logical.logical_offset_x, logical.logical_scale);
-    my = ToLogical(my, logical.logical_offset_y, logical.logical_scale);
-  }
-  *x = mx;
-  *y = my;
+    *x = *y = *left = *right = 0;
+    if (g_input == nullptr) return;
+    MouseReading reading;
+    ReadMouse(g_input, &reading, true);
+    *left = reading.left;
+    *right = reading.right;
+    const MouseRecord& record = g_input->mice[g_input->current_mouse];
+    int width = g_device != nullptr ? g_device->width : 0;
+    int height = g_device != nullptr ? g_device->height : 0;
+    if (g_device != nullptr && g_device->orientation % 2 == 1) std::swap(width, height);
+    int mx = std::clamp(record.last_x, 0, std::max(width, 0));
+    int my = std::clamp(record.last_y, 0, std::max(height, 0));
+    const LogicalResolution& logical = Logical();
+    if (logical.logical_scale != 0.0f) {
+        mx = ToLogical(mx, logical.logical_offset_x, logical.logical_scale);
+        my = ToLogical(my, logical.logical_offset_y, logical.logical_scale);
+    }
+    *x = mx;
+    *y = my;
 }
 
 void MouseState(double* x, double* y, double* left, double* right) {
-  int ix = 0;
-  int iy = 0;
-  int il = 0;
-  int ir = 0;
-  MouseState(&ix, &iy, &il, &ir);
-  *x = ix;
-  *y = iy;
-  *left = il;
-  *right = ir;
+    int ix = 0;
+    int iy = 0;
+    int il = 0;
+    int ir = 0;
+    MouseState(&ix, &iy, &il, &ir);
+    *x = ix;
+    *y = iy;
+    *left = il;
+    *right = ir;
 }
 
 int MouseAxis(int which) {
-  if (g_input == nullptr) return 0;
-  MouseReading reading;
-  ReadMouse(g_input, &reading, false);
-  switch (which) {
-    case 0: return reading.move_x;
-    case 1: return reading.move_y;
-    case 2: return reading.wheel;
-    case 3: return reading.left;
-    case 4: return reading.right;
-    case 5: return reading.middle;
-    default: return 0;
-  }
+    if (g_input == nullptr) return 0;
+    MouseReading reading;
+    ReadMouse(g_input, &reading, false);
+    switch (which) {
+        case 0:
+            return reading.move_x;
+        case 1:
+            return reading.move_y;
+        case 2:
+            return reading.wheel;
+        case 3:
+            return reading.left;
+        case 4:
+            return reading.right;
+        case 5:
+            return reading.middle;
+        default:
+            return 0;
+    }
 }
 
 void SetMouseVisible(bool visible) {
-  InputDevices* devices = g_input;
-  if (devices == nullptr) return;
-  platform::InputPlatform& input = platform::CurrentInput();
-  if (devices->mouse_device) {
-    input.UnacquireMouse();
-    devices->mouse_cooperation = visible ? kNonExclusive : kExclusive;
-    input.SetMouseExclusive(devices->window, !visible);
-    input.AcquireMouse(devices->window);
-  }
-  if (visible) {
-    if (!devices->pointer_visible) {
-      const MouseRecord& record = devices->mice[devices->current_mouse];
-      int wx = record.x;
-      int wy = record.y;
-      ScreenToWindow(&wx, &wy);
-      input.MovePointerInWindow(devices->window, wx, wy);
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return;
+    platform::InputPlatform& input = platform::CurrentInput();
+    if (devices->mouse_device) {
+        input.UnacquireMouse();
+        devices->mouse_cooperation = visible ? kNonExclusive : kExclusive;
+        input.SetMouseExclusive(devices->window, !visible);
+        input.AcquireMouse(devices->window);
     }
-    input.ShowPointer(true);
-  } else {
-    input.ShowPointer(false);
-  }
-  devices->pointer_visible = visible ? 1 : 0;
+    if (visible) {
+        if (!devices->pointer_visible) {
+            const MouseRecord& record = devices->mice[devices->current_mouse];
+            int wx = record.x;
+            int wy = record.y;
+            ScreenToWindow(&wx, &wy);
+            input.MovePointerInWindow(devices->window, wx, wy);
+        }
+        input.ShowPointer(true);
+    } else {
+        input.ShowPointer(false);
+    }
+    devices->pointer_visible = visible ? 1 : 0;
 }
 
 void ApplyPointerVisibility(bool visible) { SetMouseVisible(visible); }
 
 void SetMousePosition(int x, int y) {
-  if (g_input == nullptr) return;
-  MouseRecord& record = g_input->mice[g_input->current_mouse];
-  record.x = record.last_x = x;
-  record.y = record.last_y = y;
+    if (g_input == nullptr) return;
+    MouseRecord& record = g_input->mice[g_input->current_mouse];
+    record.x = record.last_x = x;
+    record.y = record.last_y = y;
 }
 
 int MouseCount() { return 1; }
 
 void SelectMouse(int index) {
-  // Beyond the most mice a system reports there is nothing to select.
-  if (g_input == nullptr || index < 0 || index >= kMaxMice) return;
-  if (index >= static_cast<int>(g_input->mice.size())) g_input->mice.resize(index + 1);
-  g_input->current_mouse = index;
+    // Beyond the most mice a system reports there is nothing to select.
+    if (g_input == nullptr || index < 0 || index >= kMaxMice) return;
+    if (index >= static_cast<int>(g_input->mice.size())) g_input->mice.resize(index + 1);
+    g_input->current_mouse = index;
 }
 
 }  // namespace tessary

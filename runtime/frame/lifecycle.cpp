@@ -36,10 +36,10 @@ bool g_fatal_end = false;
 
 // Nothing can be shown: say why and end, rather than run a game nobody can see.
 void EndWithoutWindow() {
-  std::string reason = platform::Current().VideoError();
-  if (reason.empty()) reason = "cannot create the game window";
-  WriteNotice(reason + "\n");
-  EndProgramAfterError();
+    std::string reason = platform::Current().VideoError();
+    if (reason.empty()) reason = "cannot create the game window";
+    WriteNotice(reason + "\n");
+    EndProgramAfterError();
 }
 
 }  // namespace
@@ -52,131 +52,131 @@ const RtString& ProgramFolder() { return g_program_folder; }
 bool ProgramEnding() { return g_ending; }
 
 void RuntimeInit(void* instance, int show_mode, const RtString& title) {
-  StartNewLog();
-  WriteLog("Start new log...\n");
-  Flags().auto_pause = 1;
+    StartNewLog();
+    WriteLog("Start new log...\n");
+    Flags().auto_pause = 1;
 
-  WriteLog("timer\n");
-  InitTimer();
+    WriteLog("timer\n");
+    InitTimer();
 
-  WriteLog("rbow\n");
-  g_device = new OpenGLZuridedi();
-  WriteLog("rbow init\n");
-  if (!CreateGameWindow(g_device, g_settings.width, g_settings.height, 0,
-                        g_settings.frames_per_second, g_settings.multisample)) {
-    EndWithoutWindow();
-    return;
-  }
-  g_device->instance = instance;
+    WriteLog("rbow\n");
+    g_device = new OpenGLZuridedi();
+    WriteLog("rbow init\n");
+    if (!CreateGameWindow(g_device, g_settings.width, g_settings.height, 0,
+                          g_settings.frames_per_second, g_settings.multisample)) {
+        EndWithoutWindow();
+        return;
+    }
+    g_device->instance = instance;
 
-  SetWindowCaption(title);
-  WriteLog("Cptn\n");
-  TitleRestoreRef() = title;
+    SetWindowCaption(title);
+    WriteLog("Cptn\n");
+    TitleRestoreRef() = title;
 
-  SeedRandom(static_cast<int>(TimerMs()));
+    SeedRandom(static_cast<int>(TimerMs()));
 
-  WriteLog("Network\n");
+    WriteLog("Network\n");
 
-  WriteLog("Input\n");
-  g_input = new InputDevices();
+    WriteLog("Input\n");
+    g_input = new InputDevices();
 
-  WriteLog("Window mode\n");
-  if (g_settings.fullscreen != 0) {
-    SetFullscreenMode(g_device);
-  } else {
-    SetWindowedMode(g_device);
-  }
+    WriteLog("Window mode\n");
+    if (g_settings.fullscreen != 0) {
+        SetFullscreenMode(g_device);
+    } else {
+        SetWindowedMode(g_device);
+    }
 
-  WriteLog("Create DXin\n");
-  InitInput(g_input, g_settings.hide_mouse != 0);
-  WriteLog("reptr\n");
-  g_input->window = g_device->window;
+    WriteLog("Create DXin\n");
+    InitInput(g_input, g_settings.hide_mouse != 0);
+    WriteLog("reptr\n");
+    g_input->window = g_device->window;
 
-  WriteLog("getexe\n");
-  const std::string program_path = platform::ProgramPath();
-  g_program_path = program_path.c_str();
-  const std::size_t cut = program_path.find_last_of('/');
-  g_program_folder = program_path.substr(0, cut == std::string::npos ? 0 : cut).c_str();
-  WriteLog("cd\n");
-  platform::ChangeDirectory(g_program_folder.c_str());
-  WriteLogF("exepath=curdir= %s\n", g_program_folder.c_str());
+    WriteLog("getexe\n");
+    const std::string program_path = platform::ProgramPath();
+    g_program_path = program_path.c_str();
+    const std::size_t cut = program_path.find_last_of('/');
+    g_program_folder = program_path.substr(0, cut == std::string::npos ? 0 : cut).c_str();
+    WriteLog("cd\n");
+    platform::ChangeDirectory(g_program_folder.c_str());
+    WriteLogF("exepath=curdir= %s\n", g_program_folder.c_str());
 
-  WriteLog("shoeboxing...\n");
-  SetupReaders(g_program_path.c_str(), g_program_path.c_str());
+    WriteLog("shoeboxing...\n");
+    SetupReaders(g_program_path.c_str(), g_program_path.c_str());
 
-  WriteLog("init gettimer\n");
-  ResetFrameClock();
+    WriteLog("init gettimer\n");
+    ResetFrameClock();
 
-  WriteLog("clear screen\n");
-  ClearBackgroundImage();
-  SetClearColour(0);
-  ClearOrDrawBackground();
-  WriteLog("flip\n");
-  SwapAndPace(g_device, nullptr);
-  WriteLog("mk2D\n");
-  ResetDrawState(g_device);
-  InstallBuiltinFont(0);
+    WriteLog("clear screen\n");
+    ClearBackgroundImage();
+    SetClearColour(0);
+    ClearOrDrawBackground();
+    WriteLog("flip\n");
+    SwapAndPace(g_device, nullptr);
+    WriteLog("mk2D\n");
+    ResetDrawState(g_device);
+    InstallBuiltinFont(0);
 
-  WriteLog("finding font...\n");
-  LoadDefaultFont();
+    WriteLog("finding font...\n");
+    LoadDefaultFont();
 
-  ClearPausedFlag();
-  ResetFrameClock();
+    ClearPausedFlag();
+    ResetFrameClock();
 
-  if (show_mode == 0) HideGameWindow(g_device);
-  ApplyPointerVisibility(g_settings.hide_mouse == 0);
+    if (show_mode == 0) HideGameWindow(g_device);
+    ApplyPointerVisibility(g_settings.hide_mouse == 0);
 
-  // Pointer events always reach the window here, so the pointer path is always on.
-  WriteLog("Win8+ mouse as pointer\n");
+    // Pointer events always reach the window here, so the pointer path is always on.
+    WriteLog("Win8+ mouse as pointer\n");
 
-  CreateSoundDevice();
-  WriteLog("Init Finalized\n");
-  // Drawing before the first presented frame runs without blending.
-  SetBlendLevel(0);
+    CreateSoundDevice();
+    WriteLog("Init Finalized\n");
+    // Drawing before the first presented frame runs without blending.
+    SetBlendLevel(0);
 }
 
 void RuntimeShutdown() {
-  if (!g_quit_hook_done) {
-    g_quit_hook_done = true;
-    CallByName(RtString("TSY_ON_QUIT"));
-  }
-  if (g_device == nullptr) return;
-  WriteLog("Shut down TSY\n");
-  ShutdownMusic();
-  platform::ChangeDirectory(g_program_folder.c_str());
-  CloseAllChannels();
-  if (g_input != nullptr) {
-    ReleaseInput(g_input);
-    delete g_input;
-    g_input = nullptr;
-  }
-  DestroySoundDevice();
-  // The device's destructor closes a window that is still open and frees its context.
-  delete g_device;
-  g_device = nullptr;
-  DestroyReaders();
-  WriteLog("tsy is shut down\n");
+    if (!g_quit_hook_done) {
+        g_quit_hook_done = true;
+        CallByName(RtString("TSY_ON_QUIT"));
+    }
+    if (g_device == nullptr) return;
+    WriteLog("Shut down TSY\n");
+    ShutdownMusic();
+    platform::ChangeDirectory(g_program_folder.c_str());
+    CloseAllChannels();
+    if (g_input != nullptr) {
+        ReleaseInput(g_input);
+        delete g_input;
+        g_input = nullptr;
+    }
+    DestroySoundDevice();
+    // The device's destructor closes a window that is still open and frees its context.
+    delete g_device;
+    g_device = nullptr;
+    DestroyReaders();
+    WriteLog("tsy is shut down\n");
 }
 
 void EndProgram() {
-  if (g_ending) return;
-  g_ending = true;
-  if (g_settings.debug_mode != 0) {
-    const ErrorState& errors = Errors();
-    WriteLog("-End On Line\n");
-    WriteLogF("%d\n", errors.last_error);
-    WriteLogF("%d\n", errors.error_line - 1);
-    WriteLogF("%d\n", errors.current_line);
-    WriteLogF("%d\n", errors.current_file);
-  }
-  RuntimeShutdown();
-  platform::PrintStdout("exit\n");
-  platform::ExitProcess(g_fatal_end ? 1 : 0);
+    if (g_ending) return;
+    g_ending = true;
+    if (g_settings.debug_mode != 0) {
+        const ErrorState& errors = Errors();
+        WriteLog("-End On Line\n");
+        WriteLogF("%d\n", errors.last_error);
+        WriteLogF("%d\n", errors.error_line - 1);
+        WriteLogF("%d\n", errors.current_line);
+        WriteLogF("%d\n", errors.current_file);
+    }
+    RuntimeShutdown();
+    platform::PrintStdout("exit\n");
+    platform::ExitProcess(g_fatal_end ? 1 : 0);
 }
 
 void EndProgramAfterError() {
-  if (!g_ending) g_fatal_end = true;
-  EndProgram();
+    if (!g_ending) g_fatal_end = true;
+    EndProgram();
 }
 
 }  // namespace tessary

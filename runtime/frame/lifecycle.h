@@ -12,16 +12,16 @@ namespace tessary {
 
 // Written by GamePreInit before start-up; SetScreenSize keeps its last values here.
 struct RuntimeSettings {
-  int width = 0;
-  int height = 0;
-  int fullscreen = 0;
-  int hide_mouse = 0;
-  int frames_per_second = 0;
-  int debug_mode = 0;
-  int multisample = 0;
-  // 0: the software-renderer notice goes to the log only, without the blocking box
-  // (for unattended runs such as a self-playing demo).
-  int driver_warning = 1;
+    int width = 0;
+    int height = 0;
+    int fullscreen = 0;
+    int hide_mouse = 0;
+    int frames_per_second = 0;
+    int debug_mode = 0;
+    int multisample = 0;
+    // 0: the software-renderer notice goes to the log only, without the blocking box
+    // (for unattended runs such as a self-playing demo).
+    int driver_warning = 1;
 };
 
 RuntimeSettings& Settings();

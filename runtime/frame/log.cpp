@@ -17,45 +17,45 @@ bool g_failure_reported = false;
 std::string LogFilePath() { return platform::TempFolder() + "ErrorLog.txt"; }
 
 void StartNewLog() {
-  const std::string path = LogFilePath();
-  g_failure_reported = false;
-  if (platform::RemoveFileOrLink(path) == platform::RemoveResult::kDirectoryKept) return;
-  // Exclusive creation: if something took the name since the removal, the
-  // checks of every later write refuse it.
-  platform::CreatePrivateFile(path);
+    const std::string path = LogFilePath();
+    g_failure_reported = false;
+    if (platform::RemoveFileOrLink(path) == platform::RemoveResult::kDirectoryKept) return;
+    // Exclusive creation: if something took the name since the removal, the
+    // checks of every later write refuse it.
+    platform::CreatePrivateFile(path);
 }
 
 void WriteLog(const char* text) {
-  if (text == nullptr) text = "NULL";
-  const std::string path = LogFilePath();
-  const std::size_t size = std::strlen(text);
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (platform::AppendToPrivateFile(path, text, size)) return;
-  }
-  if (!g_failure_reported) {
-    g_failure_reported = true;
-    platform::PrintStderr(("tessary: cannot write the log " + path + "\n").c_str());
-  }
+    if (text == nullptr) text = "NULL";
+    const std::string path = LogFilePath();
+    const std::size_t size = std::strlen(text);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (platform::AppendToPrivateFile(path, text, size)) return;
+    }
+    if (!g_failure_reported) {
+        g_failure_reported = true;
+        platform::PrintStderr(("tessary: cannot write the log " + path + "\n").c_str());
+    }
 }
 
 void WriteNotice(const std::string& line) {
-  WriteLog(line.c_str());
-  platform::PrintStderr(line.c_str());
+    WriteLog(line.c_str());
+    platform::PrintStderr(line.c_str());
 }
 
 void WriteLogF(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int needed = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (needed >= 0) {
-    std::vector<char> text(static_cast<std::size_t>(needed) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    WriteLog(text.data());
-  }
-  va_end(args);
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (needed >= 0) {
+        std::vector<char> text(static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        WriteLog(text.data());
+    }
+    va_end(args);
 }
 
 }  // namespace tessary

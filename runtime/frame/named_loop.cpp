@@ -11,24 +11,24 @@ RtString g_next_loop_name;
 }  // namespace
 
 void RunNamedLoop(const RtString& name) {
-  if (!g_loop_name.Empty()) {
-    g_next_loop_name = name;
-    g_loop_name.Reset();
-    return;
-  }
-  g_next_loop_name.Reset();
-  g_loop_name = name;
-  if (g_loop_name.Empty()) return;
-  NamedRoutine routine = FindNamedRoutine(g_loop_name);
-  while (routine != nullptr) {
-    routine();
-    if (!g_loop_name.Empty()) continue;
-    g_loop_name = g_next_loop_name;
+    if (!g_loop_name.Empty()) {
+        g_next_loop_name = name;
+        g_loop_name.Reset();
+        return;
+    }
     g_next_loop_name.Reset();
+    g_loop_name = name;
     if (g_loop_name.Empty()) return;
-    routine = FindNamedRoutine(g_loop_name);
-  }
-  g_loop_name.Reset();
+    NamedRoutine routine = FindNamedRoutine(g_loop_name);
+    while (routine != nullptr) {
+        routine();
+        if (!g_loop_name.Empty()) continue;
+        g_loop_name = g_next_loop_name;
+        g_next_loop_name.Reset();
+        if (g_loop_name.Empty()) return;
+        routine = FindNamedRoutine(g_loop_name);
+    }
+    g_loop_name.Reset();
 }
 
 }  // namespace tessary

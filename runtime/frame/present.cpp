@@ -25,96 +25,96 @@ constexpr double kWakeEarlyMs = 3.0;
 constexpr double kSpinToleranceMs = 1.0;
 
 void BringWindowForward(OpenGLZuridedi* device) {
-  platform::PrintStdout("activate\n");
-  if (device != nullptr && device->window != nullptr) {
-    platform::Platform& p = platform::Current();
-    p.ShowWindow(device->window);
-    p.RaiseWindow(device->window);
-  }
-  platform::PrintStdout("ok\n");
+    platform::PrintStdout("activate\n");
+    if (device != nullptr && device->window != nullptr) {
+        platform::Platform& p = platform::Current();
+        p.ShowWindow(device->window);
+        p.RaiseWindow(device->window);
+    }
+    platform::PrintStdout("ok\n");
 }
 
 // Waits until the frame's time has come; returns the time the wait ended.
 double PaceFrame(OpenGLZuridedi* device, NamedRoutine message_routine) {
-  platform::Platform& p = platform::Current();
-  for (;;) {
-    const double now = ElapsedMs();
-    double remaining = device->clock.next_frame_time - now;
-    if (remaining > kSleepThresholdMs) {
-      p.SleepMs(static_cast<int>(remaining - kWakeEarlyMs));
-      remaining -= kWakeEarlyMs;
-      if (remaining <= kSpinToleranceMs) return now + remaining;
-      PumpMessages(device, message_routine, false);
-      continue;
+    platform::Platform& p = platform::Current();
+    for (;;) {
+        const double now = ElapsedMs();
+        double remaining = device->clock.next_frame_time - now;
+        if (remaining > kSleepThresholdMs) {
+            p.SleepMs(static_cast<int>(remaining - kWakeEarlyMs));
+            remaining -= kWakeEarlyMs;
+            if (remaining <= kSpinToleranceMs) return now + remaining;
+            PumpMessages(device, message_routine, false);
+            continue;
+        }
+        if (remaining <= kSpinToleranceMs) return now;
+        PumpMessages(device, message_routine, false);
     }
-    if (remaining <= kSpinToleranceMs) return now;
-    PumpMessages(device, message_routine, false);
-  }
 }
 
 // A frame up to one interval late is caught up, up to two drops a slot, anything
 // later restarts the grid from now.
 void AdvanceFrameClock(FrameClock& clock, double now) {
-  const double interval = clock.frame_interval;
-  if (interval <= 0.0) return;
-  if (now <= clock.next_frame_time + interval) {
-    clock.next_frame_time += interval;
-  } else if (now <= clock.next_frame_time + 2.0 * interval) {
-    clock.next_frame_time += 2.0 * interval;
-  } else {
-    clock.next_frame_time = now + interval;
-  }
+    const double interval = clock.frame_interval;
+    if (interval <= 0.0) return;
+    if (now <= clock.next_frame_time + interval) {
+        clock.next_frame_time += interval;
+    } else if (now <= clock.next_frame_time + 2.0 * interval) {
+        clock.next_frame_time += 2.0 * interval;
+    } else {
+        clock.next_frame_time = now + interval;
+    }
 }
 
 }  // namespace
 
 void ShowFrame() {
-  PresentFrame();
-  ResetFrameState();
+    PresentFrame();
+    ResetFrameState();
 }
 
 void PresentFrame() {
-  FrameFlags& flags = Flags();
-  if (flags.activate_request != 0) {
-    BringWindowForward(g_device);
-    flags.activate_request = 0;
-  }
-  ClockState& clocks = Clocks();
-  clocks.previous_frame_time = clocks.current_frame_time;
-  clocks.current_frame_time = ElapsedMs();
-  while (flags.paused != 0) {
-    flags.frame_counter = 31;
-    WaitForActivity();
-  }
+    FrameFlags& flags = Flags();
+    if (flags.activate_request != 0) {
+        BringWindowForward(g_device);
+        flags.activate_request = 0;
+    }
+    ClockState& clocks = Clocks();
+    clocks.previous_frame_time = clocks.current_frame_time;
+    clocks.current_frame_time = ElapsedMs();
+    while (flags.paused != 0) {
+        flags.frame_counter = 31;
+        WaitForActivity();
+    }
 
-  key_poll_counter = 0;
-  if (g_input != nullptr) PollKeyboard(g_input, false);
-  ConsumeMouseMovement();
-  if (flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
-  if (KeyDown(kLeftAltKey) != 0 && KeyDown(kF4Key) != 0) EndProgram();
+    key_poll_counter = 0;
+    if (g_input != nullptr) PollKeyboard(g_input, false);
+    ConsumeMouseMovement();
+    if (flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
+    if (KeyDown(kLeftAltKey) != 0 && KeyDown(kF4Key) != 0) EndProgram();
 
-  RestartLoopedMusic();
-  const NamedRoutine routine = WindowMessageRoutine();
-  if (g_device == nullptr || g_device->window == nullptr) return;
-  PumpMessages(g_device, routine, false);
-  SwapAndPace(g_device, routine);
+    RestartLoopedMusic();
+    const NamedRoutine routine = WindowMessageRoutine();
+    if (g_device == nullptr || g_device->window == nullptr) return;
+    PumpMessages(g_device, routine, false);
+    SwapAndPace(g_device, routine);
 }
 
 void ResetFrameState() {
-  SetViewport(0, 0, 0, 0);
-  if (g_device != nullptr && g_device->window != nullptr) ApplyFrameStartState();
-  if (g_input != nullptr) g_input->poll_skip_counter = kArmKeyboardPoll;
-  ++Flags().frame_counter;
+    SetViewport(0, 0, 0, 0);
+    if (g_device != nullptr && g_device->window != nullptr) ApplyFrameStartState();
+    if (g_input != nullptr) g_input->poll_skip_counter = kArmKeyboardPoll;
+    ++Flags().frame_counter;
 }
 
 bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine) {
-  FlushDrawing();
-  platform::Current().SwapWindow(device->window);
-  ClearOrDrawBackground();
-  PumpMessages(device, message_routine, false);
-  const double now = PaceFrame(device, message_routine);
-  AdvanceFrameClock(device->clock, now);
-  return true;
+    FlushDrawing();
+    platform::Current().SwapWindow(device->window);
+    ClearOrDrawBackground();
+    PumpMessages(device, message_routine, false);
+    const double now = PaceFrame(device, message_routine);
+    AdvanceFrameClock(device->clock, now);
+    return true;
 }
 
 }  // namespace tessary

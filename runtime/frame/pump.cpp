@@ -33,42 +33,42 @@ bool g_pointer_moved = false;
 // Notes the keys pressed while a wait runs, for as long as it runs; presses noted
 // by an earlier wait no longer count.
 class NotePressesDuringWait {
- public:
-  NotePressesDuringWait() {
-    if (g_input == nullptr) return;
-    g_input->noted_presses.fill(0);
-    g_input->note_presses = true;
-  }
-  ~NotePressesDuringWait() {
-    if (g_input != nullptr) g_input->note_presses = false;
-  }
-  NotePressesDuringWait(const NotePressesDuringWait&) = delete;
-  NotePressesDuringWait& operator=(const NotePressesDuringWait&) = delete;
+public:
+    NotePressesDuringWait() {
+        if (g_input == nullptr) return;
+        g_input->noted_presses.fill(0);
+        g_input->note_presses = true;
+    }
+    ~NotePressesDuringWait() {
+        if (g_input != nullptr) g_input->note_presses = false;
+    }
+    NotePressesDuringWait(const NotePressesDuringWait&) = delete;
+    NotePressesDuringWait& operator=(const NotePressesDuringWait&) = delete;
 };
 
 bool KeyPressNoted() {
-  if (g_input == nullptr) return false;
-  for (std::uint8_t noted : g_input->noted_presses) {
-    if (noted != 0) return true;
-  }
-  return false;
+    if (g_input == nullptr) return false;
+    for (std::uint8_t noted : g_input->noted_presses) {
+        if (noted != 0) return true;
+    }
+    return false;
 }
 
 void CallHook(const char* name) { CallByName(RtString(name)); }
 
 void ChangeActivation(bool active) {
-  if (Settings().debug_mode != 0) return;
-  SetPaused(active ? 0 : 1);
-  if (!active && g_flags.paused != 0) {
-    SetWindowCaption(WindowTitleRef() + RtString(" <pause>"));
-  } else if (active && g_flags.paused == 0) {
-    SetWindowCaption(TitleRestoreRef());
-  }
+    if (Settings().debug_mode != 0) return;
+    SetPaused(active ? 0 : 1);
+    if (!active && g_flags.paused != 0) {
+        SetWindowCaption(WindowTitleRef() + RtString(" <pause>"));
+    } else if (active && g_flags.paused == 0) {
+        SetWindowCaption(TitleRestoreRef());
+    }
 }
 
 void PumpWithMusic(bool wait) {
-  RestartLoopedMusic();
-  PumpMessages(g_device, WindowMessageRoutine(), wait);
+    RestartLoopedMusic();
+    PumpMessages(g_device, WindowMessageRoutine(), wait);
 }
 
 // Naps and looks at the messages until reactivation (or an activation request)
@@ -77,28 +77,28 @@ void PumpWithMusic(bool wait) {
 // request is taken at once; a blocking wait could sleep through both, as an
 // inactive window may get no other message.
 void RunPauseLoop() {
-  WriteLog("pause loop in showscreen/hibernate\n");
-  platform::Platform& p = platform::Current();
-  int napped_ms = 0;
-  while (g_flags.paused != 0 && g_flags.activate_request == 0) {
-    p.SleepMs(kPauseNapMs);
-    PumpWithMusic(false);
-    napped_ms += kPauseNapMs;
-    if (napped_ms >= kHideHookEveryMs && g_flags.paused != 0) {
-      napped_ms = 0;
-      CallHook("TSY_ON_HIDE");
+    WriteLog("pause loop in showscreen/hibernate\n");
+    platform::Platform& p = platform::Current();
+    int napped_ms = 0;
+    while (g_flags.paused != 0 && g_flags.activate_request == 0) {
+        p.SleepMs(kPauseNapMs);
+        PumpWithMusic(false);
+        napped_ms += kPauseNapMs;
+        if (napped_ms >= kHideHookEveryMs && g_flags.paused != 0) {
+            napped_ms = 0;
+            CallHook("TSY_ON_HIDE");
+        }
     }
-  }
-  WriteLog("pause loop ended\n");
-  CallHook("TSY_ON_RESUME");
-  g_flags.paused = 0;
+    WriteLog("pause loop ended\n");
+    CallHook("TSY_ON_RESUME");
+    g_flags.paused = 0;
 }
 
 bool AnyKeyDown() {
-  for (int code = 0; code <= 254; ++code) {
-    if (KeyDown(code) != 0) return true;
-  }
-  return false;
+    for (int code = 0; code <= 254; ++code) {
+        if (KeyDown(code) != 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -108,79 +108,79 @@ FrameFlags& Flags() { return g_flags; }
 const platform::Event& PendingMessage() { return g_pending; }
 
 NamedRoutine WindowMessageRoutine() {
-  if (!g_routine_looked_up) {
-    g_message_routine = FindNamedRoutine(RtString("TSY_WIN32_MSG"));
-    g_routine_looked_up = true;
-  }
-  return g_message_routine;
+    if (!g_routine_looked_up) {
+        g_message_routine = FindNamedRoutine(RtString("TSY_WIN32_MSG"));
+        g_routine_looked_up = true;
+    }
+    return g_message_routine;
 }
 
 bool PumpMessages(OpenGLZuridedi* device, NamedRoutine message_routine, bool wait) {
-  platform::Platform& p = platform::Current();
-  if (wait) p.WaitEvent();
-  platform::Event event;
-  while (p.PollEvent(&event)) {
-    if (message_routine != nullptr) {
-      g_pending = event;
-      message_routine();
-      g_pending = platform::Event{};
+    platform::Platform& p = platform::Current();
+    if (wait) p.WaitEvent();
+    platform::Event event;
+    while (p.PollEvent(&event)) {
+        if (message_routine != nullptr) {
+            g_pending = event;
+            message_routine();
+            g_pending = platform::Event{};
+        }
+        if (event.type == platform::EventType::kTypedChar) QueueTypedChar(event.typed);
+        WindowProcedure(event);
     }
-    if (event.type == platform::EventType::kTypedChar) QueueTypedChar(event.typed);
-    WindowProcedure(event);
-  }
-  return true;
+    return true;
 }
 
 void WindowProcedure(const platform::Event& event) {
-  switch (event.type) {
-    case platform::EventType::kClose:
-      // Returns only while the program is already ending, which then owns the window.
-      EndProgram();
-      break;
-    case platform::EventType::kFocusGained:
-      ChangeActivation(true);
-      break;
-    case platform::EventType::kFocusLost:
-      ChangeActivation(false);
-      break;
-    case platform::EventType::kJoystickAdded:
-      JoystickAdded(event.value);
-      break;
-    case platform::EventType::kJoystickRemoved:
-      JoystickRemoved(event.value);
-      break;
-    case platform::EventType::kMouseWheel:
-      AddMouseWheel(event.value);
-      break;
-    case platform::EventType::kPointerMotion:
-      g_pointer_moved = true;
-      break;
-    case platform::EventType::kKeyDown:
-      NoteKeyPress(event.value);
-      break;
-    default:
-      break;
-  }
+    switch (event.type) {
+        case platform::EventType::kClose:
+            // Returns only while the program is already ending, which then owns the window.
+            EndProgram();
+            break;
+        case platform::EventType::kFocusGained:
+            ChangeActivation(true);
+            break;
+        case platform::EventType::kFocusLost:
+            ChangeActivation(false);
+            break;
+        case platform::EventType::kJoystickAdded:
+            JoystickAdded(event.value);
+            break;
+        case platform::EventType::kJoystickRemoved:
+            JoystickRemoved(event.value);
+            break;
+        case platform::EventType::kMouseWheel:
+            AddMouseWheel(event.value);
+            break;
+        case platform::EventType::kPointerMotion:
+            g_pointer_moved = true;
+            break;
+        case platform::EventType::kKeyDown:
+            NoteKeyPress(event.value);
+            break;
+        default:
+            break;
+    }
 }
 
 void SetPaused(int want) {
-  const int paused = g_flags.auto_pause != 0 && want != 0 ? 1 : 0;
-  if (paused == g_flags.paused) return;
-  g_flags.paused = paused;
-  CallHook(paused != 0 ? "TSY_ON_PAUSE" : "TSY_ON_RESUME");
+    const int paused = g_flags.auto_pause != 0 && want != 0 ? 1 : 0;
+    if (paused == g_flags.paused) return;
+    g_flags.paused = paused;
+    CallHook(paused != 0 ? "TSY_ON_PAUSE" : "TSY_ON_RESUME");
 }
 
 void SetAutoPause(int on) {
-  g_flags.auto_pause = on != 0 ? 1 : 0;
-  if (g_flags.auto_pause == 0 && g_flags.paused != 0) {
-    g_flags.paused = 0;
-    CallHook("TSY_ON_RESUME");
-  }
+    g_flags.auto_pause = on != 0 ? 1 : 0;
+    if (g_flags.auto_pause == 0 && g_flags.paused != 0) {
+        g_flags.paused = 0;
+        CallHook("TSY_ON_RESUME");
+    }
 }
 
 int SetEscapeEnds(int on) {
-  g_flags.escape_ends = on != 0 ? 1 : 0;
-  return g_flags.escape_ends;
+    g_flags.escape_ends = on != 0 ? 1 : 0;
+    return g_flags.escape_ends;
 }
 
 int EscapeEnds() { return g_flags.escape_ends; }
@@ -188,60 +188,60 @@ int EscapeEnds() { return g_flags.escape_ends; }
 void ClearPausedFlag() { g_flags.paused = 0; }
 
 void ConsumeMouseMovement() {
-  if (g_input == nullptr) return;
-  const int selected = g_input->current_mouse;
-  MouseReading reading;
-  for (int i = 0; i < static_cast<int>(g_input->mice.size()); ++i) {
-    g_input->current_mouse = i;
-    ReadMouse(g_input, &reading, true);
-  }
-  g_input->current_mouse = selected;
+    if (g_input == nullptr) return;
+    const int selected = g_input->current_mouse;
+    MouseReading reading;
+    for (int i = 0; i < static_cast<int>(g_input->mice.size()); ++i) {
+        g_input->current_mouse = i;
+        ReadMouse(g_input, &reading, true);
+    }
+    g_input->current_mouse = selected;
 }
 
 // The window becoming active again is activity in itself: a wait that began paused
 // ends with the pause, without waiting for a key or the mouse.
 void WaitForActivity() {
-  const NotePressesDuringWait noting;
-  const bool began_paused = g_flags.paused != 0;
-  PumpWithMusic(false);
-  if (g_flags.frame_counter <= 29) return;
-  if (began_paused && g_flags.paused == 0) {
-    g_flags.frame_counter = 0;
-    return;
-  }
-  g_pointer_moved = false;
-  int ref_x = 0, ref_y = 0, ref_left = 0, ref_right = 0;
-  MouseState(&ref_x, &ref_y, &ref_left, &ref_right);
-  for (int round = 0; round < kActivityRounds; ++round) {
-    if (g_flags.paused != 0) {
-      RunPauseLoop();
-      g_flags.frame_counter = 0;
-      return;
+    const NotePressesDuringWait noting;
+    const bool began_paused = g_flags.paused != 0;
+    PumpWithMusic(false);
+    if (g_flags.frame_counter <= 29) return;
+    if (began_paused && g_flags.paused == 0) {
+        g_flags.frame_counter = 0;
+        return;
     }
-    PumpWithMusic(true);
-    if (g_flags.paused != 0) continue;
-    ConsumeMouseMovement();
-    if (g_flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
-    if (KeyPressNoted() || AnyKeyDown()) {
-      g_flags.frame_counter = 0;
-      return;
+    g_pointer_moved = false;
+    int ref_x = 0, ref_y = 0, ref_left = 0, ref_right = 0;
+    MouseState(&ref_x, &ref_y, &ref_left, &ref_right);
+    for (int round = 0; round < kActivityRounds; ++round) {
+        if (g_flags.paused != 0) {
+            RunPauseLoop();
+            g_flags.frame_counter = 0;
+            return;
+        }
+        PumpWithMusic(true);
+        if (g_flags.paused != 0) continue;
+        ConsumeMouseMovement();
+        if (g_flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
+        if (KeyPressNoted() || AnyKeyDown()) {
+            g_flags.frame_counter = 0;
+            return;
+        }
+        int x = 0, y = 0, left = 0, right = 0;
+        MouseState(&x, &y, &left, &right);
+        if (g_pointer_moved || x != ref_x || y != ref_y || left != 0 || right != 0) {
+            g_flags.frame_counter = 0;
+            return;
+        }
+        platform::Current().SleepMs(kActivityPollMs);
     }
-    int x = 0, y = 0, left = 0, right = 0;
-    MouseState(&x, &y, &left, &right);
-    if (g_pointer_moved || x != ref_x || y != ref_y || left != 0 || right != 0) {
-      g_flags.frame_counter = 0;
-      return;
-    }
-    platform::Current().SleepMs(kActivityPollMs);
-  }
 }
 
 void WaitForMouseClick() {
-  g_flags.frame_counter = 31;
-  while (AnyMouseButtonDown()) WaitForActivity();
-  while (!AnyMouseButtonDown()) WaitForActivity();
-  while (AnyMouseButtonDown()) WaitForActivity();
-  g_flags.frame_counter = 0;
+    g_flags.frame_counter = 31;
+    while (AnyMouseButtonDown()) WaitForActivity();
+    while (!AnyMouseButtonDown()) WaitForActivity();
+    while (AnyMouseButtonDown()) WaitForActivity();
+    g_flags.frame_counter = 0;
 }
 
 }  // namespace tessary

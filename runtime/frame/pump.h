@@ -10,11 +10,11 @@
 namespace tessary {
 
 struct FrameFlags {
-  int paused = 0;            // window inactive while auto_pause is on
-  int auto_pause = 1;
-  int escape_ends = 1;       // Esc ends the program
-  int activate_request = 0;  // bring the window to the front at the next frame
-  int frame_counter = 0;     // frames shown since the last input wait
+    int paused = 0;  // window inactive while auto_pause is on
+    int auto_pause = 1;
+    int escape_ends = 1;       // Esc ends the program
+    int activate_request = 0;  // bring the window to the front at the next frame
+    int frame_counter = 0;     // frames shown since the last input wait
 };
 
 FrameFlags& Flags();

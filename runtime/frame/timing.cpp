@@ -17,63 +17,63 @@ ClockState g_clocks;
 ClockState& Clocks() { return g_clocks; }
 
 void InitTimer() {
-  g_clocks.has_performance_counter = false;
-  const std::uint64_t frequency = platform::Current().CounterFrequency();
-  if (frequency > 0) {
-    g_clocks.counter_frequency = static_cast<double>(frequency);
-    g_clocks.has_performance_counter = true;
-  }
+    g_clocks.has_performance_counter = false;
+    const std::uint64_t frequency = platform::Current().CounterFrequency();
+    if (frequency > 0) {
+        g_clocks.counter_frequency = static_cast<double>(frequency);
+        g_clocks.has_performance_counter = true;
+    }
 }
 
 double ElapsedMs() {
-  platform::Platform& p = platform::Current();
-  double ms = 0.0;
-  if (g_clocks.has_performance_counter) {
-    // Whole seconds and the remainder apart: count * 1000 would overflow 64 bits
-    // after a few months of uptime with a nanosecond counter.
-    const std::uint64_t count = p.CounterNow();
-    const auto frequency = static_cast<std::uint64_t>(g_clocks.counter_frequency);
-    ms = static_cast<double>(count / frequency) * 1000.0 +
-         static_cast<double>(count % frequency) * 1000.0 / g_clocks.counter_frequency;
-  } else {
-    ms = p.TickCountMs();
-  }
-  if (!g_clocks.time_base_set) {
-    g_clocks.time_base = ms;
-    g_clocks.time_base_set = true;
-  }
-  return ms - g_clocks.time_base;
+    platform::Platform& p = platform::Current();
+    double ms = 0.0;
+    if (g_clocks.has_performance_counter) {
+        // Whole seconds and the remainder apart: count * 1000 would overflow 64 bits
+        // after a few months of uptime with a nanosecond counter.
+        const std::uint64_t count = p.CounterNow();
+        const auto frequency = static_cast<std::uint64_t>(g_clocks.counter_frequency);
+        ms = static_cast<double>(count / frequency) * 1000.0 +
+             static_cast<double>(count % frequency) * 1000.0 / g_clocks.counter_frequency;
+    } else {
+        ms = p.TickCountMs();
+    }
+    if (!g_clocks.time_base_set) {
+        g_clocks.time_base = ms;
+        g_clocks.time_base_set = true;
+    }
+    return ms - g_clocks.time_base;
 }
 
 double TimerMs() { return ElapsedMs() - g_clocks.timer_offset; }
 
 double LastFrameDuration() {
-  const double duration = g_clocks.current_frame_time - g_clocks.previous_frame_time;
-  return duration > 0.0 ? duration : 1.0;
+    const double duration = g_clocks.current_frame_time - g_clocks.previous_frame_time;
+    return duration > 0.0 ? duration : 1.0;
 }
 
 void ResetFrameClock() {
-  const double now = ElapsedMs();
-  g_clocks.current_frame_time = now;
-  g_clocks.previous_frame_time = now;
-  g_clocks.timer_offset = now;
+    const double now = ElapsedMs();
+    g_clocks.current_frame_time = now;
+    g_clocks.previous_frame_time = now;
+    g_clocks.timer_offset = now;
 }
 
 double FrameIntervalFor(int frames_per_second) {
-  if (frames_per_second <= 0) return 2.0;
-  return static_cast<double>(1000.0L / frames_per_second);
+    if (frames_per_second <= 0) return 2.0;
+    return static_cast<double>(1000.0L / frames_per_second);
 }
 
 void SetFrameRate(double frames_per_second, int vsync) {
-  // Truncation toward zero, kept defined for rates beyond int's range.
-  int rate = 0;
-  if (frames_per_second >= static_cast<double>(std::numeric_limits<int>::max())) {
-    rate = std::numeric_limits<int>::max();
-  } else if (frames_per_second > 0.0) {
-    rate = static_cast<int>(frames_per_second);
-  }
-  SetVerticalSync(vsync != 0);
-  if (g_device != nullptr) g_device->clock.frame_interval = FrameIntervalFor(rate);
+    // Truncation toward zero, kept defined for rates beyond int's range.
+    int rate = 0;
+    if (frames_per_second >= static_cast<double>(std::numeric_limits<int>::max())) {
+        rate = std::numeric_limits<int>::max();
+    } else if (frames_per_second > 0.0) {
+        rate = static_cast<int>(frames_per_second);
+    }
+    SetVerticalSync(vsync != 0);
+    if (g_device != nullptr) g_device->clock.frame_interval = FrameIntervalFor(rate);
 }
 
 }  // namespace tessary

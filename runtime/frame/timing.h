@@ -10,13 +10,13 @@
 namespace tessary {
 
 struct ClockState {
-  bool has_performance_counter = false;
-  double counter_frequency = 0.0;
-  bool time_base_set = false;
-  double time_base = 0.0;      // the first reading; ElapsedMs counts from it
-  double timer_offset = 0.0;   // subtracted by TimerMs
-  double current_frame_time = 0.0;
-  double previous_frame_time = 0.0;
+    bool has_performance_counter = false;
+    double counter_frequency = 0.0;
+    bool time_base_set = false;
+    double time_base = 0.0;     // the first reading; ElapsedMs counts from it
+    double timer_offset = 0.0;  // subtracted by TimerMs
+    double current_frame_time = 0.0;
+    double previous_frame_time = 0.0;
 };
 
 ClockState& Clocks();

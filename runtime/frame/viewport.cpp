@@ -15,108 +15,110 @@ namespace {
 
 // Truncation toward zero that stays defined for values outside int's range.
 int TruncToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 float FitScale(float best) {
-  if (best >= 10.0f) return std::floor(best);
-  if (best >= 8.0f) return 8.0f;
-  if (best >= 4.0f) return 4.0f;
-  if (best >= 3.0f) return 3.0f;
-  if (best >= 2.0f) return 2.0f;
-  if (best >= 1.5f) return 1.5f;
-  return 1.0f;
+    if (best >= 10.0f) return std::floor(best);
+    if (best >= 8.0f) return 8.0f;
+    if (best >= 4.0f) return 4.0f;
+    if (best >= 3.0f) return 3.0f;
+    if (best >= 2.0f) return 2.0f;
+    if (best >= 1.5f) return 1.5f;
+    return 1.0f;
 }
 
 }  // namespace
 
 void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double scale) {
-  FlushDrawing();
-  if (device->virtual_height == 0) {
-    device->virtual_width = device->width;
-    device->virtual_height = device->height;
-  }
-  if (w < 1 || h < 1) {
-    x = 0;
-    y = 0;
-    const bool turned = device->orientation == 1 || device->orientation == 3;
-    w = turned ? device->virtual_height : device->virtual_width;
-    h = turned ? device->virtual_width : device->virtual_height;
-  }
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  // Edges in window pixels, in double: caller values near the int limits and the
-  // window fit's scale must not overflow.
-  const WindowFit& fit = CurrentWindowFit();
-  const double left = std::round(static_cast<double>(x) * fit.scale_x);
-  const double right = std::round((static_cast<double>(x) + w) * fit.scale_x);
-  const double top = std::round(static_cast<double>(y) * fit.scale_y);
-  const double bottom = std::round((static_cast<double>(y) + h) * fit.scale_y);
-  const double window_height = fit.scaled ? fit.window_height : device->height;
-  glViewport(TruncToInt(left), TruncToInt(window_height - bottom), TruncToInt(right - left),
-             TruncToInt(bottom - top));
-  glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
-  device->viewport_x = x;
-  device->viewport_y = y;
-  device->viewport_w = w;
-  device->viewport_h = h;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  if (scale != 1.0) {
-    const auto s = static_cast<GLfloat>(scale);
-    glScalef(s, s, s);
-  }
+    FlushDrawing();
+    if (device->virtual_height == 0) {
+        device->virtual_width = device->width;
+        device->virtual_height = device->height;
+    }
+    if (w < 1 || h < 1) {
+        x = 0;
+        y = 0;
+        const bool turned = device->orientation == 1 || device->orientation == 3;
+        w = turned ? device->virtual_height : device->virtual_width;
+        h = turned ? device->virtual_width : device->virtual_height;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Edges in window pixels, in double: caller values near the int limits and the
+    // window fit's scale must not overflow.
+    const WindowFit& fit = CurrentWindowFit();
+    const double left = std::round(static_cast<double>(x) * fit.scale_x);
+    const double right = std::round((static_cast<double>(x) + w) * fit.scale_x);
+    const double top = std::round(static_cast<double>(y) * fit.scale_y);
+    const double bottom = std::round((static_cast<double>(y) + h) * fit.scale_y);
+    const double window_height = fit.scaled ? fit.window_height : device->height;
+    glViewport(TruncToInt(left), TruncToInt(window_height - bottom), TruncToInt(right - left),
+               TruncToInt(bottom - top));
+    glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+    device->viewport_x = x;
+    device->viewport_y = y;
+    device->viewport_w = w;
+    device->viewport_h = h;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (scale != 1.0) {
+        const auto s = static_cast<GLfloat>(scale);
+        glScalef(s, s, s);
+    }
 }
 
 void SetViewport(int x, int y, int w, int h) {
-  if (g_device == nullptr) return;
-  const LogicalResolution& logical = Logical();
-  double s = 1.0;
-  if (logical.logical_scale != 0.0f) {
-    s = logical.logical_scale;
-    if (w <= 0) {
-      w = logical.logical_width;
-      h = logical.logical_height;
+    if (g_device == nullptr) return;
+    const LogicalResolution& logical = Logical();
+    double s = 1.0;
+    if (logical.logical_scale != 0.0f) {
+        s = logical.logical_scale;
+        if (w <= 0) {
+            w = logical.logical_width;
+            h = logical.logical_height;
+        }
+        x = TruncToInt(std::trunc(x * s) + logical.logical_offset_x);
+        y = TruncToInt(std::trunc(y * s) + logical.logical_offset_y);
+        w = TruncToInt(w * s);
+        h = TruncToInt(h * s);
     }
-    x = TruncToInt(std::trunc(x * s) + logical.logical_offset_x);
-    y = TruncToInt(std::trunc(y * s) + logical.logical_offset_y);
-    w = TruncToInt(w * s);
-    h = TruncToInt(h * s);
-  }
-  SetViewport2D(g_device, x, y, w, h, s);
+    SetViewport2D(g_device, x, y, w, h, s);
 }
 
 void SetLogicalResolution(double width, double height) {
-  if (g_device == nullptr) return;
-  OpenGLZuridedi* device = g_device;
-  LogicalResolution& logical = Logical();
-  if (width > 0.0 && height > 0.0) {
-    logical.logical_scale = 0.0f;
-    SetViewport2D(device, 0, 0, 0, 0, 1.0);
-    const bool turned = device->orientation == 1 || device->orientation == 3;
-    const double screen_w = turned ? device->virtual_height : device->virtual_width;
-    const double screen_h = turned ? device->virtual_width : device->virtual_height;
-    const auto best = static_cast<float>(std::fmin(screen_w / width, screen_h / height));
-    // Full screen has no larger window to turn to, so a field that does not fit
-    // even at scale 1 is shrunk to fit whole instead of being cropped.
-    const bool shrink = device->fullscreen_active != 0 && best > 0.0f && best < 1.0f;
-    const float e = shrink ? best : FitScale(best);
-    logical.logical_scale = e;
-    logical.logical_offset_x = TruncToInt((screen_w - width * e) * 0.5);
-    logical.logical_offset_y = TruncToInt((screen_h - height * e) * 0.5);
-    logical.logical_width = TruncToInt(width);
-    logical.logical_height = TruncToInt(height);
-    device->virtual_width = logical.logical_width;
-    device->virtual_height = logical.logical_height;
-  } else {
-    logical.logical_scale = 0.0f;
-    device->virtual_width = 0;
-    device->virtual_height = 0;
-  }
-  SetViewport(0, 0, 0, 0);
+    if (g_device == nullptr) return;
+    OpenGLZuridedi* device = g_device;
+    LogicalResolution& logical = Logical();
+    if (width > 0.0 && height > 0.0) {
+        logical.logical_scale = 0.0f;
+        SetViewport2D(device, 0, 0, 0, 0, 1.0);
+        const bool turned = device->orientation == 1 || device->orientation == 3;
+        const double screen_w = turned ? device->virtual_height : device->virtual_width;
+        const double screen_h = turned ? device->virtual_width : device->virtual_height;
+        const auto best = static_cast<float>(std::fmin(screen_w / width, screen_h / height));
+        // Full screen has no larger window to turn to, so a field that does not fit
+        // even at scale 1 is shrunk to fit whole instead of being cropped.
+        const bool shrink = device->fullscreen_active != 0 && best > 0.0f && best < 1.0f;
+        const float e = shrink ? best : FitScale(best);
+        logical.logical_scale = e;
+        logical.logical_offset_x = TruncToInt((screen_w - width * e) * 0.5);
+        logical.logical_offset_y = TruncToInt((screen_h - height * e) * 0.5);
+        logical.logical_width = TruncToInt(width);
+        logical.logical_height = TruncToInt(height);
+        device->virtual_width = logical.logical_width;
+        device->virtual_height = logical.logical_height;
+    } else {
+        logical.logical_scale = 0.0f;
+        device->virtual_width = 0;
+        device->virtual_height = 0;
+    }
+    SetViewport(0, 0, 0, 0);
 }
 
 }  // namespace tessary

@@ -52,11 +52,11 @@ void SetLogicalResolution(double width, double height);
 // How the device's screen (width x height) maps onto the window's own pixels.
 // Identity unless the window had to be made smaller than the screen it shows.
 struct WindowFit {
-  bool scaled = false;
-  int window_width = 0;   // the window's client size while scaled
-  int window_height = 0;
-  double scale_x = 1.0;   // window pixels per screen pixel
-  double scale_y = 1.0;
+    bool scaled = false;
+    int window_width = 0;  // the window's client size while scaled
+    int window_height = 0;
+    double scale_x = 1.0;  // window pixels per screen pixel
+    double scale_y = 1.0;
 };
 const WindowFit& CurrentWindowFit();
 // Back to the identity, for a new or destroyed window.

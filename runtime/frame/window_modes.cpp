@@ -31,11 +31,11 @@ constexpr int kDesktopRestoreMs = 500;
 constexpr int kFrameAllowance = 96;
 
 struct Placement {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  WindowFit fit;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    WindowFit fit;
 };
 
 // Client size and position for a width x height screen on the usable area. A window
@@ -43,35 +43,35 @@ struct Placement {
 // becomes the largest of the same shape whose frame fits, centred within the area.
 Placement PlaceWindow(int width, int height, const platform::Rect& area,
                       const platform::Borders& frame) {
-  Placement place;
-  const std::int64_t room_w = std::int64_t{area.w} - frame.left - frame.right;
-  const std::int64_t room_h = std::int64_t{area.h} - frame.top - frame.bottom;
-  const bool fits = width <= room_w && height <= room_h;
-  if (fits || room_w < 1 || room_h < 1 || width < 1 || height < 1) {
-    place.width = width;
-    place.height = height;
-    place.x = static_cast<int>((std::int64_t{area.w} - width) / 2);
-    place.y = static_cast<int>((std::int64_t{area.h} - height) / 2);
+    Placement place;
+    const std::int64_t room_w = std::int64_t{area.w} - frame.left - frame.right;
+    const std::int64_t room_h = std::int64_t{area.h} - frame.top - frame.bottom;
+    const bool fits = width <= room_w && height <= room_h;
+    if (fits || room_w < 1 || room_h < 1 || width < 1 || height < 1) {
+        place.width = width;
+        place.height = height;
+        place.x = static_cast<int>((std::int64_t{area.w} - width) / 2);
+        place.y = static_cast<int>((std::int64_t{area.h} - height) / 2);
+        return place;
+    }
+    const double scale =
+        std::min(static_cast<double>(room_w) / width, static_cast<double>(room_h) / height);
+    place.width = std::max(1, static_cast<int>(std::floor(width * scale)));
+    place.height = std::max(1, static_cast<int>(std::floor(height * scale)));
+    place.x = static_cast<int>(area.x + frame.left + (room_w - place.width) / 2);
+    place.y = static_cast<int>(area.y + frame.top + (room_h - place.height) / 2);
+    place.fit.scaled = true;
+    place.fit.window_width = place.width;
+    place.fit.window_height = place.height;
+    place.fit.scale_x = static_cast<double>(place.width) / width;
+    place.fit.scale_y = static_cast<double>(place.height) / height;
     return place;
-  }
-  const double scale = std::min(static_cast<double>(room_w) / width,
-                                static_cast<double>(room_h) / height);
-  place.width = std::max(1, static_cast<int>(std::floor(width * scale)));
-  place.height = std::max(1, static_cast<int>(std::floor(height * scale)));
-  place.x = static_cast<int>(area.x + frame.left + (room_w - place.width) / 2);
-  place.y = static_cast<int>(area.y + frame.top + (room_h - place.height) / 2);
-  place.fit.scaled = true;
-  place.fit.window_width = place.width;
-  place.fit.window_height = place.height;
-  place.fit.scale_x = static_cast<double>(place.width) / width;
-  place.fit.scale_y = static_cast<double>(place.height) / height;
-  return place;
 }
 
 // Saturating conversion of a mapped coordinate.
 int ToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace
@@ -81,128 +81,129 @@ const WindowFit& CurrentWindowFit() { return g_fit; }
 void ResetWindowFit() { g_fit = WindowFit{}; }
 
 void WindowToScreen(int* x, int* y) {
-  if (!g_fit.scaled) return;
-  // The small bias keeps pixels that map exactly onto a screen pixel from
-  // falling one short through rounding in the scale.
-  *x = ToInt(std::floor(*x / g_fit.scale_x + 1e-9));
-  *y = ToInt(std::floor(*y / g_fit.scale_y + 1e-9));
+    if (!g_fit.scaled) return;
+    // The small bias keeps pixels that map exactly onto a screen pixel from
+    // falling one short through rounding in the scale.
+    *x = ToInt(std::floor(*x / g_fit.scale_x + 1e-9));
+    *y = ToInt(std::floor(*y / g_fit.scale_y + 1e-9));
 }
 
 void ScreenToWindow(int* x, int* y) {
-  if (!g_fit.scaled) return;
-  *x = ToInt(std::floor(*x * g_fit.scale_x));
-  *y = ToInt(std::floor(*y * g_fit.scale_y));
+    if (!g_fit.scaled) return;
+    *x = ToInt(std::floor(*x * g_fit.scale_x));
+    *y = ToInt(std::floor(*y * g_fit.scale_y));
 }
 
 void RecordDesktopMode(int width, int height, int bits) {
-  g_desktop_width = width;
-  g_desktop_height = height;
-  g_desktop_bits = bits;
+    g_desktop_width = width;
+    g_desktop_height = height;
+    g_desktop_bits = bits;
 }
 
 int DesktopBits() { return g_desktop_bits; }
 
 bool SetWindowedMode(OpenGLZuridedi* device) {
-  platform::Platform& p = platform::Current();
-  if (device->fullscreen_active != 0) {
-    p.LeaveFullscreen(device->window);
-    p.SleepMs(kDesktopRestoreMs);
-  }
-  p.SetWindowBordered(device->window, true);
-  const platform::Rect area = p.UsableBounds(device->window);
-  platform::Borders frame;
-  if (device->width > area.w - kFrameAllowance || device->height > area.h - kFrameAllowance) {
+    platform::Platform& p = platform::Current();
+    if (device->fullscreen_active != 0) {
+        p.LeaveFullscreen(device->window);
+        p.SleepMs(kDesktopRestoreMs);
+    }
+    p.SetWindowBordered(device->window, true);
+    const platform::Rect area = p.UsableBounds(device->window);
+    platform::Borders frame;
+    if (device->width > area.w - kFrameAllowance || device->height > area.h - kFrameAllowance) {
+        p.ShowWindow(device->window);
+        frame = p.WindowBorders(device->window);
+    }
+    const Placement place = PlaceWindow(device->width, device->height, area, frame);
+    g_fit = place.fit;
+    p.SetWindowClientSize(device->window, place.width, place.height);
+    p.SetWindowPosition(device->window, place.x, place.y);
     p.ShowWindow(device->window);
-    frame = p.WindowBorders(device->window);
-  }
-  const Placement place = PlaceWindow(device->width, device->height, area, frame);
-  g_fit = place.fit;
-  p.SetWindowClientSize(device->window, place.width, place.height);
-  p.SetWindowPosition(device->window, place.x, place.y);
-  p.ShowWindow(device->window);
-  p.RaiseWindow(device->window);
-  SetViewport2D(device, 0, 0, 0, 0, 1.0);
-  device->fullscreen_active = 0;
-  return true;
+    p.RaiseWindow(device->window);
+    SetViewport2D(device, 0, 0, 0, 0, 1.0);
+    device->fullscreen_active = 0;
+    return true;
 }
 
 bool SetFullscreenMode(OpenGLZuridedi* device) {
-  platform::Platform& p = platform::Current();
-  const int bits =
-      device->colour_bits != 0 && device->colour_bits != g_desktop_bits ? device->colour_bits : 0;
-  bool changed = p.EnterFullscreen(device->window, device->width, device->height, bits);
-  if (!changed && bits != 0) changed = p.EnterFullscreen(device->window, device->width, device->height, 0);
-  if (!changed) {
-    p.Beep();
-    WriteLog("No Fullscreen Mode available\n");
-    SetWindowedMode(device);
-    return false;
-  }
-  g_fit = WindowFit{};
-  SetViewport2D(device, 0, 0, 0, 0, 1.0);
-  p.SetWindowBordered(device->window, false);
-  p.ShowWindow(device->window);
-  p.RaiseWindow(device->window);
-  SetViewport2D(device, 0, 0, 0, 0, 1.0);
-  device->fullscreen_active = 1;
-  return true;
+    platform::Platform& p = platform::Current();
+    const int bits =
+        device->colour_bits != 0 && device->colour_bits != g_desktop_bits ? device->colour_bits : 0;
+    bool changed = p.EnterFullscreen(device->window, device->width, device->height, bits);
+    if (!changed && bits != 0)
+        changed = p.EnterFullscreen(device->window, device->width, device->height, 0);
+    if (!changed) {
+        p.Beep();
+        WriteLog("No Fullscreen Mode available\n");
+        SetWindowedMode(device);
+        return false;
+    }
+    g_fit = WindowFit{};
+    SetViewport2D(device, 0, 0, 0, 0, 1.0);
+    p.SetWindowBordered(device->window, false);
+    p.ShowWindow(device->window);
+    p.RaiseWindow(device->window);
+    SetViewport2D(device, 0, 0, 0, 0, 1.0);
+    device->fullscreen_active = 1;
+    return true;
 }
 
 void ApplyScreenMode(OpenGLZuridedi* device, int width, int height, int colour_bits,
                      int fullscreen) {
-  if (width != 0) device->width = width;
-  if (height != 0) device->height = height;
-  if (colour_bits != 0) device->colour_bits = colour_bits;
-  device->virtual_width = 0;
-  device->virtual_height = 0;
-  SetWindowedMode(device);
-  if (fullscreen != 0) {
-    SetFullscreenMode(device);
-  } else {
+    if (width != 0) device->width = width;
+    if (height != 0) device->height = height;
+    if (colour_bits != 0) device->colour_bits = colour_bits;
+    device->virtual_width = 0;
+    device->virtual_height = 0;
     SetWindowedMode(device);
-  }
+    if (fullscreen != 0) {
+        SetFullscreenMode(device);
+    } else {
+        SetWindowedMode(device);
+    }
 }
 
 void SetScreenSize(int width, int height, int fullscreen) {
-  // Beyond this the display server itself gives up (or a negative size is stored).
-  if (width < 1 || width > kMaxScreenSize || height < 1 || height > kMaxScreenSize) {
-    RaiseError(7);
-    return;
-  }
-  RuntimeSettings& settings = Settings();
-  settings.width = width;
-  settings.height = height;
-  settings.fullscreen = fullscreen;
-  if (g_device == nullptr || g_device->window == nullptr) return;
-  ApplyScreenMode(g_device, width, height, 0, fullscreen);
-  if (g_input != nullptr) {
-    ApplyPointerVisibility(settings.hide_mouse == 0);
-    g_input->window = g_device->window;
-  }
-  // The sound device is not tied to the window on this platform: nothing to re-attach.
-  for (int i = 0; i < 5; ++i) {
-    PresentFrame();
-    ResetFrameState();
-  }
+    // Beyond this the display server itself gives up (or a negative size is stored).
+    if (width < 1 || width > kMaxScreenSize || height < 1 || height > kMaxScreenSize) {
+        RaiseError(7);
+        return;
+    }
+    RuntimeSettings& settings = Settings();
+    settings.width = width;
+    settings.height = height;
+    settings.fullscreen = fullscreen;
+    if (g_device == nullptr || g_device->window == nullptr) return;
+    ApplyScreenMode(g_device, width, height, 0, fullscreen);
+    if (g_input != nullptr) {
+        ApplyPointerVisibility(settings.hide_mouse == 0);
+        g_input->window = g_device->window;
+    }
+    // The sound device is not tied to the window on this platform: nothing to re-attach.
+    for (int i = 0; i < 5; ++i) {
+        PresentFrame();
+        ResetFrameState();
+    }
 }
 
 bool IsFullscreen() { return g_device != nullptr && g_device->fullscreen_active != 0; }
 
 void DesktopSize(double* width, double* height) {
-  *width = g_desktop_width;
-  *height = g_desktop_height;
+    *width = g_desktop_width;
+    *height = g_desktop_height;
 }
 
 void NotifyScreenSize(int width, int height) {
-  WriteLogF("tsy_notify_screen_size %dx%d\n", width, height);
-  g_desktop_width = width;
-  g_desktop_height = height;
-  Settings().width = width;
-  Settings().height = height;
-  if (g_device != nullptr) {
-    g_device->width = width;
-    g_device->height = height;
-  }
+    WriteLogF("tsy_notify_screen_size %dx%d\n", width, height);
+    g_desktop_width = width;
+    g_desktop_height = height;
+    Settings().width = width;
+    Settings().height = height;
+    if (g_device != nullptr) {
+        g_device->width = width;
+        g_device->height = height;
+    }
 }
 
 }  // namespace tessary

@@ -55,8 +55,15 @@ bool ReadLayout(const unsigned char* data, std::size_t size, BmpLayout& out) {
     out.height = raw_height < 0 ? -raw_height : raw_height;
     out.header_end = kFileHeaderSize + hs;
     switch (out.bpp) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return false;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
     }
     const std::int64_t limit = ImageSizeLimit();
     if (out.width < 1 || out.height < 1 || out.width > limit || out.height > limit) return false;
@@ -76,7 +83,8 @@ struct Palette {
 // at most 2^bpp entries.
 void ReadPalette(const unsigned char* data, const BmpLayout& layout, Palette& palette) {
     if (layout.bpp > 8) return;
-    const std::size_t available = (layout.pixel_offset - layout.header_end) / layout.palette_entry_size;
+    const std::size_t available =
+        (layout.pixel_offset - layout.header_end) / layout.palette_entry_size;
     const std::size_t wanted = std::size_t{1} << layout.bpp;
     palette.count = static_cast<int>(available < wanted ? available : wanted);
     const unsigned char* p = data + layout.header_end;
@@ -89,9 +97,12 @@ void ReadPalette(const unsigned char* data, const BmpLayout& layout, Palette& pa
 
 int IndexAt(const unsigned char* row, int x, int bpp) {
     switch (bpp) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (x & 1) ? (row[x >> 1] & 15) : (row[x >> 1] >> 4);
-        default: return row[x];
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (x & 1) ? (row[x >> 1] & 15) : (row[x >> 1] >> 4);
+        default:
+            return row[x];
     }
 }
 
@@ -140,7 +151,8 @@ bool DecodeBmpBytes(ImageBuffer& image, const unsigned char* data, std::size_t s
     const int width = static_cast<int>(layout.width);
     const int height = static_cast<int>(layout.height);
     if (!image.Allocate(width, height)) return false;
-    const std::size_t row_size = static_cast<std::size_t>((layout.width * layout.bpp + 31) / 32 * 4);
+    const std::size_t row_size =
+        static_cast<std::size_t>((layout.width * layout.bpp + 31) / 32 * 4);
     for (int r = 0; r < height; ++r) {
         // Bottom-up files store the top row last.
         const int stored = layout.top_down ? r : height - 1 - r;

@@ -63,9 +63,11 @@ bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     const TextureSlot& a = store.slots[slot_a];
     const TextureSlot& b = store.slots[slot_b];
     const std::int64_t left = std::max(x_a, x_b);
-    const std::int64_t right = std::min(std::int64_t{x_a} + a.image_width, std::int64_t{x_b} + b.image_width);
+    const std::int64_t right =
+        std::min(std::int64_t{x_a} + a.image_width, std::int64_t{x_b} + b.image_width);
     const std::int64_t top = std::max(y_a, y_b);
-    const std::int64_t bottom = std::min(std::int64_t{y_a} + a.image_height, std::int64_t{y_b} + b.image_height);
+    const std::int64_t bottom =
+        std::min(std::int64_t{y_a} + a.image_height, std::int64_t{y_b} + b.image_height);
     // Rectangles that are apart or only touch share no pixel.
     if (left >= right || top >= bottom) return false;
 
@@ -77,7 +79,9 @@ bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     if (mask_a.empty() || mask_b.empty()) return false;
     const Placed pa{mask_a.data(), mask_a.size(), x_a, y_a, a.image_height, a.texture_width};
     const Placed pb{mask_b.data(), mask_b.size(), x_b, y_b, b.image_height, b.texture_width};
-    auto hit = [&](std::int64_t px, std::int64_t py) { return pa.Solid(px, py) && pb.Solid(px, py); };
+    auto hit = [&](std::int64_t px, std::int64_t py) {
+        return pa.Solid(px, py) && pb.Solid(px, py);
+    };
 
     if (hit(left + (right - left) / 2, top + (bottom - top) / 2)) return true;
     // Four interleaved passes over every second row and column spread the

@@ -28,8 +28,9 @@ bool ValidFont(int font) { return font >= 0 && font < kFontCount; }
 // Room for `needed` vertices; the old contents need not survive.
 bool ReserveTextVertices(TextVertexArray& array, int needed) {
     if (needed < array.capacity) return true;
-    const int capacity =
-        needed > kMinTextVertices ? kTextVertexStep * (needed / kTextVertexStep + 1) : kMinTextVertices;
+    const int capacity = needed > kMinTextVertices
+                             ? kTextVertexStep * (needed / kTextVertexStep + 1)
+                             : kMinTextVertices;
     TextVertex* data = new (std::nothrow) TextVertex[capacity];
     if (!data) return false;
     array.data.reset(data);
@@ -99,7 +100,8 @@ void UseFont(int font, double scale) {
     FontTables& fonts = Fonts();
     fonts.current_font = font;
     fonts.font_scale[font] =
-        std::isnan(scale) ? 0.0f : static_cast<float>(std::clamp(scale, -kMaxFontScale, kMaxFontScale));
+        std::isnan(scale) ? 0.0f
+                          : static_cast<float>(std::clamp(scale, -kMaxFontScale, kMaxFontScale));
 }
 
 void RenderText(const RtString& text, double x, double y, int proportional) {
@@ -170,15 +172,17 @@ int MeasureText(const RtString& text, int proportional) {
             width += fonts.glyphs[font][static_cast<unsigned char>(text[i])].advance;
         }
     } else {
-        width = static_cast<double>(text.Length()) * (g_device->textures.slots[kFirstFontSlot + font].image_width / 16);
+        width = static_cast<double>(text.Length()) *
+                (g_device->textures.slots[kFirstFontSlot + font].image_width / 16);
     }
     constexpr double kLargest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(std::trunc(width * fonts.font_scale[font]), -kLargest, kLargest));
+    return static_cast<int>(
+        std::clamp(std::trunc(width * fonts.font_scale[font]), -kLargest, kLargest));
 }
 
 void LoadDefaultFont() {
-    static const char* const kCandidates[] = {"Media/smalfont.png", "Media/smalfont.bmp", "smalfont.png",
-                                              "smalfont.bmp"};
+    static const char* const kCandidates[] = {"Media/smalfont.png", "Media/smalfont.bmp",
+                                              "smalfont.png", "smalfont.bmp"};
     for (const char* name : kCandidates) {
         if (ExistsOnDiskOrInArchive(name)) {
             LoadFontFile(RtString(name), 0);

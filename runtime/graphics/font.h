@@ -1,7 +1,7 @@
 // Bitmap fonts: 32 font slots whose images are grids of 16 character cells per
-// row, a current font with a per-font scale, text drawing (one draw per text; very long texts in strips)
-// and text measuring, with fixed (one cell per character) or proportional
-// (measured glyph widths) spacing.
+// row, a current font with a per-font scale, text drawing (one draw per text; very long texts in
+// strips) and text measuring, with fixed (one cell per character) or proportional (measured glyph
+// widths) spacing.
 #pragma once
 
 #include <cstdint>

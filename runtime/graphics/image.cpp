@@ -44,7 +44,8 @@ int ImageSizeLimit() { return g_side_limit; }
 bool ImageBuffer::Allocate(int w, int h) {
     width = 0;
     height = 0;
-    if (w < 1 || h < 1 || w > g_side_limit || h > g_side_limit || !ImageMemoryFits(w, h)) return false;
+    if (w < 1 || h < 1 || w > g_side_limit || h > g_side_limit || !ImageMemoryFits(w, h))
+        return false;
     // At most 16384 * 16384 * 4 = 2^30 bytes, so an int holds it.
     const int bytes = w * h * 4;
     if (bytes > capacity) {
@@ -67,7 +68,8 @@ void WidenRowToRgba(unsigned char* row, int width, int channels, int key) {
         const unsigned g = channels == 3 ? src[1] : r;
         const unsigned b = channels == 3 ? src[2] : r;
         unsigned char* dst = row + x * 4;
-        if (channels == 3 && key != kNoKeyColour && static_cast<int>(r + g * 256 + b * 65536) == key) {
+        if (channels == 3 && key != kNoKeyColour &&
+            static_cast<int>(r + g * 256 + b * 65536) == key) {
             dst[0] = dst[1] = dst[2] = dst[3] = 0;
             continue;
         }

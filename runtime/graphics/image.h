@@ -30,7 +30,9 @@ struct ImageBuffer {
     // memory runs out; the image is then left empty.
     bool Allocate(int w, int h);
     unsigned char* Row(int y) { return pixels.get() + static_cast<std::size_t>(y) * width * 4; }
-    const unsigned char* Row(int y) const { return pixels.get() + static_cast<std::size_t>(y) * width * 4; }
+    const unsigned char* Row(int y) const {
+        return pixels.get() + static_cast<std::size_t>(y) * width * 4;
+    }
 };
 
 // Largest width or height a reader accepts. Also keeps every padded texture

@@ -14,7 +14,9 @@ void HalveWidth(unsigned char* rgba, int w, int h) {
         const unsigned char* src = rgba + static_cast<std::size_t>(y) * w * 4;
         unsigned char* dst = rgba + static_cast<std::size_t>(y) * half * 4;
         for (int x = 0; x < half; ++x) {
-            for (int c = 0; c < 4; ++c) dst[x * 4 + c] = static_cast<unsigned char>((src[x * 8 + c] + src[x * 8 + 4 + c] + 1) / 2);
+            for (int c = 0; c < 4; ++c)
+                dst[x * 4 + c] =
+                    static_cast<unsigned char>((src[x * 8 + c] + src[x * 8 + 4 + c] + 1) / 2);
         }
     }
 }
@@ -25,7 +27,8 @@ void HalveHeight(unsigned char* rgba, int w, int h) {
         const unsigned char* a = rgba + 2 * y * row;
         const unsigned char* b = a + row;
         unsigned char* dst = rgba + y * row;
-        for (std::size_t i = 0; i < row; ++i) dst[i] = static_cast<unsigned char>((a[i] + b[i] + 1) / 2);
+        for (std::size_t i = 0; i < row; ++i)
+            dst[i] = static_cast<unsigned char>((a[i] + b[i] + 1) / 2);
     }
 }
 
@@ -35,7 +38,9 @@ void ConvertToNormalMap(unsigned char* rgba, int w, int h) {
         const unsigned char* p = rgba + i * 4;
         height[i] = static_cast<float>(p[0] + p[1] + p[2]) / (3.0f * 255.0f);
     }
-    auto at = [&](int x, int y) { return height[static_cast<std::size_t>((y + h) % h) * w + (x + w) % w]; };
+    auto at = [&](int x, int y) {
+        return height[static_cast<std::size_t>((y + h) % h) * w + (x + w) % w];
+    };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const float dx = at(x - 1, y) - at(x + 1, y);
@@ -43,7 +48,8 @@ void ConvertToNormalMap(unsigned char* rgba, int w, int h) {
             const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
             const float n[3] = {dx / length, dy / length, 1.0f / length};
             unsigned char* p = rgba + (static_cast<std::size_t>(y) * w + x) * 4;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(std::lround((n[c] * 0.5f + 0.5f) * 255.0f));
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<unsigned char>(std::lround((n[c] * 0.5f + 0.5f) * 255.0f));
         }
     }
 }

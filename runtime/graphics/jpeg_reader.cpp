@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <csetjmp>
 #include <jpeglib.h>
+#include <csetjmp>
 
 #include "runtime/frame/log.h"
 #include "runtime/graphics/image_source.h"
@@ -40,10 +40,11 @@ bool RunDecode(jpeg_decompress_struct* cinfo, JpegErrors* errors, const unsigned
     const unsigned limit = static_cast<unsigned>(ImageSizeLimit());
     if (cinfo->image_width > limit || cinfo->image_height > limit) return false;
     // Multi-scan files keep every coefficient of the image while decoding.
-    const std::uint64_t coefficients = jpeg_has_multiple_scans(cinfo)
-                                           ? std::uint64_t{cinfo->image_width} * cinfo->image_height *
-                                                 static_cast<unsigned>(cinfo->num_components) * sizeof(JCOEF)
-                                           : 0;
+    const std::uint64_t coefficients =
+        jpeg_has_multiple_scans(cinfo)
+            ? std::uint64_t{cinfo->image_width} * cinfo->image_height *
+                  static_cast<unsigned>(cinfo->num_components) * sizeof(JCOEF)
+            : 0;
     if (!ImageMemoryFits(cinfo->image_width, cinfo->image_height, coefficients)) return false;
     jpeg_start_decompress(cinfo);
     const int channels = cinfo->output_components;
@@ -51,7 +52,8 @@ bool RunDecode(jpeg_decompress_struct* cinfo, JpegErrors* errors, const unsigned
         WriteLogF("JPEG: Channels: %d not supported!\n", channels);
         return false;
     }
-    if (!image.Allocate(static_cast<int>(cinfo->output_width), static_cast<int>(cinfo->output_height)))
+    if (!image.Allocate(static_cast<int>(cinfo->output_width),
+                        static_cast<int>(cinfo->output_height)))
         return false;
     // Scanlines land at their final RGBA stride and are widened in place.
     while (cinfo->output_scanline < cinfo->output_height) {

@@ -102,7 +102,8 @@ bool AcceptShape(const PngShape& shape, const char* path) {
 bool DecodeWith(png_structp png, png_infop info, ImageBuffer& image, const char* path, int key) {
     PngShape shape;
     if (!ReadHeader(png, info, &shape) || !AcceptShape(shape, path)) return false;
-    if (!image.Allocate(static_cast<int>(shape.width), static_cast<int>(shape.height))) return false;
+    if (!image.Allocate(static_cast<int>(shape.width), static_cast<int>(shape.height)))
+        return false;
     // Rows land at their final RGBA stride and are widened afterwards.
     std::vector<png_bytep> rows(shape.height);
     for (png_uint_32 y = 0; y < shape.height; ++y) rows[y] = image.Row(static_cast<int>(y));
@@ -123,7 +124,8 @@ bool DecodeWith(png_structp png, png_infop info, ImageBuffer& image, const char*
 bool DecodePngBytes(ImageBuffer& image, const unsigned char* data, std::size_t size,
                     const char* path, int key) {
     if (size < 4 || std::memcmp(data + 1, "PNG", 3) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     bool ok = false;

@@ -34,7 +34,8 @@ bool WritePng(std::FILE* file, const unsigned char* pixels, int width, int heigh
         return false;
     }
     for (int y = 0; y < height; ++y) {
-        rows[y] = const_cast<png_bytep>(pixels) + static_cast<std::size_t>(height - 1 - y) * width * 3;
+        rows[y] =
+            const_cast<png_bytep>(pixels) + static_cast<std::size_t>(height - 1 - y) * width * 3;
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -52,8 +53,10 @@ int SaveScreenshot(const RtString& path) {
     const WindowFit& fit = CurrentWindowFit();
     const int width = fit.scaled ? fit.window_width : g_device->width;
     const int height = fit.scaled ? fit.window_height : g_device->height;
-    const std::size_t bytes = static_cast<std::size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 3;
-    std::unique_ptr<unsigned char[]> pixels(bytes ? new (std::nothrow) unsigned char[bytes] : nullptr);
+    const std::size_t bytes =
+        static_cast<std::size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 3;
+    std::unique_ptr<unsigned char[]> pixels(bytes ? new (std::nothrow) unsigned char[bytes]
+                                                  : nullptr);
     if (!pixels) {
         RaiseError(kErrNoFile);
         return 0;

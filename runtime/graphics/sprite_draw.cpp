@@ -21,9 +21,9 @@ namespace tessary {
 namespace {
 
 constexpr GLenum kCapEnums[kCapCount] = {
-    GL_BLEND,          GL_ALPHA_TEST,     GL_TEXTURE_2D,  GL_DEPTH_TEST,     GL_CULL_FACE,
-    GL_FOG,            GL_LINE_SMOOTH,    GL_POINT_SMOOTH, GL_STENCIL_TEST,  GL_NORMALIZE,
-    GL_LIGHTING,       GL_COLOR_MATERIAL, GL_DITHER,      GL_POLYGON_SMOOTH, GL_POLYGON_OFFSET_POINT,
+    GL_BLEND,       GL_ALPHA_TEST,     GL_TEXTURE_2D,   GL_DEPTH_TEST,     GL_CULL_FACE,
+    GL_FOG,         GL_LINE_SMOOTH,    GL_POINT_SMOOTH, GL_STENCIL_TEST,   GL_NORMALIZE,
+    GL_LIGHTING,    GL_COLOR_MATERIAL, GL_DITHER,       GL_POLYGON_SMOOTH, GL_POLYGON_OFFSET_POINT,
     GL_AUTO_NORMAL,
 };
 
@@ -32,11 +32,12 @@ constexpr std::array<std::uint16_t, kBatchQuads * 6> MakeQuadIndices() {
     for (int q = 0; q < kBatchQuads; ++q) {
         const auto base = static_cast<std::uint16_t>(q * 4);
         const std::uint16_t pattern[6] = {0, 1, 2, 0, 2, 3};
-        for (int i = 0; i < 6; ++i) indices[q * 6 + i] = static_cast<std::uint16_t>(base + pattern[i]);
+        for (int i = 0; i < 6; ++i)
+            indices[q * 6 + i] = static_cast<std::uint16_t>(base + pattern[i]);
     }
     return indices;
 }
-constexpr std::array<std::uint16_t, kBatchQuads * 6> kQuadIndices = MakeQuadIndices();
+constexpr std::array<std::uint16_t, kBatchQuads* 6> kQuadIndices = MakeQuadIndices();
 
 DrawState& State() { return g_device->draw; }
 
@@ -295,8 +296,9 @@ void ResetDrawState(OpenGLZuridedi* device) {
     SetCap(d, kCapCullFace, false);
     glFrontFace(GL_CCW);
     SetColour(d, 1.0f, 1.0f, 1.0f, 1.0f);
-    for (DrawCap cap : {kCapFog, kCapLineSmooth, kCapPointSmooth, kCapStencilTest, kCapNormalize, kCapLighting,
-                        kCapColorMaterial, kCapDither, kCapPolygonSmooth, kCapPolygonOffsetPoint, kCapAutoNormal}) {
+    for (DrawCap cap : {kCapFog, kCapLineSmooth, kCapPointSmooth, kCapStencilTest, kCapNormalize,
+                        kCapLighting, kCapColorMaterial, kCapDither, kCapPolygonSmooth,
+                        kCapPolygonOffsetPoint, kCapAutoNormal}) {
         SetCap(d, cap, false);
     }
     glShadeModel(GL_FLAT);
@@ -329,7 +331,8 @@ void SetClearColour(int colour) {
     d.auto_clear = true;
     const float alpha = colour == g_device->textures.sprite_key ? 0.0f : 1.0f;
     DrawBatch(d);
-    glClearColor(static_cast<float>(colour & 255) / 255.0f, static_cast<float>((colour >> 8) & 255) / 255.0f,
+    glClearColor(static_cast<float>(colour & 255) / 255.0f,
+                 static_cast<float>((colour >> 8) & 255) / 255.0f,
                  static_cast<float>((colour >> 16) & 255) / 255.0f, alpha);
     glClear(GL_COLOR_BUFFER_BIT);
 }

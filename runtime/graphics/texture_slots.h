@@ -19,15 +19,15 @@ inline constexpr int kLastSpriteSlot = kFirstFontSlot - 1;
 inline constexpr int kDefaultSpriteKey = 0x8000FF;
 
 struct TextureSlot {
-    std::uint32_t texture = 0;      // exact-size texture used for 2D drawing; 0 = none
-    std::uint32_t mip_texture = 0;  // square mipmapped copy (sprite slots only); 0 = none
-    float u_max = 0.0f;             // image_width / texture_width
-    float v_max = 0.0f;             // image_height / texture_height
-    std::int16_t texture_width = 0;   // padded: power of two, at least 16
+    std::uint32_t texture = 0;       // exact-size texture used for 2D drawing; 0 = none
+    std::uint32_t mip_texture = 0;   // square mipmapped copy (sprite slots only); 0 = none
+    float u_max = 0.0f;              // image_width / texture_width
+    float v_max = 0.0f;              // image_height / texture_height
+    std::int16_t texture_width = 0;  // padded: power of two, at least 16
     std::int16_t texture_height = 0;
-    std::int16_t image_width = 0;     // 0 = the slot is empty
+    std::int16_t image_width = 0;  // 0 = the slot is empty
     std::int16_t image_height = 0;
-    std::int16_t frame_width = 0;     // animation frame size; survives ClearSlot
+    std::int16_t frame_width = 0;  // animation frame size; survives ClearSlot
     std::int16_t frame_height = 0;
 };
 

@@ -152,7 +152,8 @@ bool UploadTexture(const ImageBuffer& image, int x0, int y0, int w, int h, std::
         const int sy = y0 + j;
         if (sy < 0 || sy >= image.height) continue;
         std::memcpy(buffer.get() + (static_cast<std::size_t>(h - 1 - j) * tw + col_begin) * 4,
-                    image.Row(sy) + (x0 + col_begin) * 4, static_cast<std::size_t>(col_end - col_begin) * 4);
+                    image.Row(sy) + (x0 + col_begin) * 4,
+                    static_cast<std::size_t>(col_end - col_begin) * 4);
     }
     if (normal_map) ConvertToNormalMap(buffer.get(), tw, th);
 
@@ -171,9 +172,10 @@ bool UploadImageToSlot(int slot, const ImageBuffer& image, bool normal_map) {
     TextureSlot& s = Store().slots[slot];
     const int tw = PaddedTextureSide(image.width);
     const int th = PaddedTextureSide(image.height);
-    const bool ok = slot < kFirstFontSlot
-                        ? UploadTexture(image, 0, 0, 0, 0, &s.texture, &s.mip_texture, normal_map, false)
-                        : UploadTexture(image, 0, 0, 0, 0, &s.texture, nullptr, false, true);
+    const bool ok =
+        slot < kFirstFontSlot
+            ? UploadTexture(image, 0, 0, 0, 0, &s.texture, &s.mip_texture, normal_map, false)
+            : UploadTexture(image, 0, 0, 0, 0, &s.texture, nullptr, false, true);
     // Sides are at most 16384 (the readers' limit), so they fit the 16-bit fields.
     s.texture_width = static_cast<std::int16_t>(tw);
     s.texture_height = static_cast<std::int16_t>(th);

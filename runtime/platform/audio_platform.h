@@ -39,7 +39,8 @@ constexpr int kMixerFullGain = 255;
 // the hardware's), trying the system's audio drivers in their usual order
 // unless the environment names one; null when there is no usable audio
 // output, with the audio library's reason in `failure`.
-AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample, std::string& failure);
+AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample,
+                             std::string& failure);
 // Halts everything, frees the device; null is ignored.
 void CloseAudioDevice(AudioDevice* device);
 AudioDeviceCaps QueryAudioDevice(const AudioDevice* device);

@@ -14,7 +14,8 @@ class FixedDeque {
 public:
     // A capacity that cannot be allocated leaves a deque of capacity 0.
     explicit FixedDeque(std::int32_t capacity)
-        : items_(capacity > 0 ? new (std::nothrow) T[static_cast<std::size_t>(capacity)]() : nullptr),
+        : items_(capacity > 0 ? new (std::nothrow) T[static_cast<std::size_t>(capacity)]()
+                              : nullptr),
           capacity_(items_ ? capacity : 0) {}
     virtual ~FixedDeque() = default;
     FixedDeque(const FixedDeque&) = delete;

@@ -35,7 +35,8 @@ int FindGridPath(const RtRealArray& grid, RtIntArray& path, double weight, int s
     // Every cell holds at most one node, so a chain longer than the grid
     // cannot happen; the bound only guards the walk.
     std::int32_t n = 0;
-    for (const PathNode* node = planner.FoundGoal(); node && n <= grid.Total(); node = node->parent) ++n;
+    for (const PathNode* node = planner.FoundGoal(); node && n <= grid.Total(); node = node->parent)
+        ++n;
     if (n == 0 || n > grid.Total()) {
         path.SetDimensions(0, 0, 0, 0);
         return 0;

@@ -27,8 +27,10 @@ void OpenList::Remove(PathNode* node) noexcept {
     node->open_slot = -1;
     if (last == node) return;
     // The last node fills the hole and moves whichever way its key asks.
-    if (slot > 0 && Before(last, heap_.At((slot - 1) / 2))) SiftUp(slot, last);
-    else SiftDown(slot, last);
+    if (slot > 0 && Before(last, heap_.At((slot - 1) / 2)))
+        SiftUp(slot, last);
+    else
+        SiftDown(slot, last);
 }
 
 void OpenList::Clear() noexcept {

@@ -9,7 +9,8 @@ namespace tessary {
 // Left uninitialised: Take clears each node as it hands it out, so a search
 // that touches few cells of a large grid touches few pages of the pool.
 NodeFactory::NodeFactory(std::int32_t capacity)
-    : nodes_(capacity > 0 ? new (std::nothrow) PathNode[static_cast<std::size_t>(capacity)] : nullptr),
+    : nodes_(capacity > 0 ? new (std::nothrow) PathNode[static_cast<std::size_t>(capacity)]
+                          : nullptr),
       capacity_(nodes_ ? capacity : 0) {}
 
 PathNode* NodeFactory::Take() noexcept {
@@ -26,7 +27,8 @@ std::int32_t NodeHashTable::AdjustBits(std::int32_t bits) noexcept {
     return bits & ~1;
 }
 
-NodeHashTable::NodeHashTable(std::int32_t bits) : bucket_count_(std::int32_t{1} << AdjustBits(bits)) {
+NodeHashTable::NodeHashTable(std::int32_t bits)
+    : bucket_count_(std::int32_t{1} << AdjustBits(bits)) {
     half_bits_ = AdjustBits(bits) / 2;
     mask_ = (std::int32_t{1} << half_bits_) - 1;
     buckets_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(bucket_count_)]());

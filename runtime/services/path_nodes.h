@@ -11,10 +11,10 @@ struct PathNode {
     PathNode* parent;
     std::int32_t x;
     std::int32_t y;
-    float f;  // ordering key
-    float g;  // cost from the start
-    PathNode* next;  // next node in the same closed-set bucket
-    std::uint64_t order;  // when it last entered the open list: breaks ties of f
+    float f;                 // ordering key
+    float g;                 // cost from the start
+    PathNode* next;          // next node in the same closed-set bucket
+    std::uint64_t order;     // when it last entered the open list: breaks ties of f
     std::int32_t open_slot;  // its place in the open list; -1 when not on it
 };
 

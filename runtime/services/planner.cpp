@@ -59,8 +59,9 @@ bool Planner::Setup(const PlannerSettings& s) {
     const std::int32_t cells = static_cast<std::int32_t>(cell_count);
     pool_ = std::make_unique<NodeFactory>(s.node_capacity > 0 ? s.node_capacity : cells);
     open_ = std::make_unique<OpenList>(s.open_capacity > 0 ? s.open_capacity : cells);
-    closed_ = s.hash_bits == 0 ? std::make_unique<NodeHashTable>(NodeHashTable::OnePerCell{s.width, s.height})
-                               : std::make_unique<NodeHashTable>(s.hash_bits);
+    closed_ = s.hash_bits == 0
+                  ? std::make_unique<NodeHashTable>(NodeHashTable::OnePerCell{s.width, s.height})
+                  : std::make_unique<NodeHashTable>(s.hash_bits);
     cell_nodes_.reset(new (std::nothrow) PathNode*[static_cast<std::size_t>(cells)]());
     if (pool_->Capacity() == 0 || open_->Capacity() == 0 || !closed_->Valid() || !cell_nodes_) {
         pool_.reset();
@@ -85,7 +86,9 @@ void Planner::ReleaseNodes() {
     if (open_) open_->Clear();
     if (closed_) closed_->Clear();
     if (pool_) pool_->ReleaseAll();
-    if (cell_nodes_) std::fill_n(cell_nodes_.get(), static_cast<std::size_t>(settings_.width) * settings_.height, nullptr);
+    if (cell_nodes_)
+        std::fill_n(cell_nodes_.get(), static_cast<std::size_t>(settings_.width) * settings_.height,
+                    nullptr);
     found_goal_ = nullptr;
 }
 
@@ -140,7 +143,10 @@ bool AStarPlanner::Visit(PathNode* current, std::int32_t nx, std::int32_t ny, bo
 }
 
 bool AStarPlanner::Search() {
-    static const struct { std::int8_t dx, dy; bool diagonal; } kNeighbours[] = {
+    static const struct {
+        std::int8_t dx, dy;
+        bool diagonal;
+    } kNeighbours[] = {
         {-1, -1, true}, {0, -1, false}, {1, -1, true}, {1, 0, false},
         {-1, 0, false}, {-1, 1, true},  {0, 1, false}, {1, 1, true},
     };
@@ -158,7 +164,9 @@ bool AStarPlanner::Search() {
         for (const auto& n : kNeighbours) {
             if (n.diagonal && !settings_.allow_diagonals) continue;
             const std::int32_t nx = current->x + n.dx, ny = current->y + n.dy;
-            if (!Inside(nx, settings_.width) || !Inside(ny, settings_.height) || CellCost(nx, ny) < 0.0f) continue;
+            if (!Inside(nx, settings_.width) || !Inside(ny, settings_.height) ||
+                CellCost(nx, ny) < 0.0f)
+                continue;
             // A pool or open list too small for the grid ends the search
             // as unreachable rather than writing past its end.
             if (!Visit(current, nx, ny, n.diagonal)) {

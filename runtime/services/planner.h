@@ -21,7 +21,7 @@ struct PlannerSettings {
     std::int32_t node_capacity;    // 0: width x height
     std::int32_t open_capacity;    // 0: width x height
     std::int32_t hash_bits;        // 2^hash_bits closed-set buckets; 0: one per cell
-    float weight;  // heuristic weight, 0 (uniform cost) .. 1 (greedy)
+    float weight;                  // heuristic weight, 0 (uniform cost) .. 1 (greedy)
     std::int32_t width;
     std::int32_t height;
     const double* cells;  // width x height values, x fastest; <= 0 is blocked
@@ -59,7 +59,9 @@ public:
     // Nodes taken from the pool by the current search.
     std::int32_t NodesUsed() const noexcept { return pool_ ? pool_->Used() : 0; }
     // -1 for a blocked cell, otherwise in (1, 2].
-    float CellCost(std::int32_t x, std::int32_t y) const noexcept { return costs_[x + y * settings_.width]; }
+    float CellCost(std::int32_t x, std::int32_t y) const noexcept {
+        return costs_[x + y * settings_.width];
+    }
 
 protected:
     PlannerSettings settings_{};

@@ -37,7 +37,10 @@ void ReadDataInt(int& out) {
     } else {
         // Truncated toward zero; out-of-range values are pinned to the int range.
         const double v = item->value;
-        out = v != v ? 0 : v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int>(v);
+        out = v != v               ? 0
+              : v >= 2147483647.0  ? 2147483647
+              : v <= -2147483648.0 ? (-2147483647 - 1)
+                                   : static_cast<int>(v);
     }
 }
 

@@ -16,14 +16,30 @@ constexpr double kRadToDeg = 57.29577951308232;
 RandomState g_random = {};
 
 void Mix(std::uint32_t w[8]) {
-    w[0] ^= w[1] << 11; w[3] += w[0]; w[1] += w[2];
-    w[1] ^= w[2] >> 2;  w[4] += w[1]; w[2] += w[3];
-    w[2] ^= w[3] << 8;  w[5] += w[2]; w[3] += w[4];
-    w[3] ^= w[4] >> 16; w[6] += w[3]; w[4] += w[5];
-    w[4] ^= w[5] << 10; w[7] += w[4]; w[5] += w[6];
-    w[5] ^= w[6] >> 4;  w[0] += w[5]; w[6] += w[7];
-    w[6] ^= w[7] << 8;  w[1] += w[6]; w[7] += w[0];
-    w[7] ^= w[0] >> 9;  w[2] += w[7]; w[0] += w[1];
+    w[0] ^= w[1] << 11;
+    w[3] += w[0];
+    w[1] += w[2];
+    w[1] ^= w[2] >> 2;
+    w[4] += w[1];
+    w[2] += w[3];
+    w[2] ^= w[3] << 8;
+    w[5] += w[2];
+    w[3] += w[4];
+    w[3] ^= w[4] >> 16;
+    w[6] += w[3];
+    w[4] += w[5];
+    w[4] ^= w[5] << 10;
+    w[7] += w[4];
+    w[5] += w[6];
+    w[5] ^= w[6] >> 4;
+    w[0] += w[5];
+    w[6] += w[7];
+    w[6] ^= w[7] << 8;
+    w[1] += w[6];
+    w[7] += w[0];
+    w[7] ^= w[0] >> 9;
+    w[2] += w[7];
+    w[0] += w[1];
 }
 
 void GenerationPass(RandomState& r) {
@@ -32,10 +48,18 @@ void GenerationPass(RandomState& r) {
     for (int i = 0; i < 256; ++i) {
         const std::uint32_t x = r.memory[i];
         switch (i & 3) {
-            case 0: r.a ^= r.a << 13; break;
-            case 1: r.a ^= r.a >> 6; break;
-            case 2: r.a ^= r.a << 2; break;
-            default: r.a ^= r.a >> 16; break;
+            case 0:
+                r.a ^= r.a << 13;
+                break;
+            case 1:
+                r.a ^= r.a >> 6;
+                break;
+            case 2:
+                r.a ^= r.a << 2;
+                break;
+            default:
+                r.a ^= r.a >> 16;
+                break;
         }
         r.a += r.memory[(i + 128) & 255];
         const std::uint32_t y = r.memory[(x >> 2) & 255] + r.a + r.b;

@@ -61,8 +61,8 @@ RtString FormatInt(int value) {
 
 RtString FormatInt64(std::int64_t value) {
     // Unsigned magnitude so the most negative value prints correctly.
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     char digits[24];
     int pos = sizeof digits;
     digits[--pos] = 0;

@@ -21,9 +21,10 @@ enum class ArrayGrowth {
 };
 
 template <typename T>
-inline constexpr ArrayGrowth kDefaultGrowth =
-    (std::is_same_v<T, double> || std::is_same_v<T, std::int32_t>) ? ArrayGrowth::kSteps8
-                                                                     : ArrayGrowth::kSteps64;
+inline constexpr ArrayGrowth kDefaultGrowth = (std::is_same_v<T, double> ||
+                                               std::is_same_v<T, std::int32_t>)
+                                                  ? ArrayGrowth::kSteps8
+                                                  : ArrayGrowth::kSteps64;
 
 // Writes the "bounds:" line (the extents) and the "access:" line (the
 // indices) to the debug output and to standard error.

@@ -218,7 +218,8 @@ void RtString::ToLowerInPlace() noexcept {
 }
 
 void RtString::StripTrailingControls() noexcept {
-    while (length_ > 0 && static_cast<unsigned char>(data_[length_ - 1]) <= 31) data_[--length_] = 0;
+    while (length_ > 0 && static_cast<unsigned char>(data_[length_ - 1]) <= 31)
+        data_[--length_] = 0;
 }
 
 void RtString::Swap(RtString& other) noexcept {
@@ -227,16 +228,60 @@ void RtString::Swap(RtString& other) noexcept {
     std::swap(length_, other.length_);
 }
 
-RtString operator+(const RtString& a, const RtString& b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(const RtString& a, const char* b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(const char* a, const RtString& b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(const RtString& a, int b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(const RtString& a, std::int64_t b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(const RtString& a, float b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(const RtString& a, double b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(int a, const RtString& b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(std::int64_t a, const RtString& b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(float a, const RtString& b) { RtString r(a); r.Append(b); return r; }
-RtString operator+(double a, const RtString& b) { RtString r(a); r.Append(b); return r; }
+RtString operator+(const RtString& a, const RtString& b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(const RtString& a, const char* b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(const char* a, const RtString& b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(const RtString& a, int b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(const RtString& a, std::int64_t b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(const RtString& a, float b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(const RtString& a, double b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(int a, const RtString& b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(std::int64_t a, const RtString& b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(float a, const RtString& b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
+RtString operator+(double a, const RtString& b) {
+    RtString r(a);
+    r.Append(b);
+    return r;
+}
 
 }  // namespace tessary

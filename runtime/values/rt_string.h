@@ -15,7 +15,8 @@ extern const char kRtStringEmpty[4];
 class RtString {
 public:
     // constexpr, so that global strings are valid before any constructor runs.
-    constexpr RtString() noexcept : data_(const_cast<char*>(kRtStringEmpty)), capacity_(0), length_(0) {}
+    constexpr RtString() noexcept
+        : data_(const_cast<char*>(kRtStringEmpty)), capacity_(0), length_(0) {}
     RtString(const RtString& other);
     RtString(RtString&& other) noexcept;
     RtString(const char* text);
@@ -149,8 +150,8 @@ const char* FindFirstOf(const char* text, const char* set) noexcept;
 const char* FindFirstNotOf(const char* text, const char* set) noexcept;
 
 // Boyer-Moore-Horspool search of needle in haystack: lowest offset or -1.
-int SearchBytes(const char* haystack, std::uint32_t haystack_length,
-                const char* needle, std::uint32_t needle_length) noexcept;
+int SearchBytes(const char* haystack, std::uint32_t haystack_length, const char* needle,
+                std::uint32_t needle_length) noexcept;
 
 // The same search with its shift table built once, for many searches of one
 // needle. The needle's bytes must outlive the object.

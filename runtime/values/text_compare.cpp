@@ -10,8 +10,9 @@ namespace tessary {
 namespace {
 
 std::strong_ordering FromSign(int c) noexcept {
-    return c < 0 ? std::strong_ordering::less
-                 : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return c < 0   ? std::strong_ordering::less
+           : c > 0 ? std::strong_ordering::greater
+                   : std::strong_ordering::equal;
 }
 
 }  // namespace
@@ -37,11 +38,17 @@ std::strong_ordering operator<=>(const RtString& a, const char* b) noexcept {
 bool operator==(const RtString& a, int b) noexcept { return ParseInt(a) == b; }
 bool operator==(const RtString& a, std::int64_t b) noexcept { return ParseInt64(a) == b; }
 bool operator==(const RtString& a, double b) noexcept { return ParseReal(a) == b; }
-bool operator==(const RtString& a, float b) noexcept { return ParseReal(a) == static_cast<double>(b); }
+bool operator==(const RtString& a, float b) noexcept {
+    return ParseReal(a) == static_cast<double>(b);
+}
 
 std::strong_ordering operator<=>(const RtString& a, int b) noexcept { return ParseInt(a) <=> b; }
-std::strong_ordering operator<=>(const RtString& a, std::int64_t b) noexcept { return ParseInt64(a) <=> b; }
-std::partial_ordering operator<=>(const RtString& a, double b) noexcept { return ParseReal(a) <=> b; }
+std::strong_ordering operator<=>(const RtString& a, std::int64_t b) noexcept {
+    return ParseInt64(a) <=> b;
+}
+std::partial_ordering operator<=>(const RtString& a, double b) noexcept {
+    return ParseReal(a) <=> b;
+}
 std::partial_ordering operator<=>(const RtString& a, float b) noexcept {
     return ParseReal(a) <=> static_cast<double>(b);
 }

@@ -22,7 +22,8 @@ int FindIn(const char* s, std::uint32_t length, const char* needle, std::uint32_
            int start) noexcept {
     if (start < 0) start = 0;
     if (needle_length == 0 || static_cast<std::uint32_t>(start) >= length) return -1;
-    const int hit = SearchBytes(s + start, length - static_cast<std::uint32_t>(start), needle, needle_length);
+    const int hit =
+        SearchBytes(s + start, length - static_cast<std::uint32_t>(start), needle, needle_length);
     return hit < 0 ? -1 : hit + start;
 }
 

@@ -70,7 +70,9 @@ RtString UrlDecode(const RtString& text) {
 RtString Utf8ToSingleByte(const RtString& text) {
     RtString out;
     const std::uint32_t n = text.Length();
-    const auto byte = [&text](std::uint32_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])); };
+    const auto byte = [&text](std::uint32_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(text[i]));
+    };
     for (std::uint32_t i = 0; i < n; ++i) {
         const unsigned c = byte(i);
         std::uint32_t follow = 0;
@@ -78,9 +80,12 @@ RtString Utf8ToSingleByte(const RtString& text) {
             out.AppendChar(static_cast<char>(c));
             continue;
         }
-        if ((c & 0xE0) == 0xC0) follow = 1;
-        else if ((c & 0xF0) == 0xE0) follow = 2;
-        else if ((c & 0xF8) == 0xF0) follow = 3;
+        if ((c & 0xE0) == 0xC0)
+            follow = 1;
+        else if ((c & 0xF0) == 0xE0)
+            follow = 2;
+        else if ((c & 0xF8) == 0xF0)
+            follow = 3;
         // Stray continuation bytes, invalid leads and sequences cut off by the
         // end of the text are skipped byte by byte.
         if (follow == 0 || i + follow >= n) continue;

@@ -70,9 +70,7 @@ Chunk FmtChunk(int channels, int rate, int bits, int block_align, int extra) {
     return chunk;
 }
 
-Chunk DataChunk(Bytes samples) {
-    return Chunk{"data", std::move(samples), true, std::nullopt};
-}
+Chunk DataChunk(Bytes samples) { return Chunk{"data", std::move(samples), true, std::nullopt}; }
 
 Chunk OtherChunk(const std::string& id, std::size_t size) {
     Chunk chunk{id, Bytes(size), true, std::nullopt};
@@ -101,12 +99,14 @@ Bytes ToneWav(int channels, int rate, int bits, int frames, int amplitude) {
     if (bits == 8 && amplitude > 127) {
         amplitude = 100;
     }
-    return RiffWave({FmtChunk(channels, rate, bits), DataChunk(SquareWave(channels, bits, frames, amplitude))});
+    return RiffWave(
+        {FmtChunk(channels, rate, bits), DataChunk(SquareWave(channels, bits, frames, amplitude))});
 }
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
@@ -167,8 +167,6 @@ ScopedAudioDriver::~ScopedAudioDriver() {
     RestoreEnv("SDL_DISKAUDIOFILE", old_file_);
 }
 
-void SleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace tessary::audiotest

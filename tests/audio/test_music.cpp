@@ -52,7 +52,9 @@ protected:
 
     static RtString Tune() { return RtString(tune_.c_str()); }
     static RtString Blip() { return RtString(blip_.c_str()); }
-    static bool PlayedOut() { return MusicPositionMs(g_music.window) >= MusicEndMs(g_music.window); }
+    static bool PlayedOut() {
+        return MusicPositionMs(g_music.window) >= MusicEndMs(g_music.window);
+    }
 
     static TempFolder* folder_;
     static std::string tune_;

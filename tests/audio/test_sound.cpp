@@ -37,7 +37,9 @@ protected:
     RtString LongTone() { return Write("long.wav", ToneWav(1, 22050, 16, kLongFrames)); }
 
     static const SoundSlot& Slot(int n) { return g_sound->slots[n]; }
-    static bool BufferPlays(int slot, int buffer) { return VoicePlaying(Slot(slot).buffers[buffer]); }
+    static bool BufferPlays(int slot, int buffer) {
+        return VoicePlaying(Slot(slot).buffers[buffer]);
+    }
 
     TempFolder folder_;
 };

@@ -17,8 +17,8 @@ TEST(SoundLevels, VolumeInHundredthsOfADecibel) {
         double volume;
         int hundredths_db;
     } cases[] = {
-        {1.0, 0},    {0.75, -249},  {0.5, -602},  {0.25, -1204}, {0.1, -2000},  {0.01, -4000},
-        {0.0, -10000}, {2.0, 0},    {-3.0, -10000}, {0.009, -10000}, {0.999, -8}, {kNaN, -10000},
+        {1.0, 0},      {0.75, -249}, {0.5, -602},    {0.25, -1204},   {0.1, -2000}, {0.01, -4000},
+        {0.0, -10000}, {2.0, 0},     {-3.0, -10000}, {0.009, -10000}, {0.999, -8},  {kNaN, -10000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
@@ -30,8 +30,8 @@ TEST(SoundLevels, PanIsClampedAndTruncated) {
     const struct {
         double pan;
         int hundredths;
-    } cases[] = {{0.0, 0}, {1.0, 10000}, {5.0, 10000}, {-1.0, -10000}, {-7.5, -10000}, {0.12345, 1234}, {-0.5, -5000},
-                 {kNaN, 0}};
+    } cases[] = {{0.0, 0},       {1.0, 10000},    {5.0, 10000},  {-1.0, -10000},
+                 {-7.5, -10000}, {0.12345, 1234}, {-0.5, -5000}, {kNaN, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pan);
         EXPECT_EQ(PanToHundredths(c.pan), c.hundredths);
@@ -50,7 +50,8 @@ TEST(SoundLevels, DecibelsOnTheMixerScale) {
         int pan;
         int left;
         int right;
-    } pans[] = {{0, 255, 255}, {10000, 0, 255}, {-10000, 255, 0}, {602, 128, 255}, {-602, 255, 128}};
+    } pans[] = {
+        {0, 255, 255}, {10000, 0, 255}, {-10000, 255, 0}, {602, 128, 255}, {-602, 255, 128}};
     for (const auto& p : pans) {
         SCOPED_TRACE(p.pan);
         int left = -1;

@@ -40,7 +40,8 @@ Peaks PeaksOf(const Bytes& stream) {
 
 // Plays a WAV file once on the disk driver and returns everything the
 // device wrote.
-Bytes PlayAndRecord(const TempFolder& folder, const char* name, const Bytes& wav, double pan, double volume) {
+Bytes PlayAndRecord(const TempFolder& folder, const char* name, const Bytes& wav, double pan,
+                    double volume) {
     const std::string output = folder.File(std::string(name) + ".raw");
     WriteBytes(folder.File("sound.wav"), wav);
     {
@@ -73,7 +74,8 @@ TEST(SoundOutput, PanAndVolumeAsHeard) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes stream = PlayAndRecord(folder, c.name, ToneWav(1, 22050, 16, 22050 / 4, kAmplitude), c.pan, c.volume);
+        const Bytes stream = PlayAndRecord(
+            folder, c.name, ToneWav(1, 22050, 16, 22050 / 4, kAmplitude), c.pan, c.volume);
         ASSERT_GT(stream.size(), static_cast<std::size_t>(22050 / 4 * 4));
         const Peaks peaks = PeaksOf(stream);
         // Gains are whole steps of the mixer's scales: within 1 %.
@@ -102,11 +104,13 @@ TEST(SoundOutput, EightBitStereoAt11025HzKeepsItsLengthAndLevel) {
     std::vector<int> levels;
     for (std::size_t f = first; f <= last; ++f) {
         for (std::size_t side = 0; side < 2; ++side) {
-            const auto sample = static_cast<std::int16_t>(stream[4 * f + 2 * side] | (stream[4 * f + 2 * side + 1] << 8));
+            const auto sample = static_cast<std::int16_t>(stream[4 * f + 2 * side] |
+                                                          (stream[4 * f + 2 * side + 1] << 8));
             levels.push_back(std::abs(static_cast<int>(sample)));
         }
     }
-    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+    std::nth_element(levels.begin(),
+                     levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
     EXPECT_NEAR(levels[levels.size() / 2], 25600, 25600 * 0.03);
 }
 

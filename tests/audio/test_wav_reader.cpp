@@ -53,22 +53,43 @@ TEST(WavReader, LoadsFormatsAndChunkLayouts) {
     Chunk unpadded = OtherChunk("LIST", 27);
     unpadded.pad = false;
     const GoodCase cases[] = {
-        {"mono 16-bit", RiffWave({FmtChunk(1, 22050, 16), DataChunk(mono16)}), {1, 22050, 16, 2}, mono16},
-        {"stereo 8-bit 11025 Hz", RiffWave({FmtChunk(2, 11025, 8), DataChunk(stereo8)}), {2, 11025, 8, 2}, stereo8},
+        {"mono 16-bit",
+         RiffWave({FmtChunk(1, 22050, 16), DataChunk(mono16)}),
+         {1, 22050, 16, 2},
+         mono16},
+        {"stereo 8-bit 11025 Hz",
+         RiffWave({FmtChunk(2, 11025, 8), DataChunk(stereo8)}),
+         {2, 11025, 8, 2},
+         stereo8},
         {"chunks before and between",
-         RiffWave({OtherChunk("JUNK", 10), FmtChunk(1, 44100, 16), OtherChunk("fact", 4), OtherChunk("cue ", 24),
-                   DataChunk(mono16)}),
-         {1, 44100, 16, 2}, mono16},
-        {"long fmt chunk", RiffWave({FmtChunk(2, 22050, 16, -1, 24), DataChunk(stereo16)}), {2, 22050, 16, 4}, stereo16},
-        {"odd LIST before fmt, padded", RiffWave({list, FmtChunk(2, 22050, 16), DataChunk(stereo16)}),
-         {2, 22050, 16, 4}, stereo16},
-        {"odd LIST between, padded", RiffWave({FmtChunk(1, 8000, 8), list, DataChunk(SquareWave(1, 8, 9, 20))}),
-         {1, 8000, 8, 1}, SquareWave(1, 8, 9, 20)},
-        {"odd LIST without its pad", RiffWave({unpadded, FmtChunk(2, 22050, 16), DataChunk(stereo16)}),
-         {2, 22050, 16, 4}, stereo16},
-        {"odd fmt chunk, padded", RiffWave({FmtChunk(1, 22050, 16, -1, 3), DataChunk(mono16)}), {1, 22050, 16, 2}, mono16},
-        {"trailing chunk after data", RiffWave({FmtChunk(1, 22050, 16), DataChunk(mono16), OtherChunk("LIST", 9)}),
-         {1, 22050, 16, 2}, mono16},
+         RiffWave({OtherChunk("JUNK", 10), FmtChunk(1, 44100, 16), OtherChunk("fact", 4),
+                   OtherChunk("cue ", 24), DataChunk(mono16)}),
+         {1, 44100, 16, 2},
+         mono16},
+        {"long fmt chunk",
+         RiffWave({FmtChunk(2, 22050, 16, -1, 24), DataChunk(stereo16)}),
+         {2, 22050, 16, 4},
+         stereo16},
+        {"odd LIST before fmt, padded",
+         RiffWave({list, FmtChunk(2, 22050, 16), DataChunk(stereo16)}),
+         {2, 22050, 16, 4},
+         stereo16},
+        {"odd LIST between, padded",
+         RiffWave({FmtChunk(1, 8000, 8), list, DataChunk(SquareWave(1, 8, 9, 20))}),
+         {1, 8000, 8, 1},
+         SquareWave(1, 8, 9, 20)},
+        {"odd LIST without its pad",
+         RiffWave({unpadded, FmtChunk(2, 22050, 16), DataChunk(stereo16)}),
+         {2, 22050, 16, 4},
+         stereo16},
+        {"odd fmt chunk, padded",
+         RiffWave({FmtChunk(1, 22050, 16, -1, 3), DataChunk(mono16)}),
+         {1, 22050, 16, 2},
+         mono16},
+        {"trailing chunk after data",
+         RiffWave({FmtChunk(1, 22050, 16), DataChunk(mono16), OtherChunk("LIST", 9)}),
+         {1, 22050, 16, 2},
+         mono16},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +140,8 @@ TEST(WavReader, RefusesBrokenFiles) {
         {"data before fmt", RiffWave({DataChunk(tone), FmtChunk(1, 22050, 16)})},
         {"no data chunk", RiffWave({FmtChunk(1, 22050, 16), OtherChunk("LIST", 8)})},
         {"data larger than the file", RiffWave({FmtChunk(1, 22050, 16), long_data})},
-        {"skipped chunk larger than the file", RiffWave({huge_skip, FmtChunk(1, 22050, 16), DataChunk(tone)})},
+        {"skipped chunk larger than the file",
+         RiffWave({huge_skip, FmtChunk(1, 22050, 16), DataChunk(tone)})},
         {"fmt shorter than 16 bytes", RiffWave({short_fmt, DataChunk(tone)})},
         {"fmt larger than the file", RiffWave({fmt_past_end, DataChunk(tone)})},
         {"zero channels", RiffWave({FmtChunk(0, 22050, 16, 2), DataChunk(tone)})},
@@ -143,14 +165,15 @@ TEST(WavReader, RefusesBrokenFiles) {
 }
 
 TEST(WavReader, EveryTruncationStaysInsideTheBytes) {
-    const Bytes file = RiffWave({OtherChunk("LIST", 7), FmtChunk(2, 22050, 16, -1, 2), OtherChunk("fact", 5),
-                                 DataChunk(SquareWave(2, 16, 8, 300))});
+    const Bytes file = RiffWave({OtherChunk("LIST", 7), FmtChunk(2, 22050, 16, -1, 2),
+                                 OtherChunk("fact", 5), DataChunk(SquareWave(2, 16, 8, 300))});
     WavSound wav;
     ASSERT_TRUE(Parse(file, &wav));
     for (std::size_t length = 0; length < file.size(); ++length) {
         SCOPED_TRACE(length);
         // A cut inside the data makes the data chunk overstate its size.
-        EXPECT_FALSE(Parse(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)), &wav));
+        EXPECT_FALSE(
+            Parse(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)), &wav));
     }
 }
 

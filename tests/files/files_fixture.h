@@ -29,7 +29,8 @@ using Bytes = std::vector<unsigned char>;
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -55,7 +56,8 @@ protected:
         previous_ = std::filesystem::current_path();
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::temp_directory_path() /
-                ("tessary-files-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+                ("tessary-files-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" +
+                 info->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
         std::filesystem::current_path(root_);
@@ -76,10 +78,10 @@ private:
 }  // namespace tessary
 
 // The statement must end the program with status 1 after printing "error: <code>".
-#define EXPECT_FATAL_FILE_ERROR(statement, code)                                           \
-    EXPECT_EXIT(                                                                           \
-        {                                                                                  \
-            ::tessary::files_test::StdoutToStderr();                                       \
-            statement;                                                                     \
-        },                                                                                 \
+#define EXPECT_FATAL_FILE_ERROR(statement, code)     \
+    EXPECT_EXIT(                                     \
+        {                                            \
+            ::tessary::files_test::StdoutToStderr(); \
+            statement;                               \
+        },                                           \
         ::testing::ExitedWithCode(1), std::string("error: ") + (code) + "\n")

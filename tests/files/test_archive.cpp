@@ -35,18 +35,21 @@ Bytes MakeCarrier(const std::vector<archive::PackInput>& entries) {
 }
 
 void PutLE32(Bytes& bytes, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 std::uint32_t GetLE32(const Bytes& bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
     return v;
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     return names;
 }
 
@@ -63,9 +66,13 @@ protected:
         files_test::ScratchFolderTest::SetUp();
         hiscore_ = Bytes{0xD2, 0x04};
         music_ = Bytes(5000, 0x5A);
-        for (std::size_t i = 0; i < music_.size(); i += 7) music_[i] = static_cast<unsigned char>(i);
-        carrier_ = MakeCarrier({{"HiScore.BIN", hiscore_}, {"ship.png.bak", Text("backup")},
-                                {"music.mp3", music_}, {"empty.dat", {}}, {"..evil", Text("e")}});
+        for (std::size_t i = 0; i < music_.size(); i += 7)
+            music_[i] = static_cast<unsigned char>(i);
+        carrier_ = MakeCarrier({{"HiScore.BIN", hiscore_},
+                                {"ship.png.bak", Text("backup")},
+                                {"music.mp3", music_},
+                                {"empty.dat", {}},
+                                {"..evil", Text("e")}});
     }
     void TearDown() override {
         CloseAllChannels();
@@ -155,14 +162,22 @@ TEST_F(ArchiveTest, DamagedArchivesFindNothingAndReadNothingOutside) {
         std::function<void(Bytes&)> damage;
     } cases[] = {
         {"directory offset past the end", [&](Bytes& b) { PutLE32(b, size - 4, 0x7FFFFFF0); }},
-        {"directory offset before the start", [&](Bytes& b) { PutLE32(b, size - 4, static_cast<std::uint32_t>(-0x7FFFFFF0)); }},
-        {"directory in the trailer", [&](Bytes& b) { PutLE32(b, size - 4, static_cast<std::uint32_t>(size - 3)); }},
+        {"directory offset before the start",
+         [&](Bytes& b) { PutLE32(b, size - 4, static_cast<std::uint32_t>(-0x7FFFFFF0)); }},
+        {"directory in the trailer",
+         [&](Bytes& b) { PutLE32(b, size - 4, static_cast<std::uint32_t>(size - 3)); }},
         {"name runs into the trailer", [&](Bytes& b) { b[directory] = 255; }},
-        {"data offset past the end", [&](Bytes& b) { PutLE32(b, first_entry_fields, static_cast<std::uint32_t>(size)); }},
-        {"data offset before the start", [&](Bytes& b) { PutLE32(b, first_entry_fields, static_cast<std::uint32_t>(-0x10000000)); }},
-        {"stored size past the end", [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 0x7FFFFFFF); }},
+        {"data offset past the end",
+         [&](Bytes& b) { PutLE32(b, first_entry_fields, static_cast<std::uint32_t>(size)); }},
+        {"data offset before the start",
+         [&](Bytes& b) {
+             PutLE32(b, first_entry_fields, static_cast<std::uint32_t>(-0x10000000));
+         }},
+        {"stored size past the end",
+         [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 0x7FFFFFFF); }},
         {"stored size negative", [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 0xFFFFFFF0); }},
-        {"stored size below its size field", [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 3); }},
+        {"stored size below its size field",
+         [&](Bytes& b) { PutLE32(b, first_entry_fields + 4, 3); }},
         {"unpacked size forged huge", [&](Bytes& b) { PutLE32(b, data, 0xFFFFFFF0); }},
         {"unpacked size one too big", [&](Bytes& b) { PutLE32(b, data, GetLE32(b, data) + 1); }},
         {"packed stream garbled", [&](Bytes& b) { std::memset(b.data() + data + 4, 0xFF, 3); }},
@@ -216,8 +231,10 @@ TEST_F(ArchiveTest, ExtractingReaderWritesTemporaryFilesWithSafeNames) {
     DestroyReaders();
     EXPECT_FALSE(fs::exists(out.c_str()));
     EXPECT_TRUE(fs::is_empty(temp_folder));
-    if (previous != nullptr) setenv("TMPDIR", saved.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (previous != nullptr)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // LZO1X unpacks n stream bytes to at most 255 * (n - 3); a claim above that is
@@ -235,7 +252,8 @@ TEST(ArchiveFormatTest, UnpackedSizeIsBoundedByTheStoredBytes) {
     };
     archive::Entry entry;
     entry.data_offset = 0;
-    entry.stored_size = static_cast<std::int64_t>(GetLE32(tail, tail.size() - 4));  // directory start
+    entry.stored_size =
+        static_cast<std::int64_t>(GetLE32(tail, tail.size() - 4));  // directory start
     const std::int64_t packed = entry.stored_size - 4;
     EXPECT_EQ(archive::UnpackedSize(source, entry), static_cast<std::int64_t>(zeros.size()));
     const struct {
@@ -254,7 +272,8 @@ TEST(ArchiveFormatTest, UnpackedSizeIsBoundedByTheStoredBytes) {
         PutLE32(forged, 0, c.claim);
         tail.swap(forged);
         entry.stored_size = c.stored;
-        EXPECT_EQ(archive::UnpackedSize(source, entry), c.expected) << c.claim << " from " << c.stored;
+        EXPECT_EQ(archive::UnpackedSize(source, entry), c.expected)
+            << c.claim << " from " << c.stored;
         tail.swap(forged);
     }
 }
@@ -277,7 +296,8 @@ TEST(ArchiveFormatTest, DirectoryIsReadInLargePieces) {
     std::int64_t start = 0;
     ASSERT_EQ(archive::ReadTrailer(source, start), archive::TrailerStatus::kValid);
     int entries = 0;
-    EXPECT_TRUE(archive::WalkDirectory(source, start, [&](const archive::Entry&) { return ++entries, false; }));
+    EXPECT_TRUE(archive::WalkDirectory(source, start,
+                                       [&](const archive::Entry&) { return ++entries, false; }));
     EXPECT_EQ(entries, 20000);
     EXPECT_LT(reads, 20);
 }
@@ -310,8 +330,10 @@ TEST_F(ArchiveTest, ExtractionNeverWritesThroughAPlantedLink) {
     EXPECT_FALSE(fs::is_symlink(name));
     EXPECT_EQ(ReadBytes(name), music_);
     EXPECT_EQ(ReadBytes("victim.txt"), Text("victim"));
-    if (previous != nullptr) setenv("TMPDIR", saved.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (previous != nullptr)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // The packer works on a copy of a real program: the copy still runs, its
@@ -357,8 +379,8 @@ TEST_F(PackerTest, AppendListExtractRoundTrip) {
     WriteBytes("only.txt", Text("only"));
     ASSERT_EQ(Run("append game only.txt"), 0);
     Bytes expected_tail;
-    ASSERT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(program_size), {{"only.txt", Text("only")}},
-                                      expected_tail));
+    ASSERT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(program_size),
+                                      {{"only.txt", Text("only")}}, expected_tail));
     EXPECT_EQ(fs::file_size("game"), program_size + expected_tail.size());
     SetupReaders((root() / "game").c_str(), (root() / "game").c_str());
     RtString gone("ship.png");
@@ -385,7 +407,8 @@ TEST_F(PackerTest, PackedProgramLoadsAssetsFromItsOwnFile) {
     WriteBytes("Media/ship.png", Text(asset));
     ASSERT_EQ(Run("append packed-tests Media"), 0);
     fs::remove_all("Media");
-    const std::string command = "TESSARY_PACKED_CHILD='" + asset + "' ./packed-tests --gtest_filter=" +
+    const std::string command = "TESSARY_PACKED_CHILD='" + asset +
+                                "' ./packed-tests --gtest_filter=" +
                                 "PackerTest.PackedProgramLoadsAssetsFromItsOwnFile >child.txt 2>&1";
     const int status = std::system(command.c_str());
     const Bytes output = ReadBytes("child.txt");
@@ -424,7 +447,8 @@ TEST_F(PackerTest, HostileCarriersAreNeverShrunk) {
         {"data at offset 0", carrier_with_entry(0, 40)},
         {"data at offset 0 covering the whole program", carrier_with_entry(0, size)},
         {"data inside the program's code", carrier_with_entry(size / 2, size - size / 2)},
-        {"data from the end reaching back into the program", carrier_with_entry(static_cast<std::uint32_t>(-2000), 1000)},
+        {"data from the end reaching back into the program",
+         carrier_with_entry(static_cast<std::uint32_t>(-2000), 1000)},
     };
     WriteBytes("asset.png", Text("asset"));
     for (const auto& c : cases) {
@@ -436,7 +460,8 @@ TEST_F(PackerTest, HostileCarriersAreNeverShrunk) {
         EXPECT_EQ(Names(root()).size(), 3u) << "no temporary file left";
     }
     // A well-formed archive behind a program with executable bits: replaced, mode kept.
-    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "tool", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "tool",
+                  fs::copy_options::overwrite_existing);
     fs::permissions("tool", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     ASSERT_EQ(Run("append tool asset.png"), 0);
     ASSERT_EQ(Run("append tool asset.png"), 0);

@@ -50,22 +50,58 @@ double ReadRealAs(unsigned ch) {
 
 TEST_F(ChannelTest, EveryTypedWriteHasItsLittleEndianLayoutAndReadsBack) {
     const LayoutCase cases[] = {
-        {"int16 1234", [](unsigned c) { WriteInt16(c, 1234); }, {0xD2, 0x04}, ReadIntAs<ReadInt16>, 1234},
-        {"int16 40000 wraps", [](unsigned c) { WriteInt16(c, 40000); }, {0x40, 0x9C}, ReadIntAs<ReadInt16>, -25536},
-        {"uint16 40000", [](unsigned c) { WriteUInt16(c, 40000); }, {0x40, 0x9C}, ReadIntAs<ReadUInt16>, 40000},
+        {"int16 1234",
+         [](unsigned c) { WriteInt16(c, 1234); },
+         {0xD2, 0x04},
+         ReadIntAs<ReadInt16>,
+         1234},
+        {"int16 40000 wraps",
+         [](unsigned c) { WriteInt16(c, 40000); },
+         {0x40, 0x9C},
+         ReadIntAs<ReadInt16>,
+         -25536},
+        {"uint16 40000",
+         [](unsigned c) { WriteUInt16(c, 40000); },
+         {0x40, 0x9C},
+         ReadIntAs<ReadUInt16>,
+         40000},
         {"int16 -1", [](unsigned c) { WriteInt16(c, -1); }, {0xFF, 0xFF}, ReadIntAs<ReadInt16>, -1},
-        {"int32 -2", [](unsigned c) { WriteInt32(c, -2); }, {0xFE, 0xFF, 0xFF, 0xFF}, ReadIntAs<ReadInt32>, -2},
-        {"uint32", [](unsigned c) { WriteUInt32(c, 0x12345678); }, {0x78, 0x56, 0x34, 0x12},
-         ReadIntAs<ReadUInt32>, 0x12345678},
+        {"int32 -2",
+         [](unsigned c) { WriteInt32(c, -2); },
+         {0xFE, 0xFF, 0xFF, 0xFF},
+         ReadIntAs<ReadInt32>,
+         -2},
+        {"uint32",
+         [](unsigned c) { WriteUInt32(c, 0x12345678); },
+         {0x78, 0x56, 0x34, 0x12},
+         ReadIntAs<ReadUInt32>,
+         0x12345678},
         {"int8 -1", [](unsigned c) { WriteInt8(c, -1); }, {0xFF}, ReadIntAs<ReadInt8>, -1},
-        {"uint8 of int8 -1", [](unsigned c) { WriteInt8(c, -1); }, {0xFF}, ReadIntAs<ReadUInt8>, 255},
-        {"uint8 300 keeps the low byte", [](unsigned c) { WriteUInt8(c, 300); }, {0x2C}, ReadIntAs<ReadUInt8>, 44},
-        {"float32 1.5", [](unsigned c) { WriteFloat32(c, 1.5); }, {0x00, 0x00, 0xC0, 0x3F},
-         ReadRealAs<ReadFloat32>, 1.5},
-        {"float32 rounds to single", [](unsigned c) { WriteFloat32(c, 0.1); }, {0xCD, 0xCC, 0xCC, 0x3D},
-         ReadRealAs<ReadFloat32>, static_cast<double>(0.1f)},
-        {"float64 -2", [](unsigned c) { WriteFloat64(c, -2.0); }, {0, 0, 0, 0, 0, 0, 0x00, 0xC0},
-         ReadRealAs<ReadFloat64>, -2.0},
+        {"uint8 of int8 -1",
+         [](unsigned c) { WriteInt8(c, -1); },
+         {0xFF},
+         ReadIntAs<ReadUInt8>,
+         255},
+        {"uint8 300 keeps the low byte",
+         [](unsigned c) { WriteUInt8(c, 300); },
+         {0x2C},
+         ReadIntAs<ReadUInt8>,
+         44},
+        {"float32 1.5",
+         [](unsigned c) { WriteFloat32(c, 1.5); },
+         {0x00, 0x00, 0xC0, 0x3F},
+         ReadRealAs<ReadFloat32>,
+         1.5},
+        {"float32 rounds to single",
+         [](unsigned c) { WriteFloat32(c, 0.1); },
+         {0xCD, 0xCC, 0xCC, 0x3D},
+         ReadRealAs<ReadFloat32>,
+         static_cast<double>(0.1f)},
+        {"float64 -2",
+         [](unsigned c) { WriteFloat64(c, -2.0); },
+         {0, 0, 0, 0, 0, 0, 0x00, 0xC0},
+         ReadRealAs<ReadFloat64>,
+         -2.0},
         {"line", [](unsigned c) { WriteLine(c, RtString("ab")); }, {'a', 'b', 13, 10}, nullptr, 0},
         {"empty line", [](unsigned c) { WriteLine(c, RtString()); }, {13, 10}, nullptr, 0},
         {"text", [](unsigned c) { WriteText(c, RtString("xyz")); }, {'x', 'y', 'z'}, nullptr, 0},
@@ -113,7 +149,9 @@ std::vector<LineCase> LineCases() {
         {"last line of exactly one chunk", std::string(64, 'x'), {std::string(64, 'x')}},
         {"last line of two chunks", std::string(128, 'y'), {std::string(128, 'y')}},
         {"line end right after a chunk", std::string(64, 'w') + "\nv", {std::string(64, 'w'), "v"}},
-        {"over 1024 bytes splits", z1030 + "\nq", {std::string(1024, 'z'), std::string(6, 'z'), "q"}},
+        {"over 1024 bytes splits",
+         z1030 + "\nq",
+         {std::string(1024, 'z'), std::string(6, 'z'), "q"}},
         {"exactly 1024 then line end", std::string(1024, 'k') + "\n", {std::string(1024, 'k'), ""}},
         {"a zero byte ends the text", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
     };
@@ -267,7 +305,8 @@ TEST_F(ChannelTest, FreeChannelSkipsDiskFilesOnly) {
     const RtString name = MakeMemoryFile("m", 1);
     ASSERT_EQ(OpenChannel(2, name, ModeRead), 1);
     EXPECT_EQ(FreeChannel(), 2);
-    for (unsigned ch = 2; ch < kChannelCount; ++ch) ASSERT_EQ(OpenChannel(ch, RtString("f.txt"), ModeRead), 1);
+    for (unsigned ch = 2; ch < kChannelCount; ++ch)
+        ASSERT_EQ(OpenChannel(ch, RtString("f.txt"), ModeRead), 1);
     EXPECT_EQ(FreeChannel(), -1);
     EXPECT_EQ(CloseChannel(5), 1);
     EXPECT_EQ(FreeChannel(), 5);
@@ -305,7 +344,8 @@ TEST_F(ChannelTest, SaveReplacesTheFileOnlyWhenClosed) {
     EXPECT_EQ(ReadBytes("b.bin"), Bytes{8});
     // No temporary file is left behind.
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(root())) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(root()))
+        left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"a.bin", "b.bin", "hiscore.bin"}));
 }
@@ -342,7 +382,8 @@ TEST_F(ChannelTest, SaveThatCannotReplaceItsTargetKeepsItAndReportsError3) {
     EXPECT_EQ(LastError(), kErrNoFile);
     EXPECT_EQ(ReadBytes("save.bin/keep.txt"), Bytes{'k'});
     std::size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(root())) entries += entry.exists() ? 1 : 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root()))
+        entries += entry.exists() ? 1 : 0;
     EXPECT_EQ(entries, 1u);  // the temporary file is gone
 }
 
@@ -354,7 +395,12 @@ TEST_F(ChannelTest, FaultsThatEndTheProgram) {
         std::function<void()> run;
         const char* code;
     } cases[] = {
-        {"read on a closed channel", [] { int v; ReadInt16(1, v); }, "3"},
+        {"read on a closed channel",
+         [] {
+             int v;
+             ReadInt16(1, v);
+         },
+         "3"},
         {"missing high-score file, then its read",
          [] {
              OpenChannel(1, RtString("hiscore.bin"), ModeRead);
@@ -402,7 +448,12 @@ TEST_F(ChannelTest, FaultsThatEndTheProgram) {
         {"position of channel 8", [] { ChannelPosition(8); }, "7"},
         {"seek on channel 9", [] { SeekChannel(9, 0, 0); }, "7"},
         {"empty text on channel 8", [] { WriteText(8, RtString()); }, "7"},
-        {"line read on channel 8", [] { RtString s; ReadLine(8, s); }, "7"},
+        {"line read on channel 8",
+         [] {
+             RtString s;
+             ReadLine(8, s);
+         },
+         "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

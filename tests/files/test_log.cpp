@@ -30,8 +30,10 @@ protected:
     }
     void TearDown() override {
         fs::permissions(root() / "tmp", fs::perms::owner_all);
-        if (saved_tmpdir_.empty()) unsetenv("TMPDIR");
-        else setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+        if (saved_tmpdir_.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
         files_test::ScratchFolderTest::TearDown();
     }
     fs::path log() const { return root() / "tmp" / "ErrorLog.txt"; }
@@ -57,11 +59,12 @@ TEST_F(LogFileTest, PlantedNamesNeverLoseOrRedirectData) {
     };
     const Case cases[] = {
         {"plain file", [](const fs::path& p) { WriteText(p, "old run\n"); }, nullptr, true},
-        {"symlink to a file",
-         [](const fs::path& p) { fs::create_symlink("../target.txt", p); }, nullptr, true},
+        {"symlink to a file", [](const fs::path& p) { fs::create_symlink("../target.txt", p); },
+         nullptr, true},
         {"symlink to a directory",
          [](const fs::path& p) { fs::create_directory_symlink("../victim", p); }, nullptr, true},
-        {"dangling symlink", [](const fs::path& p) { fs::create_symlink("../nowhere", p); }, nullptr, true},
+        {"dangling symlink", [](const fs::path& p) { fs::create_symlink("../nowhere", p); },
+         nullptr, true},
         {"directory with contents",
          [](const fs::path& p) {
              fs::create_directory(p);

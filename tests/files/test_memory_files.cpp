@@ -11,7 +11,8 @@ namespace {
 using files_test::Bytes;
 
 TEST(MemoryFileTest, NameCarriesLengthThenAddress) {
-    const unsigned char data[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const unsigned char data[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                  11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     const RtString name = MakeMemoryFile(data, sizeof data);
     const std::string text = name.c_str();
     // "%8x.%8lx": the length right-aligned in 8 columns, then the address.
@@ -32,14 +33,14 @@ TEST(MemoryFileTest, OnlyLiveBlocksTheRuntimeMadeAreHonoured) {
     const std::string forged[] = {
         "mem://",
         "mem://garbage",
-        "mem://       5." + address,            // right address, wrong length
-        "mem://       4.    1000",              // an address never handed out
-        "mem://       4." + address + "0",      // a different address
-        "mem://       4." + address + " ",      // trailing text
-        "mem://      -4." + address,            // not a hex number
+        "mem://       5." + address,        // right address, wrong length
+        "mem://       4.    1000",          // an address never handed out
+        "mem://       4." + address + "0",  // a different address
+        "mem://       4." + address + " ",  // trailing text
+        "mem://      -4." + address,        // not a hex number
         "mem://      0x4." + address,
-        "mem://4",                              // no address field
-        "MEM://       4." + address,            // the prefix is exact
+        "mem://4",                    // no address field
+        "MEM://       4." + address,  // the prefix is exact
     };
     for (const std::string& name : forged) {
         EXPECT_EQ(FindMemoryFile(name.c_str()), nullptr) << name;

@@ -27,16 +27,25 @@ TEST(WildcardMatchTest, StarsBacktrackAndLettersFoldCase) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*", "anything.at.all", true},      {"*.*", "noextension", true},
-        {"*.PNG", "a.png", true},            {"*.png", "a.png.txt", false},
-        {"a*c", "abcbc", true},              {"a*c", "abcb", false},
-        {"a?c", "abc", false},               {"a?c", "a?c", true},
-        {"*b*b", "abcbxb", true},            {"ab", "abc", false},
-        {"abc", "ab", false},                {"**x", "yx", true},
-        {"", "", true},                      {"", "a", false},
-        {"SHIP*", "ship1.png", true},        {"*.txt", ".txt", true},
+        {"*", "anything.at.all", true},
+        {"*.*", "noextension", true},
+        {"*.PNG", "a.png", true},
+        {"*.png", "a.png.txt", false},
+        {"a*c", "abcbc", true},
+        {"a*c", "abcb", false},
+        {"a?c", "abc", false},
+        {"a?c", "a?c", true},
+        {"*b*b", "abcbxb", true},
+        {"ab", "abc", false},
+        {"abc", "ab", false},
+        {"**x", "yx", true},
+        {"", "", true},
+        {"", "a", false},
+        {"SHIP*", "ship1.png", true},
+        {"*.txt", ".txt", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
 }
 
 TEST_F(PathTest, ExistenceTests) {
@@ -48,9 +57,12 @@ TEST_F(PathTest, ExistenceTests) {
         bool exists;
         bool directory;
     } cases[] = {
-        {RtString("file.txt"), true, false}, {RtString("dir"), false, true},
-        {RtString("missing"), false, false}, {RtString(""), false, false},
-        {live, true, false},                 {RtString("mem://anything"), false, false},
+        {RtString("file.txt"), true, false},
+        {RtString("dir"), false, true},
+        {RtString("missing"), false, false},
+        {RtString(""), false, false},
+        {live, true, false},
+        {RtString("mem://anything"), false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileExists(c.path), c.exists) << c.path.c_str();
@@ -153,8 +165,11 @@ TEST_F(PathTest, FileSizes) {
         std::int64_t size;
         int error;
     } cases[] = {
-        {RtString("five.txt"), 5, 0},   {RtString("empty.txt"), 0, 0}, {live, 7, 0},
-        {RtString("missing"), 0, kErrNoFile}, {RtString("dir"), 0, kErrNoFile},
+        {RtString("five.txt"), 5, 0},
+        {RtString("empty.txt"), 0, 0},
+        {live, 7, 0},
+        {RtString("missing"), 0, kErrNoFile},
+        {RtString("dir"), 0, kErrNoFile},
         {RtString("mem://       7.    1000"), 0, kErrNoFile},
     };
     for (const auto& c : cases) {

@@ -33,7 +33,8 @@ const Bytes kOld{0x05, 0x00};
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -130,7 +131,8 @@ TEST_F(SaveTest, KilledSaveKeepsTheOldFileAndTheNextSaveClearsItsTemporary) {
 
     ASSERT_EQ(OpenChannel(1, RtString("hiscore.bin"), ModeCreate), 1);
     WriteInt16(1, 7);
-    EXPECT_EQ(Names(root()).size(), 3u) << "only this save's temporary beside the file and the notes";
+    EXPECT_EQ(Names(root()).size(), 3u)
+        << "only this save's temporary beside the file and the notes";
     EXPECT_EQ(CloseChannel(1), 1);
     EXPECT_EQ(ReadBytes("hiscore.bin"), (Bytes{0x07, 0x00}));
     EXPECT_EQ(Names(root()), (std::vector<std::string>{".hiscore.bin.notes", "hiscore.bin"}));
@@ -138,7 +140,8 @@ TEST_F(SaveTest, KilledSaveKeepsTheOldFileAndTheNextSaveClearsItsTemporary) {
 
 TEST_F(SaveTest, ReadOnlyFilesAreNotReplacedAndLinksAreSavedThrough) {
     WriteBytes("locked.bin", kOld);
-    fs::permissions("locked.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions("locked.bin",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(OpenChannel(1, RtString("locked.bin"), ModeCreate), 0);
     EXPECT_EQ(LastError(), kErrNoFile);
     EXPECT_EQ(ReadBytes("locked.bin"), kOld);

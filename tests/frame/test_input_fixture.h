@@ -20,57 +20,58 @@ namespace tessary::testing {
 namespace fake = platform::fake;
 
 class FakeInputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    old_tmpdir_ = old != nullptr ? old : "";
-    had_tmpdir_ = old != nullptr;
-    std::string pattern = (std::filesystem::temp_directory_path() / "input-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    setenv("TMPDIR", folder_.c_str(), 1);
-    fake::UseFakeInput();
-  }
-
-  void TearDown() override {
-    Stop();
-    fake::UseRealInput();
-    if (had_tmpdir_) {
-      setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TMPDIR");
+        old_tmpdir_ = old != nullptr ? old : "";
+        had_tmpdir_ = old != nullptr;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "input-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        setenv("TMPDIR", folder_.c_str(), 1);
+        fake::UseFakeInput();
     }
-    std::filesystem::remove_all(folder_);
-  }
 
-  // Creates g_input as start-up does, after the test scripted the devices.
-  void Start(bool hide_mouse = false) {
-    g_input = new InputDevices;
-    InitInput(g_input, hide_mouse);
-  }
+    void TearDown() override {
+        Stop();
+        fake::UseRealInput();
+        if (had_tmpdir_) {
+            setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        std::filesystem::remove_all(folder_);
+    }
 
-  void Stop() {
-    if (g_input == nullptr) return;
-    ReleaseInput(g_input);
-    delete g_input;
-    g_input = nullptr;
-  }
+    // Creates g_input as start-up does, after the test scripted the devices.
+    void Start(bool hide_mouse = false) {
+        g_input = new InputDevices;
+        InitInput(g_input, hide_mouse);
+    }
 
-  // What ResetFrameState and PresentFrame do to the keyboard between two frames.
-  static void NextFrame() {
-    g_input->poll_skip_counter = kArmKeyboardPoll;
-    key_poll_counter = 0;
-  }
+    void Stop() {
+        if (g_input == nullptr) return;
+        ReleaseInput(g_input);
+        delete g_input;
+        g_input = nullptr;
+    }
 
-  std::string LogText() const {
-    std::ifstream in(LogFilePath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+    // What ResetFrameState and PresentFrame do to the keyboard between two frames.
+    static void NextFrame() {
+        g_input->poll_skip_counter = kArmKeyboardPoll;
+        key_poll_counter = 0;
+    }
 
- private:
-  std::filesystem::path folder_;
-  std::string old_tmpdir_;
-  bool had_tmpdir_ = false;
+    std::string LogText() const {
+        std::ifstream in(LogFilePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string old_tmpdir_;
+    bool had_tmpdir_ = false;
 };
 
 }  // namespace tessary::testing

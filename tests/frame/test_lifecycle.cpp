@@ -17,143 +17,146 @@ using namespace tessary;
 namespace {
 
 std::string CapturedRaise(int code) {
-  testing::internal::CaptureStdout();
-  RaiseError(code);
-  return testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    RaiseError(code);
+    return testing::internal::GetCapturedStdout();
 }
 
 TEST(Errors, RaisePrintsLowercaseHexAndErrorTextNamesTheCode) {
-  struct Case {
-    int code;
-    const char* printed;
-    const char* text;
-  };
-  const Case cases[] = {
-      {3, "error: 3\n", "0003 no such file"},     {7, "error: 7\n", "0007 out of memory"},
-      {9, "error: 9\n", "0009 out of bounds"},    {20, "error: 14\n", "0020 out of data"},
-      {21, "error: 15\n", "0021 unknown error"},  {4, "error: 4\n", "0004 unknown error"},
-      {255, "error: ff\n", "0255 unknown error"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CapturedRaise(c.code), c.printed) << c.code;
-    EXPECT_EQ(LastError(), c.code);
-    EXPECT_STREQ(ErrorText().c_str(), c.text);
-  }
+    struct Case {
+        int code;
+        const char* printed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, "error: 3\n", "0003 no such file"},     {7, "error: 7\n", "0007 out of memory"},
+        {9, "error: 9\n", "0009 out of bounds"},    {20, "error: 14\n", "0020 out of data"},
+        {21, "error: 15\n", "0021 unknown error"},  {4, "error: 4\n", "0004 unknown error"},
+        {255, "error: ff\n", "0255 unknown error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CapturedRaise(c.code), c.printed) << c.code;
+        EXPECT_EQ(LastError(), c.code);
+        EXPECT_STREQ(ErrorText().c_str(), c.text);
+    }
 }
 
 TEST(Errors, RaiseZeroChangesNothingAndClearGivesSuccess) {
-  CapturedRaise(9);
-  EXPECT_EQ(CapturedRaise(0), "");
-  EXPECT_EQ(LastError(), 9);
-  ClearError();
-  EXPECT_STREQ(ErrorText().c_str(), "0000 success");
+    CapturedRaise(9);
+    EXPECT_EQ(CapturedRaise(0), "");
+    EXPECT_EQ(LastError(), 9);
+    ClearError();
+    EXPECT_STREQ(ErrorText().c_str(), "0000 success");
 }
 
 TEST(Errors, RaiseRecordsTheSourceLine) {
-  SetSourcePosition(2, 40);
-  CapturedRaise(3);
-  EXPECT_EQ(Errors().error_line, 40);
-  SetSourcePosition(0, 0);
+    SetSourcePosition(2, 40);
+    CapturedRaise(3);
+    EXPECT_EQ(Errors().error_line, 40);
+    SetSourcePosition(0, 0);
 }
 
 int g_calls_a = 0;
 int g_calls_b = 0;
 
 void RoutineA() {
-  ++g_calls_a;
-  if (g_calls_a >= 3) RunNamedLoop(RtString("TEST_LOOP_B"));
+    ++g_calls_a;
+    if (g_calls_a >= 3) RunNamedLoop(RtString("TEST_LOOP_B"));
 }
 
 void RoutineB() {
-  ++g_calls_b;
-  if (g_calls_b >= 2) RunNamedLoop(RtString(""));
+    ++g_calls_b;
+    if (g_calls_b >= 2) RunNamedLoop(RtString(""));
 }
 
 TESSARY_NAMED_ROUTINE(RoutineA, "TEST_LOOP_A");
 TESSARY_NAMED_ROUTINE(RoutineB, "TEST_LOOP_B");
 
 TEST(NamedRoutines, LookupIsExactAndCaseSensitive) {
-  EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP_A")), &RoutineA);
-  EXPECT_EQ(FindNamedRoutine(RtString("test_loop_a")), nullptr);
-  EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP")), nullptr);
-  EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP_AA")), nullptr);
-  EXPECT_EQ(CallByName(RtString("TSY_ON_PAUSE")), 0);
-  EXPECT_EQ(CallByName(RtString("TSY_ON_QUIT")), 0);
+    EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP_A")), &RoutineA);
+    EXPECT_EQ(FindNamedRoutine(RtString("test_loop_a")), nullptr);
+    EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP")), nullptr);
+    EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP_AA")), nullptr);
+    EXPECT_EQ(CallByName(RtString("TSY_ON_PAUSE")), 0);
+    EXPECT_EQ(CallByName(RtString("TSY_ON_QUIT")), 0);
 }
 
 TEST(NamedRoutines, LoopRepeatsSwitchesAndEnds) {
-  g_calls_a = g_calls_b = 0;
-  RunNamedLoop(RtString("TEST_LOOP_A"));
-  EXPECT_EQ(g_calls_a, 3);
-  EXPECT_EQ(g_calls_b, 2);
-  RunNamedLoop(RtString("NO_SUCH_LOOP"));
-  g_calls_a = 2;
-  g_calls_b = 0;
-  RunNamedLoop(RtString("TEST_LOOP_A"));
-  EXPECT_EQ(g_calls_a, 3) << "a missing routine must not leave a loop marked as running";
-  EXPECT_EQ(g_calls_b, 2);
+    g_calls_a = g_calls_b = 0;
+    RunNamedLoop(RtString("TEST_LOOP_A"));
+    EXPECT_EQ(g_calls_a, 3);
+    EXPECT_EQ(g_calls_b, 2);
+    RunNamedLoop(RtString("NO_SUCH_LOOP"));
+    g_calls_a = 2;
+    g_calls_b = 0;
+    RunNamedLoop(RtString("TEST_LOOP_A"));
+    EXPECT_EQ(g_calls_a, 3) << "a missing routine must not leave a loop marked as running";
+    EXPECT_EQ(g_calls_b, 2);
 }
 
 TEST(ProgramEndDeathTest, NormalEndExitsZeroAndFatalEndExitsOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(EndProgram(), testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(EndProgramAfterError(), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(AssertValue(0), testing::ExitedWithCode(1), "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(EndProgram(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(EndProgramAfterError(), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(AssertValue(0), testing::ExitedWithCode(1), "");
 }
 
 // Runs a program with its own temporary folder; returns the exit status and the log.
 struct ProgramRun {
-  int status = -1;
-  std::string output;
-  std::string errors;
-  std::string log;
+    int status = -1;
+    std::string output;
+    std::string errors;
+    std::string log;
 };
 
 ProgramRun RunProbe(const std::string& argument) {
-  const std::filesystem::path temp =
-      std::filesystem::temp_directory_path() / ("tessary-spine-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(temp);
-  const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_spine_probe";
-  const std::string command = "TMPDIR=" + temp.string() + " " + program + " " + argument + " >" +
-                              (temp / "out.txt").string() + " 2>" + (temp / "err.txt").string();
-  ProgramRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  run.output = slurp(temp / "out.txt");
-  run.errors = slurp(temp / "err.txt");
-  run.log = slurp(temp / "ErrorLog.txt");
-  std::filesystem::remove_all(temp);
-  return run;
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("tessary-spine-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(temp);
+    const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_spine_probe";
+    const std::string command = "TMPDIR=" + temp.string() + " " + program + " " + argument + " >" +
+                                (temp / "out.txt").string() + " 2>" + (temp / "err.txt").string();
+    ProgramRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.output = slurp(temp / "out.txt");
+    run.errors = slurp(temp / "err.txt");
+    run.log = slurp(temp / "ErrorLog.txt");
+    std::filesystem::remove_all(temp);
+    return run;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(ProgramRun, NormalRunLogsStartUpAndShutdownAndExitsZero) {
-  const ProgramRun run = RunProbe("");
-  EXPECT_EQ(run.status, 0) << run.output << run.errors;
-  EXPECT_EQ(run.log.rfind("Start new log...\n", 0), 0u) << run.log;
-  EXPECT_NE(run.log.find("exepath=curdir= " TESSARY_BINARY_DIR "\n"), std::string::npos) << run.log;
-  EXPECT_NE(run.log.find("Init Finalized\n"), std::string::npos);
-  EXPECT_TRUE(EndsWith(run.log, "loop 3\nquit hook\nShut down TSY\ntsy is shut down\n")) << run.log;
-  EXPECT_TRUE(EndsWith(run.output, "exit\n")) << run.output;
-  EXPECT_EQ(run.log.find("Start new log...\n", 1), std::string::npos) << "one run, one log";
+    const ProgramRun run = RunProbe("");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.log.rfind("Start new log...\n", 0), 0u) << run.log;
+    EXPECT_NE(run.log.find("exepath=curdir= " TESSARY_BINARY_DIR "\n"), std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("Init Finalized\n"), std::string::npos);
+    EXPECT_TRUE(EndsWith(run.log, "loop 3\nquit hook\nShut down TSY\ntsy is shut down\n"))
+        << run.log;
+    EXPECT_TRUE(EndsWith(run.output, "exit\n")) << run.output;
+    EXPECT_EQ(run.log.find("Start new log...\n", 1), std::string::npos) << "one run, one log";
 }
 
 TEST(ProgramRun, OutOfBoundsIndexPrintsDiagnosticsAndExitsNonZero) {
-  const ProgramRun run = RunProbe("bounds");
-  EXPECT_EQ(run.status, 1) << run.output << run.errors;
-  EXPECT_NE(run.errors.find("bounds:"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("access:"), std::string::npos) << run.errors;
-  EXPECT_NE(run.output.find("error: 9\n"), std::string::npos) << run.output;
-  EXPECT_TRUE(EndsWith(run.log, "Shut down TSY\ntsy is shut down\n")) << run.log;
+    const ProgramRun run = RunProbe("bounds");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("bounds:"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("access:"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("error: 9\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(EndsWith(run.log, "Shut down TSY\ntsy is shut down\n")) << run.log;
 }
 
 }  // namespace

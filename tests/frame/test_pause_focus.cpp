@@ -29,7 +29,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 void Check(bool ok, const char* what) {
-  if (!ok) std::fprintf(stderr, "failed: %s\n", what);
+    if (!ok) std::fprintf(stderr, "failed: %s\n", what);
 }
 
 SDL_Window* g_game_window = nullptr;
@@ -37,63 +37,63 @@ int g_hides = 0;
 
 // Runs inside the pause loop, about a second into the pause: the user switches back.
 void SwitchBack() {
-  ++g_hides;
-  SDL_SetWindowInputFocus(g_game_window);
+    ++g_hides;
+    SDL_SetWindowInputFocus(g_game_window);
 }
 
 // Pumps until `done` holds or two seconds have passed.
 template <typename Done>
 bool PumpUntil(OpenGLZuridedi* device, Done done) {
-  const Uint32 start = SDL_GetTicks();
-  while (!done()) {
-    if (SDL_GetTicks() - start > 2000) return false;
-    PumpMessages(device, nullptr, false);
-    SDL_Delay(5);
-  }
-  return true;
+    const Uint32 start = SDL_GetTicks();
+    while (!done()) {
+        if (SDL_GetTicks() - start > 2000) return false;
+        PumpMessages(device, nullptr, false);
+        SDL_Delay(5);
+    }
+    return true;
 }
 
 TEST(PauseFocusTest, FocusBackInARealWindowResumesWithoutAnyInput) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        alarm(20);  // a frame that never resumes fails the test instead of hanging it
-        testing::GLWindow window(320, 240);
-        Check(window.ok(), "game window");
-        OpenGLZuridedi* device = window.device();
-        platform::Current().ShowWindow(device->window);
-        g_game_window = static_cast<SDL_Window*>(device->window);
-        InitTimer();
-        ResetFrameClock();
-        g_input = new InputDevices;
-        InitInput(g_input, false);
-        WindowTitleRef() = RtString("Focus test");
-        TitleRestoreRef() = RtString("Focus test");
-        SDL_Window* other = SDL_CreateWindow("other", 400, 0, 200, 200, SDL_WINDOW_SHOWN);
-        Check(other != nullptr, "second window");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);  // a frame that never resumes fails the test instead of hanging it
+            testing::GLWindow window(320, 240);
+            Check(window.ok(), "game window");
+            OpenGLZuridedi* device = window.device();
+            platform::Current().ShowWindow(device->window);
+            g_game_window = static_cast<SDL_Window*>(device->window);
+            InitTimer();
+            ResetFrameClock();
+            g_input = new InputDevices;
+            InitInput(g_input, false);
+            WindowTitleRef() = RtString("Focus test");
+            TitleRestoreRef() = RtString("Focus test");
+            SDL_Window* other = SDL_CreateWindow("other", 400, 0, 200, 200, SDL_WINDOW_SHOWN);
+            Check(other != nullptr, "second window");
 
-        SDL_SetWindowInputFocus(g_game_window);
-        Check(PumpUntil(device, [&] { return SDL_GetKeyboardFocus() == g_game_window; }),
-              "game window takes the focus");
-        SDL_SetWindowInputFocus(other);
-        Check(PumpUntil(device, [] { return Flags().paused != 0; }), "focus loss pauses");
+            SDL_SetWindowInputFocus(g_game_window);
+            Check(PumpUntil(device, [&] { return SDL_GetKeyboardFocus() == g_game_window; }),
+                  "game window takes the focus");
+            SDL_SetWindowInputFocus(other);
+            Check(PumpUntil(device, [] { return Flags().paused != 0; }), "focus loss pauses");
 
-        RegisterNamedRoutine(SwitchBack, "TSY_ON_HIDE");
-        const Uint32 start = SDL_GetTicks();
-        ShowFrame();
-        const Uint32 took = SDL_GetTicks() - start;
-        std::fprintf(stderr, "paused frame took %u ms\n", took);
-        Check(Flags().paused == 0, "resumed");
-        Check(g_hides == 1, "switched back once, about a second into the pause");
-        // A second of pause before switching back, then at most a few naps and one frame.
-        Check(took < 1000 + 500, "resumed within half a second of the switch");
-        SDL_DestroyWindow(other);
-        ReleaseInput(g_input);
-        std::fprintf(stderr, "checks done\n");
-        std::fflush(stderr);
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), AllOf(HasSubstr("checks done"), Not(HasSubstr("failed"))));
+            RegisterNamedRoutine(SwitchBack, "TSY_ON_HIDE");
+            const Uint32 start = SDL_GetTicks();
+            ShowFrame();
+            const Uint32 took = SDL_GetTicks() - start;
+            std::fprintf(stderr, "paused frame took %u ms\n", took);
+            Check(Flags().paused == 0, "resumed");
+            Check(g_hides == 1, "switched back once, about a second into the pause");
+            // A second of pause before switching back, then at most a few naps and one frame.
+            Check(took < 1000 + 500, "resumed within half a second of the switch");
+            SDL_DestroyWindow(other);
+            ReleaseInput(g_input);
+            std::fprintf(stderr, "checks done\n");
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), AllOf(HasSubstr("checks done"), Not(HasSubstr("failed"))));
 }
 
 }  // namespace

@@ -42,59 +42,59 @@ constexpr int kEsc = 0x01, kKeyS = 0x1F, kLeftAlt = 0x38, kF4 = 0x3E;
 
 // Failed checks of a child process go to stderr; the parent looks for them.
 void Check(bool ok, const char* what) {
-  if (!ok) std::fprintf(stderr, "failed: %s\n", what);
+    if (!ok) std::fprintf(stderr, "failed: %s\n", what);
 }
 
 [[noreturn]] void ChildDone() {
-  std::fprintf(stderr, "checks done\n");
-  std::fflush(stderr);
-  std::_Exit(0);
+    std::fprintf(stderr, "checks done\n");
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 const auto kChildPassed = AllOf(HasSubstr("checks done"), Not(HasSubstr("failed")));
 
 // Fake platform and input, a real window as the device and fresh input devices.
 class PumpTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    fake_ = std::make_unique<FakePlatform>();
-    fake_->SetStepPerReadingMs(0.01);
-    Clocks() = ClockState{};
-    Flags() = FrameFlags{};
-    InitTimer();
-    fake_input::UseFakeInput();
-    window_ = std::make_unique<testing::GLWindow>(64, 64);
-    ASSERT_TRUE(window_->ok());
-    ResetFrameClock();
-    g_input = new InputDevices;
-    InitInput(g_input, false);
-    g_input->window = window_->device()->window;
-  }
-  void TearDown() override {
-    ReleaseInput(g_input);
-    delete g_input;
-    g_input = nullptr;
-    window_.reset();
-    fake_input::UseRealInput();
-    fake_.reset();
-  }
-  void Pump() { PumpMessages(window_->device(), nullptr, false); }
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        fake_ = std::make_unique<FakePlatform>();
+        fake_->SetStepPerReadingMs(0.01);
+        Clocks() = ClockState{};
+        Flags() = FrameFlags{};
+        InitTimer();
+        fake_input::UseFakeInput();
+        window_ = std::make_unique<testing::GLWindow>(64, 64);
+        ASSERT_TRUE(window_->ok());
+        ResetFrameClock();
+        g_input = new InputDevices;
+        InitInput(g_input, false);
+        g_input->window = window_->device()->window;
+    }
+    void TearDown() override {
+        ReleaseInput(g_input);
+        delete g_input;
+        g_input = nullptr;
+        window_.reset();
+        fake_input::UseRealInput();
+        fake_.reset();
+    }
+    void Pump() { PumpMessages(window_->device(), nullptr, false); }
 
-  std::unique_ptr<FakePlatform> fake_;
-  std::unique_ptr<testing::GLWindow> window_;
+    std::unique_ptr<FakePlatform> fake_;
+    std::unique_ptr<testing::GLWindow> window_;
 };
 
 TEST_F(PumpTest, CloseEventEndsTheProgramOnce) {
-  EXPECT_EXIT(
-      {
-        fake_->PushEvent({EventType::kClose});
-        fake_->PushEvent({EventType::kClose});
-        Pump();
-        std::fprintf(stderr, "survived\n");
-        std::_Exit(3);
-      },
-      ::testing::ExitedWithCode(0), Not(HasSubstr("survived")));
+    EXPECT_EXIT(
+        {
+            fake_->PushEvent({EventType::kClose});
+            fake_->PushEvent({EventType::kClose});
+            Pump();
+            std::fprintf(stderr, "survived\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), Not(HasSubstr("survived")));
 }
 
 int g_pauses = 0, g_resumes = 0, g_hides = 0;
@@ -103,232 +103,241 @@ void OnResume() { ++g_resumes; }
 void OnHide() { ++g_hides; }
 
 void RegisterPauseHooks() {
-  RegisterNamedRoutine(OnPause, "TSY_ON_PAUSE");
-  RegisterNamedRoutine(OnResume, "TSY_ON_RESUME");
-  RegisterNamedRoutine(OnHide, "TSY_ON_HIDE");
+    RegisterNamedRoutine(OnPause, "TSY_ON_PAUSE");
+    RegisterNamedRoutine(OnResume, "TSY_ON_RESUME");
+    RegisterNamedRoutine(OnHide, "TSY_ON_HIDE");
 }
 
 void SetTitle(const char* title) {
-  WindowTitleRef() = RtString(title);
-  TitleRestoreRef() = RtString(title);
-  SetWindowCaption(RtString(title));
+    WindowTitleRef() = RtString(title);
+    TitleRestoreRef() = RtString(title);
+    SetWindowCaption(RtString(title));
 }
 
 TEST_F(PumpTest, FocusLossPausesWithCaptionAndHooks) {
-  EXPECT_EXIT(
-      {
-        RegisterPauseHooks();
-        SetTitle("Vexolids 1.0");
-        fake_->PushEvent({EventType::kFocusLost});
-        fake_->PushEvent({EventType::kFocusLost});
-        Pump();
-        Check(Flags().paused == 1, "focus loss pauses");
-        Check(g_pauses == 1, "pause hook runs once");
-        Check(fake_->title() == "Vexolids 1.0 <pause>", "pause caption");
+    EXPECT_EXIT(
+        {
+            RegisterPauseHooks();
+            SetTitle("Vexolids 1.0");
+            fake_->PushEvent({EventType::kFocusLost});
+            fake_->PushEvent({EventType::kFocusLost});
+            Pump();
+            Check(Flags().paused == 1, "focus loss pauses");
+            Check(g_pauses == 1, "pause hook runs once");
+            Check(fake_->title() == "Vexolids 1.0 <pause>", "pause caption");
 
-        fake_->PushEvent({EventType::kFocusGained});
-        Pump();
-        Check(Flags().paused == 0, "focus gain resumes");
-        Check(g_resumes == 1, "resume hook");
-        Check(fake_->title() == "Vexolids 1.0", "caption restored");
+            fake_->PushEvent({EventType::kFocusGained});
+            Pump();
+            Check(Flags().paused == 0, "focus gain resumes");
+            Check(g_resumes == 1, "resume hook");
+            Check(fake_->title() == "Vexolids 1.0", "caption restored");
 
-        Settings().debug_mode = 1;
-        fake_->PushEvent({EventType::kFocusLost});
-        Pump();
-        Check(Flags().paused == 0 && g_pauses == 1, "debug mode never pauses");
-        Settings().debug_mode = 0;
+            Settings().debug_mode = 1;
+            fake_->PushEvent({EventType::kFocusLost});
+            Pump();
+            Check(Flags().paused == 0 && g_pauses == 1, "debug mode never pauses");
+            Settings().debug_mode = 0;
 
-        fake_->PushEvent({EventType::kFocusLost});
-        Pump();
-        SetAutoPause(0);
-        Check(Flags().paused == 0, "auto pause off resumes at once");
-        Check(g_resumes == 2, "auto pause off runs the resume hook");
-        fake_->PushEvent({EventType::kFocusLost});
-        Pump();
-        Check(Flags().paused == 0, "no pause while auto pause is off");
-        ChildDone();
-      },
-      ::testing::ExitedWithCode(0), kChildPassed);
+            fake_->PushEvent({EventType::kFocusLost});
+            Pump();
+            SetAutoPause(0);
+            Check(Flags().paused == 0, "auto pause off resumes at once");
+            Check(g_resumes == 2, "auto pause off runs the resume hook");
+            fake_->PushEvent({EventType::kFocusLost});
+            Pump();
+            Check(Flags().paused == 0, "no pause while auto pause is off");
+            ChildDone();
+        },
+        ::testing::ExitedWithCode(0), kChildPassed);
 }
 
 // What an unattended program (the self-playing demo) relies on: with auto pause off
 // frames keep their pace while the window is inactive, and the caption stays.
 TEST_F(PumpTest, WithAutoPauseOffFramesRunOnWhileInactive) {
-  SetTitle("Demo");
-  SetAutoPause(0);
-  fake_->PushEvent({EventType::kFocusLost});
-  fake_input::SetWindowActive(false);
-  const double start = fake_->NowMs();
-  for (int i = 0; i < 3; ++i) ShowFrame();
-  EXPECT_EQ(Flags().paused, 0);
-  EXPECT_EQ(fake_->title(), "Demo");
-  // Three frames at the window's 60 per second, and no pause loop.
-  EXPECT_LT(fake_->NowMs() - start, 3 * 1000.0 / 60 + 5);
-  SetAutoPause(1);
+    SetTitle("Demo");
+    SetAutoPause(0);
+    fake_->PushEvent({EventType::kFocusLost});
+    fake_input::SetWindowActive(false);
+    const double start = fake_->NowMs();
+    for (int i = 0; i < 3; ++i) ShowFrame();
+    EXPECT_EQ(Flags().paused, 0);
+    EXPECT_EQ(fake_->title(), "Demo");
+    // Three frames at the window's 60 per second, and no pause loop.
+    EXPECT_LT(fake_->NowMs() - start, 3 * 1000.0 / 60 + 5);
+    SetAutoPause(1);
 }
 
 // Reactivation alone resumes play: no key or mouse needed, and within one short
 // nap of the focus coming back. A key tapped as the window comes back is seen by
 // the next frame although it is up again by the time the keyboard is read.
 TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
-  EXPECT_EXIT(
-      {
-        const fs::path log_dir = fs::temp_directory_path() / ("tessary-pause-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(log_dir);
-        setenv("TMPDIR", log_dir.c_str(), 1);
-        RegisterPauseHooks();
-        SetTitle("Vexolids 1.0");
-        fake_->PushEvent({EventType::kFocusLost});
-        Pump();
-        const double start = fake_->NowMs();
-        fake_->PushEventAt(start + 100, {EventType::kOther});
-        fake_->PushEventAt(start + 1800, {EventType::kFocusGained});
-        fake_->PushEventAt(start + 1800, {EventType::kKeyDown, 0, kKeyS});
-        ShowFrame();
-        const double resumed = fake_->NowMs() - start;
-        std::ifstream in(log_dir / "ErrorLog.txt");
-        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        fs::remove_all(log_dir);
-        Check(log.find("pause loop in showscreen/hibernate\npause loop ended\n") != std::string::npos,
-              "pause loop log lines");
-        Check(g_hides == 1, "hide hook once per second of pause");
-        Check(g_resumes == 2, "resume by activation and by the loop's end");
-        Check(Flags().paused == 0, "resumed");
-        Check(fake_->title() == "Vexolids 1.0", "caption restored");
-        // One nap of the pause loop, then the frame's own pacing: one frame interval.
-        Check(resumed >= 1800 && resumed < 1800 + 50 + 20, "resumed within a nap of reactivation");
-        Check(Flags().frame_counter == 1, "reactivation reset the counter, then one frame");
-        Check(KeyDown(kKeyS) == 1, "the tap is seen by the first frame");
-        ShowFrame();
-        Check(KeyDown(kKeyS) == 0, "and only by that one");
-        ChildDone();
-      },
-      ::testing::ExitedWithCode(0), kChildPassed);
+    EXPECT_EXIT(
+        {
+            const fs::path log_dir =
+                fs::temp_directory_path() /
+                ("tessary-pause-" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+            fs::create_directories(log_dir);
+            setenv("TMPDIR", log_dir.c_str(), 1);
+            RegisterPauseHooks();
+            SetTitle("Vexolids 1.0");
+            fake_->PushEvent({EventType::kFocusLost});
+            Pump();
+            const double start = fake_->NowMs();
+            fake_->PushEventAt(start + 100, {EventType::kOther});
+            fake_->PushEventAt(start + 1800, {EventType::kFocusGained});
+            fake_->PushEventAt(start + 1800, {EventType::kKeyDown, 0, kKeyS});
+            ShowFrame();
+            const double resumed = fake_->NowMs() - start;
+            std::ifstream in(log_dir / "ErrorLog.txt");
+            const std::string log((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+            fs::remove_all(log_dir);
+            Check(log.find("pause loop in showscreen/hibernate\npause loop ended\n") !=
+                      std::string::npos,
+                  "pause loop log lines");
+            Check(g_hides == 1, "hide hook once per second of pause");
+            Check(g_resumes == 2, "resume by activation and by the loop's end");
+            Check(Flags().paused == 0, "resumed");
+            Check(fake_->title() == "Vexolids 1.0", "caption restored");
+            // One nap of the pause loop, then the frame's own pacing: one frame interval.
+            Check(resumed >= 1800 && resumed < 1800 + 50 + 20,
+                  "resumed within a nap of reactivation");
+            Check(Flags().frame_counter == 1, "reactivation reset the counter, then one frame");
+            Check(KeyDown(kKeyS) == 1, "the tap is seen by the first frame");
+            ShowFrame();
+            Check(KeyDown(kKeyS) == 0, "and only by that one");
+            ChildDone();
+        },
+        ::testing::ExitedWithCode(0), kChildPassed);
 }
 
 // A wait that is not a pause (as WaitForMouseClick runs it) ends on pointer motion
 // the platform reports, even where the position read back has not changed.
 TEST_F(PumpTest, ActivityWaitEndsOnPointerMotion) {
-  const double start = fake_->NowMs();
-  fake_->PushEventAt(start + 250, {EventType::kPointerMotion});
-  Flags().frame_counter = 31;
-  WaitForActivity();
-  EXPECT_EQ(Flags().frame_counter, 0);
-  EXPECT_LT(fake_->NowMs() - start, 250 + 20);
+    const double start = fake_->NowMs();
+    fake_->PushEventAt(start + 250, {EventType::kPointerMotion});
+    Flags().frame_counter = 31;
+    WaitForActivity();
+    EXPECT_EQ(Flags().frame_counter, 0);
+    EXPECT_LT(fake_->NowMs() - start, 250 + 20);
 }
 
 TEST_F(PumpTest, EscEndsOnlyWhileEnabled) {
-  EXPECT_EXIT(
-      {
-        fake_input::PressKey(kEsc);
-        SetEscapeEnds(0);
-        ShowFrame();
-        std::fprintf(stderr, "esc ignored\n");
-        Check(SetEscapeEnds(1) == 1, "SetEscapeEnds returns the new value");
-        ShowFrame();
-        std::fprintf(stderr, "survived\n");
-        std::_Exit(3);
-      },
-      ::testing::ExitedWithCode(0), AllOf(HasSubstr("esc ignored"), Not(HasSubstr("survived"))));
+    EXPECT_EXIT(
+        {
+            fake_input::PressKey(kEsc);
+            SetEscapeEnds(0);
+            ShowFrame();
+            std::fprintf(stderr, "esc ignored\n");
+            Check(SetEscapeEnds(1) == 1, "SetEscapeEnds returns the new value");
+            ShowFrame();
+            std::fprintf(stderr, "survived\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), AllOf(HasSubstr("esc ignored"), Not(HasSubstr("survived"))));
 }
 
 TEST_F(PumpTest, AltF4EndsEvenWithEscDisabled) {
-  EXPECT_EXIT(
-      {
-        SetEscapeEnds(0);
-        fake_input::PressKey(kLeftAlt);
-        ShowFrame();
-        fake_input::ReleaseKey(kLeftAlt);
-        fake_input::PressKey(kF4);
-        ShowFrame();
-        std::fprintf(stderr, "alone ignored\n");
-        fake_input::PressKey(kLeftAlt);
-        ShowFrame();
-        std::fprintf(stderr, "survived\n");
-        std::_Exit(3);
-      },
-      ::testing::ExitedWithCode(0), AllOf(HasSubstr("alone ignored"), Not(HasSubstr("survived"))));
+    EXPECT_EXIT(
+        {
+            SetEscapeEnds(0);
+            fake_input::PressKey(kLeftAlt);
+            ShowFrame();
+            fake_input::ReleaseKey(kLeftAlt);
+            fake_input::PressKey(kF4);
+            ShowFrame();
+            std::fprintf(stderr, "alone ignored\n");
+            fake_input::PressKey(kLeftAlt);
+            ShowFrame();
+            std::fprintf(stderr, "survived\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0),
+        AllOf(HasSubstr("alone ignored"), Not(HasSubstr("survived"))));
 }
 
 std::vector<EventType> g_routine_saw;
 std::vector<int> g_queued_when_seen;
 void OnWindowMessage() {
-  g_routine_saw.push_back(PendingMessage().type);
-  g_queued_when_seen.push_back(g_input->typed_count);
+    g_routine_saw.push_back(PendingMessage().type);
+    g_queued_when_seen.push_back(g_input->typed_count);
 }
 
 TEST_F(PumpTest, MessageRoutineSeesEachEventBeforeItIsHandled) {
-  EXPECT_EXIT(
-      {
-        RegisterNamedRoutine(OnWindowMessage, "TSY_WIN32_MSG");
-        fake_->PushEvent({EventType::kTypedChar, 'a'});
-        fake_->PushEvent({EventType::kOther});
-        fake_->PushEvent({EventType::kTypedChar, 'b'});
-        ShowFrame();
-        Check(g_routine_saw ==
-                  std::vector<EventType>{EventType::kTypedChar, EventType::kOther, EventType::kTypedChar},
-              "routine called once per event, in order");
-        Check(g_queued_when_seen == std::vector<int>{0, 1, 1}, "called before the event is handled");
-        Check(PendingMessage().type == EventType::kNone, "nothing pending outside the routine");
-        ChildDone();
-      },
-      ::testing::ExitedWithCode(0), kChildPassed);
+    EXPECT_EXIT(
+        {
+            RegisterNamedRoutine(OnWindowMessage, "TSY_WIN32_MSG");
+            fake_->PushEvent({EventType::kTypedChar, 'a'});
+            fake_->PushEvent({EventType::kOther});
+            fake_->PushEvent({EventType::kTypedChar, 'b'});
+            ShowFrame();
+            Check(g_routine_saw == std::vector<EventType>{EventType::kTypedChar, EventType::kOther,
+                                                          EventType::kTypedChar},
+                  "routine called once per event, in order");
+            Check(g_queued_when_seen == std::vector<int>{0, 1, 1},
+                  "called before the event is handled");
+            Check(PendingMessage().type == EventType::kNone, "nothing pending outside the routine");
+            ChildDone();
+        },
+        ::testing::ExitedWithCode(0), kChildPassed);
 }
 
 TEST_F(PumpTest, TypedCharactersReachTheQueue) {
-  for (char c : {'h', 'i', '\r', '\x01', '\b'}) fake_->PushEvent({EventType::kTypedChar, c});
-  Pump();
-  std::string got;
-  for (RtString c = NextTypedChar(); c.length() > 0; c = NextTypedChar()) got += c.c_str();
-  EXPECT_EQ(got, "hi\n\b");
+    for (char c : {'h', 'i', '\r', '\x01', '\b'}) fake_->PushEvent({EventType::kTypedChar, c});
+    Pump();
+    std::string got;
+    for (RtString c = NextTypedChar(); c.length() > 0; c = NextTypedChar()) got += c.c_str();
+    EXPECT_EQ(got, "hi\n\b");
 
-  for (int i = 0; i < 17; ++i) fake_->PushEvent({EventType::kTypedChar, static_cast<char>('a' + i)});
-  Pump();
-  got.clear();
-  for (RtString c = NextTypedChar(); c.length() > 0; c = NextTypedChar()) got += c.c_str();
-  EXPECT_EQ(got, "abcdefghijklmnop");
+    for (int i = 0; i < 17; ++i)
+        fake_->PushEvent({EventType::kTypedChar, static_cast<char>('a' + i)});
+    Pump();
+    got.clear();
+    for (RtString c = NextTypedChar(); c.length() > 0; c = NextTypedChar()) got += c.c_str();
+    EXPECT_EQ(got, "abcdefghijklmnop");
 }
 
 TEST_F(PumpTest, HotPlugAndWheelEventsReachTheInputDevices) {
-  const int index = fake_input::AttachJoystick("Pad");
-  fake_->PushEvent({EventType::kJoystickAdded, 0, index});
-  Pump();
-  EXPECT_EQ(JoystickCount(), 1);
-  EXPECT_THAT(std::string(JoystickName(0).c_str()), HasSubstr("Pad"));
+    const int index = fake_input::AttachJoystick("Pad");
+    fake_->PushEvent({EventType::kJoystickAdded, 0, index});
+    Pump();
+    EXPECT_EQ(JoystickCount(), 1);
+    EXPECT_THAT(std::string(JoystickName(0).c_str()), HasSubstr("Pad"));
 
-  const int id = fake_input::JoystickInstanceIdAt(index);
-  fake_input::DetachJoystick(index);
-  fake_->PushEvent({EventType::kJoystickRemoved, 0, id});
-  Pump();
-  EXPECT_EQ(JoystickCount(), 0);
+    const int id = fake_input::JoystickInstanceIdAt(index);
+    fake_input::DetachJoystick(index);
+    fake_->PushEvent({EventType::kJoystickRemoved, 0, id});
+    Pump();
+    EXPECT_EQ(JoystickCount(), 0);
 
-  fake_->PushEvent({EventType::kMouseWheel, 0, 2});
-  fake_->PushEvent({EventType::kMouseWheel, 0, -1});
-  Pump();
-  EXPECT_EQ(g_input->pending_wheel, 1);
+    fake_->PushEvent({EventType::kMouseWheel, 0, 2});
+    fake_->PushEvent({EventType::kMouseWheel, 0, -1});
+    Pump();
+    EXPECT_EQ(g_input->pending_wheel, 1);
 }
 
 // The frame reset arms the poll: the frame's first KeyDown reads the device, or
 // PresentFrame does when the frame asked for no key.
 TEST_F(PumpTest, KeyboardIsReadOncePerFrame) {
-  ShowFrame();
-  EXPECT_EQ(g_input->poll_skip_counter, kArmKeyboardPoll);
-  const int reads = fake_input::KeyboardReads();
-  for (int i = 0; i < 50; ++i) KeyDown(kKeyS);
-  EXPECT_EQ(fake_input::KeyboardReads(), reads + 1);
-  ShowFrame();
-  EXPECT_EQ(fake_input::KeyboardReads(), reads + 1);
-  ShowFrame();
-  EXPECT_EQ(fake_input::KeyboardReads(), reads + 2);
+    ShowFrame();
+    EXPECT_EQ(g_input->poll_skip_counter, kArmKeyboardPoll);
+    const int reads = fake_input::KeyboardReads();
+    for (int i = 0; i < 50; ++i) KeyDown(kKeyS);
+    EXPECT_EQ(fake_input::KeyboardReads(), reads + 1);
+    ShowFrame();
+    EXPECT_EQ(fake_input::KeyboardReads(), reads + 1);
+    ShowFrame();
+    EXPECT_EQ(fake_input::KeyboardReads(), reads + 2);
 }
 
 TEST_F(PumpTest, ActivationRequestBringsTheWindowForwardOnce) {
-  Flags().activate_request = 1;
-  ::testing::internal::CaptureStdout();
-  ShowFrame();
-  ShowFrame();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "activate\nok\n");
-  EXPECT_EQ(Flags().activate_request, 0);
+    Flags().activate_request = 1;
+    ::testing::internal::CaptureStdout();
+    ShowFrame();
+    ShowFrame();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "activate\nok\n");
+    EXPECT_EQ(Flags().activate_request, 0);
 }
 
 }  // namespace

@@ -20,79 +20,80 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 struct SignalCase {
-  int signal;
-  const char* argument;  // "paused" makes the game pause itself first
-  const char* ready;     // the log line after which the signal is sent
+    int signal;
+    const char* argument;  // "paused" makes the game pause itself first
+    const char* ready;     // the log line after which the signal is sent
 };
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, EndsWithTheNormalShutdownAndStatusZero) {
-  const SignalCase& c = GetParam();
-  const fs::path temp = fs::temp_directory_path() /
-                        ("tessary-signal-" + std::to_string(::getpid()) + "-" + c.argument);
-  fs::create_directories(temp);
-  const fs::path log = temp / "ErrorLog.txt";
-  const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_frame_loop";
+    const SignalCase& c = GetParam();
+    const fs::path temp = fs::temp_directory_path() /
+                          ("tessary-signal-" + std::to_string(::getpid()) + "-" + c.argument);
+    fs::create_directories(temp);
+    const fs::path log = temp / "ErrorLog.txt";
+    const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_frame_loop";
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TMPDIR", temp.c_str(), 1);
-    setenv("TESSARY_NO_DRIVER_WARNING", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!freopen((temp / "out.txt").c_str(), "w", stdout) ||
-        !freopen((temp / "err.txt").c_str(), "w", stderr)) {
-      _exit(126);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", temp.c_str(), 1);
+        setenv("TESSARY_NO_DRIVER_WARNING", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!freopen((temp / "out.txt").c_str(), "w", stdout) ||
+            !freopen((temp / "err.txt").c_str(), "w", stderr)) {
+            _exit(126);
+        }
+        execl(program.c_str(), program.c_str(), c.argument, static_cast<char*>(nullptr));
+        _exit(127);
     }
-    execl(program.c_str(), program.c_str(), c.argument, static_cast<char*>(nullptr));
-    _exit(127);
-  }
 
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  bool ready = false;
-  while (!ready && Clock::now() < deadline) {
-    ready = Slurp(log).find(c.ready) != std::string::npos;
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(child, c.signal);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    bool ready = false;
+    while (!ready && Clock::now() < deadline) {
+        ready = Slurp(log).find(c.ready) != std::string::npos;
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, c.signal);
 
-  int raw = 0;
-  pid_t done = 0;
-  const auto end_by = Clock::now() + std::chrono::seconds(5);
-  while ((done = waitpid(child, &raw, WNOHANG)) == 0 && Clock::now() < end_by) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (done == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &raw, 0);
-  }
-  const std::string text = Slurp(log);
-  fs::remove_all(temp);
+    int raw = 0;
+    pid_t done = 0;
+    const auto end_by = Clock::now() + std::chrono::seconds(5);
+    while ((done = waitpid(child, &raw, WNOHANG)) == 0 && Clock::now() < end_by) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &raw, 0);
+    }
+    const std::string text = Slurp(log);
+    fs::remove_all(temp);
 
-  EXPECT_TRUE(ready) << "the game never reached \"" << c.ready << "\"; log:\n" << text;
-  ASSERT_NE(done, 0) << "the game did not end after the signal";
-  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
-  EXPECT_NE(text.find("Shut down TSY\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("tsy is shut down\n"), std::string::npos) << text;
+    EXPECT_TRUE(ready) << "the game never reached \"" << c.ready << "\"; log:\n" << text;
+    ASSERT_NE(done, 0) << "the game did not end after the signal";
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_NE(text.find("Shut down TSY\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("tsy is shut down\n"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalTest,
-    ::testing::Values(SignalCase{SIGTERM, "running", "frames running\n"},
-                      SignalCase{SIGINT, "running", "frames running\n"},
-                      SignalCase{SIGTERM, "paused", "pause loop in showscreen/hibernate\n"}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) {
-      return std::string(info.param.signal == SIGTERM ? "Term" : "Int") +
-             (std::string(info.param.argument) == "paused" ? "WhilePaused" : "WhileRunning");
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, "running", "frames running\n"},
+                                           SignalCase{SIGINT, "running", "frames running\n"},
+                                           SignalCase{SIGTERM, "paused",
+                                                      "pause loop in showscreen/hibernate\n"}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.signal == SIGTERM ? "Term" : "Int") +
+                                    (std::string(info.param.argument) == "paused" ? "WhilePaused"
+                                                                                  : "WhileRunning");
+                         });
 
 }  // namespace

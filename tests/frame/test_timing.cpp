@@ -20,162 +20,166 @@ namespace {
 using platform::FakePlatform;
 
 class FrameClockTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fake_ = std::make_unique<FakePlatform>();
-    // Each clock reading costs 10 microseconds, so waiting loops make progress.
-    fake_->SetStepPerReadingMs(0.01);
-    Clocks() = ClockState{};
-    Flags() = FrameFlags{};
-    InitTimer();
-    window_ = std::make_unique<testing::GLWindow>(64, 64);
-    ASSERT_TRUE(window_->ok());
-    ResetFrameClock();
-  }
-  void TearDown() override {
-    window_.reset();
-    fake_.reset();
-  }
-  FrameClock& clock() { return window_->device()->clock; }
+protected:
+    void SetUp() override {
+        fake_ = std::make_unique<FakePlatform>();
+        // Each clock reading costs 10 microseconds, so waiting loops make progress.
+        fake_->SetStepPerReadingMs(0.01);
+        Clocks() = ClockState{};
+        Flags() = FrameFlags{};
+        InitTimer();
+        window_ = std::make_unique<testing::GLWindow>(64, 64);
+        ASSERT_TRUE(window_->ok());
+        ResetFrameClock();
+    }
+    void TearDown() override {
+        window_.reset();
+        fake_.reset();
+    }
+    FrameClock& clock() { return window_->device()->clock; }
 
-  std::unique_ptr<FakePlatform> fake_;
-  std::unique_ptr<testing::GLWindow> window_;
+    std::unique_ptr<FakePlatform> fake_;
+    std::unique_ptr<testing::GLWindow> window_;
 };
 
 TEST(Clocks, ElapsedCountsFromTheFirstReading) {
-  FakePlatform fake;
-  fake.AdvanceMs(5000.0);
-  Clocks() = ClockState{};
-  InitTimer();
-  EXPECT_TRUE(Clocks().has_performance_counter);
-  EXPECT_EQ(ElapsedMs(), 0.0);
-  fake.AdvanceMs(12.5);
-  EXPECT_DOUBLE_EQ(ElapsedMs(), 12.5);
-  Clocks().timer_offset = 10.0;
-  EXPECT_DOUBLE_EQ(TimerMs(), 2.5);
+    FakePlatform fake;
+    fake.AdvanceMs(5000.0);
+    Clocks() = ClockState{};
+    InitTimer();
+    EXPECT_TRUE(Clocks().has_performance_counter);
+    EXPECT_EQ(ElapsedMs(), 0.0);
+    fake.AdvanceMs(12.5);
+    EXPECT_DOUBLE_EQ(ElapsedMs(), 12.5);
+    Clocks().timer_offset = 10.0;
+    EXPECT_DOUBLE_EQ(TimerMs(), 2.5);
 }
 
 TEST(Clocks, FallsBackToTheTickCountWithoutACounter) {
-  FakePlatform fake;
-  fake.SetFrequency(0);
-  Clocks() = ClockState{};
-  InitTimer();
-  EXPECT_FALSE(Clocks().has_performance_counter);
-  EXPECT_EQ(ElapsedMs(), 0.0);
-  fake.AdvanceMs(7.9);
-  EXPECT_EQ(ElapsedMs(), 7.0);
+    FakePlatform fake;
+    fake.SetFrequency(0);
+    Clocks() = ClockState{};
+    InitTimer();
+    EXPECT_FALSE(Clocks().has_performance_counter);
+    EXPECT_EQ(ElapsedMs(), 0.0);
+    fake.AdvanceMs(7.9);
+    EXPECT_EQ(ElapsedMs(), 7.0);
 }
 
 TEST(Clocks, NanosecondCounterAfterMonthsOfUptimeStaysExact) {
-  FakePlatform fake;
-  fake.SetFrequency(1000000000);
-  // About 231 days of nanoseconds: count * 1000 no longer fits 64 bits.
-  fake.AdvanceCounts(20000000000000000ull);
-  Clocks() = ClockState{};
-  InitTimer();
-  EXPECT_EQ(ElapsedMs(), 0.0);
-  fake.AdvanceCounts(1500000);
-  EXPECT_NEAR(ElapsedMs(), 1.5, 1e-6);
+    FakePlatform fake;
+    fake.SetFrequency(1000000000);
+    // About 231 days of nanoseconds: count * 1000 no longer fits 64 bits.
+    fake.AdvanceCounts(20000000000000000ull);
+    Clocks() = ClockState{};
+    InitTimer();
+    EXPECT_EQ(ElapsedMs(), 0.0);
+    fake.AdvanceCounts(1500000);
+    EXPECT_NEAR(ElapsedMs(), 1.5, 1e-6);
 }
 
 TEST_F(FrameClockTest, LastFrameDurationIsOneRightAfterStartUp) {
-  EXPECT_EQ(LastFrameDuration(), 1.0);
-  fake_->AdvanceMs(4.0);
-  ShowFrame();
-  EXPECT_GT(LastFrameDuration(), 4.0);
+    EXPECT_EQ(LastFrameDuration(), 1.0);
+    fake_->AdvanceMs(4.0);
+    ShowFrame();
+    EXPECT_GT(LastFrameDuration(), 4.0);
 }
 
 TEST_F(FrameClockTest, FrameRateSetsTheInterval) {
-  struct Case {
-    double rate;
-    double interval;
-  };
-  const Case cases[] = {
-      {60, 1000.0 / 60},  {180, 1000.0 / 180}, {180.9, 1000.0 / 180},
-      {0, 2.0},           {-30, 2.0},          {0.5, 2.0},
-      {std::numeric_limits<double>::quiet_NaN(), 2.0},
-      {1e300, 1000.0 / INT_MAX},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.rate);
-    SetFrameRate(c.rate, 0);
-    EXPECT_DOUBLE_EQ(clock().frame_interval, c.interval);
-  }
+    struct Case {
+        double rate;
+        double interval;
+    };
+    const Case cases[] = {
+        {60, 1000.0 / 60},
+        {180, 1000.0 / 180},
+        {180.9, 1000.0 / 180},
+        {0, 2.0},
+        {-30, 2.0},
+        {0.5, 2.0},
+        {std::numeric_limits<double>::quiet_NaN(), 2.0},
+        {1e300, 1000.0 / INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        SetFrameRate(c.rate, 0);
+        EXPECT_DOUBLE_EQ(clock().frame_interval, c.interval);
+    }
 }
 
 TEST_F(FrameClockTest, FramesFollowTheGridOfTheCap) {
-  struct Case {
-    int cap;
-    double work_ms;
-  };
-  for (const Case c : {Case{60, 5.0}, Case{180, 2.0}}) {
-    SCOPED_TRACE(c.cap);
-    SetFrameRate(c.cap, 0);
-    const double interval = 1000.0 / c.cap;
-    clock().next_frame_time = ElapsedMs();
-    ShowFrame();
-    for (int frame = 0; frame < 30; ++frame) {
-      const double due = clock().next_frame_time;
-      fake_->AdvanceMs(c.work_ms);
-      ShowFrame();
-      EXPECT_NEAR(clock().next_frame_time - due, interval, 1e-9);
-      // Returned within the last millisecond before the frame's time.
-      const double now = ElapsedMs();
-      EXPECT_GT(now, due - 1.0);
-      EXPECT_LE(now, due + 0.05);
+    struct Case {
+        int cap;
+        double work_ms;
+    };
+    for (const Case c : {Case{60, 5.0}, Case{180, 2.0}}) {
+        SCOPED_TRACE(c.cap);
+        SetFrameRate(c.cap, 0);
+        const double interval = 1000.0 / c.cap;
+        clock().next_frame_time = ElapsedMs();
+        ShowFrame();
+        for (int frame = 0; frame < 30; ++frame) {
+            const double due = clock().next_frame_time;
+            fake_->AdvanceMs(c.work_ms);
+            ShowFrame();
+            EXPECT_NEAR(clock().next_frame_time - due, interval, 1e-9);
+            // Returned within the last millisecond before the frame's time.
+            const double now = ElapsedMs();
+            EXPECT_GT(now, due - 1.0);
+            EXPECT_LE(now, due + 0.05);
+        }
     }
-  }
 }
 
 TEST_F(FrameClockTest, LateFramesCatchUpDropASlotOrResynchronise) {
-  struct Case {
-    double late_intervals;
-    double advance_intervals;  // from the old next_frame_time; -1 = from now
-  };
-  const Case cases[] = {{0.5, 1}, {1.0, 1}, {1.5, 2}, {2.0, 2}, {3.0, -1}};
-  fake_->SetStepPerReadingMs(0.0);
-  SetFrameRate(50, 0);  // 20 ms, exact in binary
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.late_intervals);
-    const double due = ElapsedMs();
-    clock().next_frame_time = due;
-    fake_->AdvanceMs(c.late_intervals * 20.0);
-    SwapAndPace(window_->device(), nullptr);
-    const double expected =
-        c.advance_intervals < 0 ? ElapsedMs() + 20.0 : due + c.advance_intervals * 20.0;
-    EXPECT_DOUBLE_EQ(clock().next_frame_time, expected);
-    EXPECT_TRUE(fake_->sleeps.empty());
-  }
+    struct Case {
+        double late_intervals;
+        double advance_intervals;  // from the old next_frame_time; -1 = from now
+    };
+    const Case cases[] = {{0.5, 1}, {1.0, 1}, {1.5, 2}, {2.0, 2}, {3.0, -1}};
+    fake_->SetStepPerReadingMs(0.0);
+    SetFrameRate(50, 0);  // 20 ms, exact in binary
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.late_intervals);
+        const double due = ElapsedMs();
+        clock().next_frame_time = due;
+        fake_->AdvanceMs(c.late_intervals * 20.0);
+        SwapAndPace(window_->device(), nullptr);
+        const double expected =
+            c.advance_intervals < 0 ? ElapsedMs() + 20.0 : due + c.advance_intervals * 20.0;
+        EXPECT_DOUBLE_EQ(clock().next_frame_time, expected);
+        EXPECT_TRUE(fake_->sleeps.empty());
+    }
 }
 
 TEST_F(FrameClockTest, SleepsOnlyWhenMoreThanSevenMillisecondsRemain) {
-  struct Case {
-    double remaining;
-    std::vector<int> sleeps;
-  };
-  const Case cases[] = {{30.5, {27}}, {11.5, {8}}, {7.5, {4}}, {7.0, {}}, {0.5, {}}};
-  SetFrameRate(60, 0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.remaining);
-    fake_->sleeps.clear();
-    const double start = ElapsedMs();
-    const double due = start + c.remaining;
-    clock().next_frame_time = due;
-    SwapAndPace(window_->device(), nullptr);
-    EXPECT_EQ(fake_->sleeps, c.sleeps);
-    const double now = ElapsedMs();
-    EXPECT_GT(now, due - 1.0);
-    EXPECT_LE(now, std::max(due, start) + 0.1);
-  }
+    struct Case {
+        double remaining;
+        std::vector<int> sleeps;
+    };
+    const Case cases[] = {{30.5, {27}}, {11.5, {8}}, {7.5, {4}}, {7.0, {}}, {0.5, {}}};
+    SetFrameRate(60, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remaining);
+        fake_->sleeps.clear();
+        const double start = ElapsedMs();
+        const double due = start + c.remaining;
+        clock().next_frame_time = due;
+        SwapAndPace(window_->device(), nullptr);
+        EXPECT_EQ(fake_->sleeps, c.sleeps);
+        const double now = ElapsedMs();
+        EXPECT_GT(now, due - 1.0);
+        EXPECT_LE(now, std::max(due, start) + 0.1);
+    }
 }
 
 TEST_F(FrameClockTest, EachFrameSwapsOnceAndCountsItself) {
-  const int swaps = fake_->swaps;
-  Flags().frame_counter = 0;
-  ShowFrame();
-  ShowFrame();
-  EXPECT_EQ(fake_->swaps - swaps, 2);
-  EXPECT_EQ(Flags().frame_counter, 2);
+    const int swaps = fake_->swaps;
+    Flags().frame_counter = 0;
+    ShowFrame();
+    ShowFrame();
+    EXPECT_EQ(fake_->swaps - swaps, 2);
+    EXPECT_EQ(Flags().frame_counter, 2);
 }
 
 }  // namespace

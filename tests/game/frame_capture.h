@@ -31,11 +31,14 @@ public:
     void DesktopMode(int* width, int* height, int* bits) override {
         inner_.DesktopMode(width, height, bits);
     }
-    tessary::platform::WindowHandle CreateWindow(const char* title, int width, int height,
-                                                 const tessary::platform::PixelFormat& format) override {
+    tessary::platform::WindowHandle CreateWindow(
+        const char* title, int width, int height,
+        const tessary::platform::PixelFormat& format) override {
         return inner_.CreateWindow(title, width, height, format);
     }
-    void DestroyWindow(tessary::platform::WindowHandle window) override { inner_.DestroyWindow(window); }
+    void DestroyWindow(tessary::platform::WindowHandle window) override {
+        inner_.DestroyWindow(window);
+    }
     bool PixelFormatAvailable(const tessary::platform::PixelFormat& format) override {
         return inner_.PixelFormatAvailable(format);
     }
@@ -44,11 +47,14 @@ public:
     }
     void ShowWindow(tessary::platform::WindowHandle window) override { inner_.ShowWindow(window); }
     void HideWindow(tessary::platform::WindowHandle window) override { inner_.HideWindow(window); }
-    void RaiseWindow(tessary::platform::WindowHandle window) override { inner_.RaiseWindow(window); }
+    void RaiseWindow(tessary::platform::WindowHandle window) override {
+        inner_.RaiseWindow(window);
+    }
     void SetWindowBordered(tessary::platform::WindowHandle window, bool bordered) override {
         inner_.SetWindowBordered(window, bordered);
     }
-    void SetWindowClientSize(tessary::platform::WindowHandle window, int width, int height) override {
+    void SetWindowClientSize(tessary::platform::WindowHandle window, int width,
+                             int height) override {
         inner_.SetWindowClientSize(window, width, height);
     }
     void ClientSize(tessary::platform::WindowHandle window, int* width, int* height) override {
@@ -63,17 +69,23 @@ public:
     tessary::platform::Rect UsableBounds(tessary::platform::WindowHandle window) override {
         return inner_.UsableBounds(window);
     }
-    bool EnterFullscreen(tessary::platform::WindowHandle window, int width, int height, int bits) override {
+    bool EnterFullscreen(tessary::platform::WindowHandle window, int width, int height,
+                         int bits) override {
         return inner_.EnterFullscreen(window, width, height, bits);
     }
-    void LeaveFullscreen(tessary::platform::WindowHandle window) override { inner_.LeaveFullscreen(window); }
+    void LeaveFullscreen(tessary::platform::WindowHandle window) override {
+        inner_.LeaveFullscreen(window);
+    }
     bool WindowHasFocus(tessary::platform::WindowHandle window) override {
         return inner_.WindowHasFocus(window);
     }
     void KeepDisplayAwake() override { inner_.KeepDisplayAwake(); }
     void Beep() override { inner_.Beep(); }
-    void WarningBox(const char* caption, const char* text) override { inner_.WarningBox(caption, text); }
-    tessary::platform::GLContextHandle CreateGLContext(tessary::platform::WindowHandle window) override {
+    void WarningBox(const char* caption, const char* text) override {
+        inner_.WarningBox(caption, text);
+    }
+    tessary::platform::GLContextHandle CreateGLContext(
+        tessary::platform::WindowHandle window) override {
         return inner_.CreateGLContext(window);
     }
     bool MakeCurrent(tessary::platform::WindowHandle window,

@@ -19,7 +19,8 @@ namespace {
 bool DecodeScreenshot(const fs::path& path, tessary::ImageBuffer& image) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> png(std::istreambuf_iterator<char>(in), {});
-    return tessary::DecodeImageBytes(image, png.data(), png.size(), path.c_str(), -1, tessary::kReadPng);
+    return tessary::DecodeImageBytes(image, png.data(), png.size(), path.c_str(), -1,
+                                     tessary::kReadPng);
 }
 
 }  // namespace
@@ -69,11 +70,13 @@ std::string CompareScreenshots(const fs::path& a, const fs::path& b) {
     tessary::ImageBuffer second;
     if (!DecodeScreenshot(a, first)) return "cannot decode " + a.string();
     if (!DecodeScreenshot(b, second)) return "cannot decode " + b.string();
-    if (first.width != 1600 || first.height != 900 || second.width != 1600 || second.height != 900) {
+    if (first.width != 1600 || first.height != 900 || second.width != 1600 ||
+        second.height != 900) {
         return "the frames are not 1600 x 900";
     }
     const std::size_t bytes = static_cast<std::size_t>(first.width) * first.height * 4;
-    if (std::memcmp(first.pixels.get(), second.pixels.get(), bytes) != 0) return "the frames differ";
+    if (std::memcmp(first.pixels.get(), second.pixels.get(), bytes) != 0)
+        return "the frames differ";
     return "";
 }
 

@@ -1,8 +1,8 @@
 // Where the game keeps its high score: beside the assets when that folder is
 // writable, else in the user's data folder; a file that cannot be read is never
 // replaced, and a save that fails is not counted as saved.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,7 +63,8 @@ public:
         if (!log_folder.empty()) {
             std::error_code ignored;
             fs::create_directories(log_folder, ignored);
-            if (chown(log_folder.c_str(), kNobody, kNobody) == 0) log_env_.emplace("TMPDIR", log_folder.c_str());
+            if (chown(log_folder.c_str(), kNobody, kNobody) == 0)
+                log_env_.emplace("TMPDIR", log_folder.c_str());
         }
         ok_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
     }
@@ -177,8 +178,10 @@ TEST_F(ScoreFileTest, AFirstRunIsSilentAndTheFirstSaveMakesTheUsersFolder) {
 }
 
 TEST_F(ScoreFileTest, AReadOnlyMediaFolderSendsTheScoreToTheUsersFile) {
-    if (!UserCanReachFolder()) GTEST_SKIP() << "the temporary folder is closed to unprivileged users";
-    fs::permissions(media_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    if (!UserCanReachFolder())
+        GTEST_SKIP() << "the temporary folder is closed to unprivileged users";
+    fs::permissions(media_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     {
         ActAsUser user;
@@ -212,7 +215,8 @@ TEST_F(ScoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
         const fs::path file = media_ / "hiscore.bin";
         c.make(file);
         const auto before = fs::symlink_status(file);
-        const auto bytes_before = fs::is_regular_file(before) ? ReadFileBytes(file) : std::vector<unsigned char>();
+        const auto bytes_before =
+            fs::is_regular_file(before) ? ReadFileBytes(file) : std::vector<unsigned char>();
 
         std::optional<ActAsUser> user;
         if (c.unprivileged) user.emplace(user_log_);
@@ -223,7 +227,8 @@ TEST_F(ScoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(GameState.hiscore, 0);
         EXPECT_STREQ(GameState.hiscore_file.c_str(), user_file_.c_str());
-        EXPECT_THAT(LogSince(log_start), ::testing::HasSubstr("cannot read the high-score file hiscore.bin: "));
+        EXPECT_THAT(LogSince(log_start),
+                    ::testing::HasSubstr("cannot read the high-score file hiscore.bin: "));
 
         GameState.saved_hiscore = GameState.hiscore;
         GameState.score = 300;
@@ -282,7 +287,8 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
         if (c.unprivileged && (geteuid() != 0 || !UserCanReachFolder())) continue;
         ResetGame();
         const fs::path file = c.make(media_);
-        const auto bytes_before = fs::is_regular_file(file) ? ReadFileBytes(file) : std::vector<unsigned char>();
+        const auto bytes_before =
+            fs::is_regular_file(file) ? ReadFileBytes(file) : std::vector<unsigned char>();
         GameState.hiscore_file = file.c_str();
         GameState.saved_hiscore = 5;
         GameState.score = 700;
@@ -300,9 +306,11 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
         } else {
             EXPECT_TRUE(fs::exists(file / "keep"));
         }
-        EXPECT_THAT(said, ::testing::HasSubstr("cannot write the high-score file; the best score is not saved\n"));
+        EXPECT_THAT(said, ::testing::HasSubstr(
+                              "cannot write the high-score file; the best score is not saved\n"));
         int entries = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path())) ++entries;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(file.parent_path()))
+            ++entries;
         EXPECT_EQ(entries, 1) << "a temporary file was left behind";
     }
 }
@@ -314,8 +322,9 @@ protected:
     void SetUp() override {
         root_ = NewTempFolder("user");
         ASSERT_FALSE(root_.empty());
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
         game_ = root_ / "game";
         CopyGame(game_);
         home_ = root_ / "home";
@@ -327,7 +336,8 @@ protected:
         env_ = "env -u XDG_DATA_HOME HOME='" + home_.string() + "' TMPDIR='" + logs_.string() +
                "' SDL_AUDIODRIVER=dummy TESSARY_NO_DRIVER_WARNING=1 ";
         // The display's cookie, readable by the user the game runs as.
-        if (const char* cookie = std::getenv("XAUTHORITY"); cookie != nullptr && fs::exists(cookie)) {
+        if (const char* cookie = std::getenv("XAUTHORITY");
+            cookie != nullptr && fs::exists(cookie)) {
             fs::copy_file(cookie, root_ / "xauth");
             fs::permissions(root_ / "xauth", fs::perms::others_read, fs::perm_options::add);
             env_ += "XAUTHORITY='" + (root_ / "xauth").string() + "' ";
@@ -383,7 +393,8 @@ TEST_F(UserRun, AReadOnlyCopyKeepsTheBestScoreInTheUsersDataFolder) {
     // The next run reads it back and shows it before any point is scored.
     const ProgramResult second = Start("--demo --seed 3 --frames 2 --uncapped");
     ASSERT_EQ(second.status, 0) << second.out << second.err;
-    EXPECT_THAT(second.out, ::testing::HasSubstr("score 0, high score " + std::to_string(best) + "\n"));
+    EXPECT_THAT(second.out,
+                ::testing::HasSubstr("score 0, high score " + std::to_string(best) + "\n"));
 }
 
 TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
@@ -402,7 +413,8 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
          },
          "Permission denied"},
         // A FIFO would block an open until a writer came.
-        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); }, "not a regular file"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0666), 0); },
+         "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +424,8 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_THAT(run.out, ::testing::HasSubstr("score 0, high score 0\n"));
         EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
-        EXPECT_THAT(log_, ::testing::HasSubstr(std::string("cannot read the high-score file hiscore.bin: ")));
+        EXPECT_THAT(log_, ::testing::HasSubstr(
+                              std::string("cannot read the high-score file hiscore.bin: ")));
         EXPECT_THAT(log_, ::testing::HasSubstr(c.reason));
         const auto after = fs::symlink_status(file);
         EXPECT_EQ(after.type(), before.type());
@@ -440,17 +453,19 @@ TEST(InstalledLayout, FindsItsAssetsAndNeverWritesBesideThem) {
     fs::create_directories(logs);
     std::string log;
     for (const char* program : {"bin/vexolids", "portable/vexolids"}) {
-        const ProgramResult run = RunCommand(
-            "cd '" + prefix.string() + "' && env -u XDG_DATA_HOME HOME='" + home.string() + "' TMPDIR='" +
-            logs.string() + "' " + program + " --demo --seed 1 --frames 30 --uncapped --screenshot " +
-            program + ".png");
+        const ProgramResult run =
+            RunCommand("cd '" + prefix.string() + "' && env -u XDG_DATA_HOME HOME='" +
+                       home.string() + "' TMPDIR='" + logs.string() + "' " + program +
+                       " --demo --seed 1 --frames 30 --uncapped --screenshot " + program + ".png");
         EXPECT_EQ(run.status, 0) << program << run.out << run.err;
         if (log.empty()) {
             std::ifstream in(logs / "ErrorLog.txt");
             log.assign(std::istreambuf_iterator<char>(in), {});
         }
     }
-    EXPECT_EQ(CompareScreenshots(prefix / "bin" / "vexolids.png", prefix / "portable" / "vexolids.png"), "");
+    EXPECT_EQ(
+        CompareScreenshots(prefix / "bin" / "vexolids.png", prefix / "portable" / "vexolids.png"),
+        "");
     EXPECT_THAT(log, ::testing::HasSubstr("no high-score file " + home.string() +
                                           "/.local/share/vexolids/hiscore.bin yet"));
     fs::remove_all(prefix);

@@ -1,8 +1,8 @@
 // The game as a program: its command-line options, its build texts, and whole
 // runs of the real executable (the self-playing demo, --version and --help, bad
 // options, and the game packed into one file).
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,9 +46,9 @@ TEST(GameOptions, ParsesEveryOptionAndRejectsBadOnes) {
     EXPECT_TRUE(defaults.version);
 
     const char* bad[] = {
-        "vexolids --seed",       "vexolids --seed 12x",      "vexolids --frames 0",
-        "vexolids --frames -5",  "vexolids --joystick 10",  "vexolids --screenshot",
-        "vexolids --fast",       "vexolids demo",            "vexolids --seed 99999999999",
+        "vexolids --seed",      "vexolids --seed 12x",    "vexolids --frames 0",
+        "vexolids --frames -5", "vexolids --joystick 10", "vexolids --screenshot",
+        "vexolids --fast",      "vexolids demo",          "vexolids --seed 99999999999",
     };
     for (const char* line : bad) {
         GameOptions ignored;
@@ -60,7 +60,8 @@ TEST(GameOptions, ParsesEveryOptionAndRejectsBadOnes) {
 
 TEST(GameBuildTexts, CompiledVersionAndHostId) {
     EXPECT_THAT(GameBuildText("COMPILED").c_str(),
-                ::testing::MatchesRegex("[A-Z][a-z][a-z] [ 0-9][0-9] [0-9]+-[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"));
+                ::testing::MatchesRegex(
+                    "[A-Z][a-z][a-z] [ 0-9][0-9] [0-9]+-[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"));
     EXPECT_STREQ(GameBuildText("VERSION").c_str(), "000.001");
     EXPECT_THAT(GameBuildText("HOSTID").c_str(), ::testing::MatchesRegex("[0-9a-f]{8}"));
     EXPECT_STREQ(GameBuildText("OTHER").c_str(), "");
@@ -71,16 +72,18 @@ TEST(GameBuildTexts, CompiledVersionAndHostId) {
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(fs::path(TESSARY_BINARY_DIR) / "vexolids")) << "build the vexolids target first";
+        ASSERT_TRUE(fs::exists(fs::path(TESSARY_BINARY_DIR) / "vexolids"))
+            << "build the vexolids target first";
         folder_ = game_test::NewTempFolder("program");
         ASSERT_FALSE(folder_.empty());
         game_test::CopyGame(folder_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    game_test::ProgramResult Start(const std::string& arguments, const std::string& environment = "") {
-        return game_test::RunCommand("cd '" + folder_.string() + "' && " + environment + "./vexolids " +
-                                     arguments);
+    game_test::ProgramResult Start(const std::string& arguments,
+                                   const std::string& environment = "") {
+        return game_test::RunCommand("cd '" + folder_.string() + "' && " + environment +
+                                     "./vexolids " + arguments);
     }
 
     fs::path folder_;
@@ -146,7 +149,8 @@ TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
         EXPECT_EQ(bad.out, "") << args;
         EXPECT_THAT(bad.err, ::testing::StartsWith("vexolids: ")) << args;
     }
-    EXPECT_THAT(Start("--frames none").err, ::testing::HasSubstr("option --frames needs a valid value"));
+    EXPECT_THAT(Start("--frames none").err,
+                ::testing::HasSubstr("option --frames needs a valid value"));
     EXPECT_FALSE(fs::exists(folder_ / "Media" / "hiscore.bin"));
 }
 
@@ -170,8 +174,9 @@ TEST(PackedGame, PlaysExactlyLikeTheUnpackedGame) {
         const fs::path logs = root / (std::string("logs-") + name);
         fs::create_directories(logs);
         const game_test::ProgramResult run = game_test::RunCommand(
-            "cd '" + (root / name).string() + "' && env -u XDG_DATA_HOME HOME='" + (root / "home").string() +
-            "' TMPDIR='" + logs.string() + "' ./vexolids --demo --seed 1 --frames 300 --uncapped --screenshot last.png");
+            "cd '" + (root / name).string() + "' && env -u XDG_DATA_HOME HOME='" +
+            (root / "home").string() + "' TMPDIR='" + logs.string() +
+            "' ./vexolids --demo --seed 1 --frames 300 --uncapped --screenshot last.png");
         ASSERT_EQ(run.status, 0) << name << run.out << run.err;
         if (std::string(name) == "packed") {
             EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
@@ -180,7 +185,9 @@ TEST(PackedGame, PlaysExactlyLikeTheUnpackedGame) {
         }
     }
     EXPECT_THAT(packed_log, ::testing::Not(::testing::HasSubstr("error")));
-    EXPECT_EQ(game_test::CompareScreenshots(root / "plain" / "last.png", root / "packed" / "last.png"), "");
+    EXPECT_EQ(
+        game_test::CompareScreenshots(root / "plain" / "last.png", root / "packed" / "last.png"),
+        "");
     fs::remove_all(root);
 }
 

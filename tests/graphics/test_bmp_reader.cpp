@@ -18,8 +18,9 @@ using testing::MakeBmp;
 // A 9 x 3 test card: odd width so that every depth needs row padding.
 constexpr int kW = 9;
 constexpr int kH = 3;
-const int kPalette16[16] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0x654321, 0x808080, 0xFFFFFF,
-                            0x0A0B0C, 0xC0B0A0, 0x112233, 0x332211, 0x8000FF, 0x00FF80, 0x7F7F7F, 0x010203};
+const int kPalette16[16] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0x654321,
+                            0x808080, 0xFFFFFF, 0x0A0B0C, 0xC0B0A0, 0x112233, 0x332211,
+                            0x8000FF, 0x00FF80, 0x7F7F7F, 0x010203};
 
 int IndexAt(int x, int y, int bpp) { return (x * 3 + y * 5) % (1 << (bpp < 4 ? bpp : 4)); }
 
@@ -31,7 +32,8 @@ struct DepthCase {
 
 std::uint32_t StoredValue(int bpp, int x, int y) {
     if (bpp <= 8) return static_cast<std::uint32_t>(IndexAt(x, y, bpp));
-    if (bpp == 16) return static_cast<std::uint32_t>(((x & 31) << 10) | ((y * 7 & 31) << 5) | ((x + y) & 31));
+    if (bpp == 16)
+        return static_cast<std::uint32_t>(((x & 31) << 10) | ((y * 7 & 31) << 5) | ((x + y) & 31));
     return static_cast<std::uint32_t>((x * 20) | ((y * 60) << 8) | ((x * 3 + y) << 16));
 }
 
@@ -39,7 +41,8 @@ int ExpectedColour(int bpp, int x, int y) {
     const std::uint32_t v = StoredValue(bpp, x, y);
     if (bpp <= 8) return kPalette16[v];
     if (bpp == 16) {
-        const int r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31, b = (v & 31) * 255 / 31;
+        const int r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31,
+                  b = (v & 31) * 255 / 31;
         return r | (g << 8) | (b << 16);
     }
     return static_cast<int>(v);
@@ -62,8 +65,9 @@ int PixelColour(const ImageBuffer& image, int x, int y) {
 }
 
 TEST(BmpReader, DecodesEveryDepthAndHeaderSize) {
-    const DepthCase cases[] = {{1, 40}, {4, 40}, {8, 40}, {16, 40}, {24, 40}, {32, 40}, {1, 12}, {4, 12},
-                               {8, 12}, {24, 12}, {8, 108}, {24, 108}, {4, 124}, {32, 124}};
+    const DepthCase cases[] = {{1, 40},  {4, 40},   {8, 40},  {16, 40}, {24, 40},
+                               {32, 40}, {1, 12},   {4, 12},  {8, 12},  {24, 12},
+                               {8, 108}, {24, 108}, {4, 124}, {32, 124}};
     for (const DepthCase& c : cases) {
         SCOPED_TRACE("bpp " + std::to_string(c.bpp) + ", header " + std::to_string(c.header_size));
         const Bytes file = MakeBmp(CardRecipe(c.bpp, c.header_size));
@@ -117,7 +121,9 @@ TEST(BmpReader, LongHeaderDecodesLikeItsFortyByteTwin) {
 
 TEST(BmpReader, KeyColourBecomesTransparentBlack) {
     BmpSpec recipe = CardRecipe(24, 40);
-    recipe.value = [](int x, int y) { return static_cast<std::uint32_t>(x == 4 && y == 1 ? 0x8000FF : 0x102030); };
+    recipe.value = [](int x, int y) {
+        return static_cast<std::uint32_t>(x == 4 && y == 1 ? 0x8000FF : 0x102030);
+    };
     const Bytes file = MakeBmp(recipe);
     ImageBuffer image;
     ASSERT_TRUE(DecodeBmpBytes(image, file.data(), file.size(), "key.bmp", 0x8000FF));
@@ -145,9 +151,17 @@ TEST(BmpReader, RejectsFilesThatDoNotFitTheirData) {
         {"2 bits per pixel", 24, [](Bytes& b) { Patch16(b, 28, 2); }},
         {"width 0", 24, [](Bytes& b) { Patch32(b, 18, 0); }},
         {"negative width", 24, [](Bytes& b) { Patch32(b, 18, static_cast<std::uint32_t>(-9)); }},
-        {"width*height*4 overflows", 32, [](Bytes& b) { Patch32(b, 18, 0x40000000); Patch32(b, 22, 0x40000000); }},
+        {"width*height*4 overflows", 32,
+         [](Bytes& b) {
+             Patch32(b, 18, 0x40000000);
+             Patch32(b, 22, 0x40000000);
+         }},
         {"most negative height", 24, [](Bytes& b) { Patch32(b, 22, 0x80000000u); }},
-        {"larger than the side limit", 1, [](Bytes& b) { Patch32(b, 18, 16385); Patch32(b, 22, 1); }},
+        {"larger than the side limit", 1,
+         [](Bytes& b) {
+             Patch32(b, 18, 16385);
+             Patch32(b, 22, 1);
+         }},
         {"rows beyond the end", 24, [](Bytes& b) { Patch32(b, 22, 4); }},
         {"truncated last row", 24, [](Bytes& b) { b.pop_back(); }},
         {"pixel offset past the end", 24, [](Bytes& b) { Patch32(b, 10, 0x7FFFFFF0); }},
@@ -183,7 +197,8 @@ TEST(BmpReader, CoreHeaderOneBitPaletteIsUsed) {
     const Bytes file = MakeBmp(recipe);
     ImageBuffer image;
     ASSERT_TRUE(DecodeBmpBytes(image, file.data(), file.size(), "core.bmp", kNoKeyColour));
-    for (int x = 0; x < kW; ++x) EXPECT_EQ(PixelColour(image, x, 0), recipe.palette[IndexAt(x, 0, 1)]);
+    for (int x = 0; x < kW; ++x)
+        EXPECT_EQ(PixelColour(image, x, 0), recipe.palette[IndexAt(x, 0, 1)]);
 }
 
 }  // namespace

@@ -31,18 +31,19 @@ void MakeSprite(int slot, int w, int h, const std::function<int(int x, int y)>& 
 
 // Checks the answer both ways round.
 void ExpectCollide(bool want, int a, int xa, int ya, int b, int xb, int yb) {
-    EXPECT_EQ(SlotsCollide(a, xa, ya, b, xb, yb), want) << a << "@" << xa << "," << ya << " vs " << b << "@" << xb << "," << yb;
+    EXPECT_EQ(SlotsCollide(a, xa, ya, b, xb, yb), want)
+        << a << "@" << xa << "," << ya << " vs " << b << "@" << xb << "," << yb;
     EXPECT_EQ(SlotsCollide(b, xb, yb, a, xa, ya), want) << "swapped";
 }
 
 class CollisionTest : public testing::GLWindowTest {};
 
-constexpr int kSolid = 1;      // 10 x 10, fully opaque
-constexpr int kDot = 2;        // 5 x 4, only pixel (3, 1) opaque
-constexpr int kPixel = 3;      // 1 x 1, opaque
-constexpr int kHalf = 4;       // 10 x 10, left half opaque, right half key-transparent
-constexpr int kClear = 5;      // 6 x 6, fully transparent
-constexpr int kEmpty = 6;      // never loaded
+constexpr int kSolid = 1;  // 10 x 10, fully opaque
+constexpr int kDot = 2;    // 5 x 4, only pixel (3, 1) opaque
+constexpr int kPixel = 3;  // 1 x 1, opaque
+constexpr int kHalf = 4;   // 10 x 10, left half opaque, right half key-transparent
+constexpr int kClear = 5;  // 6 x 6, fully transparent
+constexpr int kEmpty = 6;  // never loaded
 
 TEST_F(CollisionTest, RectanglesThatOnlyTouchDoNotCollide) {
     MakeSprite(kSolid, 10, 10, [](int, int) { return 255; });
@@ -50,8 +51,9 @@ TEST_F(CollisionTest, RectanglesThatOnlyTouchDoNotCollide) {
         int xb, yb;
         bool hit;
     };
-    const Case cases[] = {{10, 0, false}, {9, 0, true},   {0, 10, false}, {0, 9, true},  {-10, 0, false},
-                          {-9, -9, true}, {10, 10, false}, {9, 9, true},   {0, 0, true}, {40, 3, false}};
+    const Case cases[] = {{10, 0, false},  {9, 0, true},   {0, 10, false},  {0, 9, true},
+                          {-10, 0, false}, {-9, -9, true}, {10, 10, false}, {9, 9, true},
+                          {0, 0, true},    {40, 3, false}};
     for (const Case& c : cases) ExpectCollide(c.hit, kSolid, 0, 0, kSolid, c.xb, c.yb);
     // The same at an offset and with negative positions.
     ExpectCollide(false, kSolid, -25, 7, kSolid, -15, 7);
@@ -74,9 +76,9 @@ TEST_F(CollisionTest, TransparentOverlapsDoNotCollide) {
     MakeSprite(kHalf, 10, 10, [](int x, int) { return x < 5 ? 255 : 0; });
     MakeSprite(kSolid, 10, 10, [](int, int) { return 255; });
     MakeSprite(kClear, 6, 6, [](int, int) { return 0; });
-    ExpectCollide(false, kHalf, 0, 0, kSolid, 5, 3);   // overlaps only the transparent half
-    ExpectCollide(true, kHalf, 0, 0, kSolid, 4, 3);    // reaches one opaque column
-    ExpectCollide(false, kHalf, 0, 0, kHalf, 5, 0);    // opaque half over transparent half
+    ExpectCollide(false, kHalf, 0, 0, kSolid, 5, 3);  // overlaps only the transparent half
+    ExpectCollide(true, kHalf, 0, 0, kSolid, 4, 3);   // reaches one opaque column
+    ExpectCollide(false, kHalf, 0, 0, kHalf, 5, 0);   // opaque half over transparent half
     ExpectCollide(false, kClear, 2, 2, kSolid, 0, 0);
     // Partial alpha counts as solid.
     MakeSprite(kPixel, 1, 1, [](int, int) { return 1; });

@@ -40,7 +40,8 @@ Bytes GreyPng(int width, int height) {
 }
 
 Bytes GreyJpeg(int width, int height) {
-    return testing::MakeJpeg(width, height, 1, Bytes(static_cast<std::size_t>(width) * height, 0x80));
+    return testing::MakeJpeg(width, height, 1,
+                             Bytes(static_cast<std::size_t>(width) * height, 0x80));
 }
 
 Bytes GreyBmp(int width, int height) {
@@ -110,7 +111,7 @@ TEST_F(DecodeLimits, MemoryNeededCountsPixelsAndThePaddedCopy) {
         std::uint64_t working, limit;
         bool fits;
     } cases[] = {
-        {16, 16, 0, 2048, true},                       // 1024 + 1024
+        {16, 16, 0, 2048, true},  // 1024 + 1024
         {16, 16, 0, 2047, false},
         {17, 16, 0, 17 * 16 * 4 + 32 * 16 * 4, true},  // padded to 32 x 16
         {17, 16, 0, 17 * 16 * 4 + 32 * 16 * 4 - 1, false},
@@ -124,7 +125,8 @@ TEST_F(DecodeLimits, MemoryNeededCountsPixelsAndThePaddedCopy) {
         {16, 16, UINT64_MAX, 4 * kGiB, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " limit " + std::to_string(c.limit));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " limit " +
+                     std::to_string(c.limit));
         SetImageMemoryLimit(c.limit);
         EXPECT_EQ(ImageMemoryFits(c.w, c.h, c.working), c.fits);
     }

@@ -33,8 +33,12 @@ void AppendPixel(Bytes& row, int& bit_fill, int bpp, std::uint32_t v) {
             bit_fill = (bit_fill + bpp) % 8;
             break;
         }
-        case 8: row.push_back(static_cast<unsigned char>(v)); break;
-        case 16: Put16(row, v); break;
+        case 8:
+            row.push_back(static_cast<unsigned char>(v));
+            break;
+        case 16:
+            Put16(row, v);
+            break;
         default:  // 24 and 32: blue, green, red (and an unused fourth byte)
             row.push_back(static_cast<unsigned char>(v >> 16));
             row.push_back(static_cast<unsigned char>(v >> 8));
@@ -47,7 +51,8 @@ void AppendPixel(Bytes& row, int& bit_fill, int bpp, std::uint32_t v) {
 
 Bytes MakeBmp(const BmpSpec& spec) {
     const int entry = spec.header_size == 12 ? 3 : 4;
-    const std::uint32_t offset = 14 + spec.header_size + static_cast<std::uint32_t>(spec.palette.size()) * entry;
+    const std::uint32_t offset =
+        14 + spec.header_size + static_cast<std::uint32_t>(spec.palette.size()) * entry;
     Bytes out = {'B', 'M'};
     Put32(out, 0);  // total size, patched below
     Put32(out, 0);
@@ -98,8 +103,8 @@ Bytes MakePng(const PngSpec& spec) {
             sink->insert(sink->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (int c : spec.palette) {
         palette.push_back(png_color{static_cast<png_byte>(c), static_cast<png_byte>(c >> 8),
@@ -141,7 +146,8 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& pixels) {
     jpeg_set_quality(&cinfo, 100, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(pixels.data()) + cinfo.next_scanline * width * components;
+        JSAMPROW row =
+            const_cast<unsigned char*>(pixels.data()) + cinfo.next_scanline * width * components;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -151,7 +157,8 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& pixels) {
     return out;
 }
 
-Bytes SolidRgba(int width, int height, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
+Bytes SolidRgba(int width, int height, unsigned char r, unsigned char g, unsigned char b,
+                unsigned char a) {
     Bytes out;
     for (int i = 0; i < width * height; ++i) out.insert(out.end(), {r, g, b, a});
     return out;

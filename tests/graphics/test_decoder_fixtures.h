@@ -31,8 +31,8 @@ struct PngSpec {
     int colour_type = 0;  // PNG_COLOR_TYPE_*
     int bit_depth = 8;
     std::vector<Bytes> rows;
-    std::vector<int> palette;           // colours, for palette images
-    std::vector<unsigned char> trns;    // palette alphas, or one grey / RGB key
+    std::vector<int> palette;         // colours, for palette images
+    std::vector<unsigned char> trns;  // palette alphas, or one grey / RGB key
 };
 Bytes MakePng(const PngSpec& spec);
 

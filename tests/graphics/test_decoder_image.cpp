@@ -26,7 +26,8 @@ ImageBuffer MakeImage(int w, int h, const std::vector<std::array<int, 4>>& pixel
     ImageBuffer image;
     EXPECT_TRUE(image.Allocate(w, h));
     for (int i = 0; i < w * h; ++i) {
-        for (int c = 0; c < 4; ++c) image.pixels[i * 4 + c] = static_cast<unsigned char>(pixels[i][c]);
+        for (int c = 0; c < 4; ++c)
+            image.pixels[i * 4 + c] = static_cast<unsigned char>(pixels[i][c]);
     }
     return image;
 }
@@ -41,10 +42,23 @@ TEST(DecoderImage, FillTakesTheAverageOfOpaqueInnerNeighbours) {
     // counted neighbours are the other three inner ones; border pixels never count.
     const std::array<int, 4> T{9, 9, 9, 0};
     const std::array<int, 4> B{200, 200, 200, 255};  // opaque border
-    ImageBuffer image = MakeImage(4, 4, {B, B, B, B,
-                                              B, {30, 60, 90, 255}, {10, 20, 31, 255}, B,
-                                              B, {20, 40, 61, 128}, T, B,
-                                              B, B, B, T});
+    ImageBuffer image = MakeImage(4, 4,
+                                  {B,
+                                   B,
+                                   B,
+                                   B,
+                                   B,
+                                   {30, 60, 90, 255},
+                                   {10, 20, 31, 255},
+                                   B,
+                                   B,
+                                   {20, 40, 61, 128},
+                                   T,
+                                   B,
+                                   B,
+                                   B,
+                                   B,
+                                   T});
     FillTransparentColours(image);
     EXPECT_EQ(At(image, 2, 2), (std::array<int, 4>{20, 40, 60, 0}));  // (182 / 3) truncated
     // A corner pixel whose only non-border neighbour (2,2) is transparent gets black.
@@ -57,9 +71,7 @@ TEST(DecoderImage, FilledPixelsDoNotFeedLaterOnes) {
     // must not count the first even after it was filled.
     const std::array<int, 4> T{5, 5, 5, 0};
     const std::array<int, 4> W{250, 250, 250, 255};
-    ImageBuffer image = MakeImage(4, 3, {W, W, W, W,
-                                         W, T, T, W,
-                                         W, W, W, W});
+    ImageBuffer image = MakeImage(4, 3, {W, W, W, W, W, T, T, W, W, W, W, W});
     FillTransparentColours(image);
     EXPECT_EQ(At(image, 1, 1), (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(At(image, 2, 1), (std::array<int, 4>{0, 0, 0, 0}));
@@ -87,13 +99,15 @@ TEST(DecoderImage, NormalMapOfAFlatImagePointsStraightUp) {
 class DecoderFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("tessary_images_" + std::to_string(getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("tessary_images_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     RtString Write(const char* name, const Bytes& bytes) {
         const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return RtString(path.c_str());
     }
     std::filesystem::path dir_;

@@ -18,12 +18,12 @@ namespace tessary {
 namespace {
 
 using testing::DrawTest;
+using testing::kHeight;
+using testing::kWidth;
 using testing::MakeSlot;
 using testing::ReadPixel;
 using testing::ReadRect;
 using testing::Rgba;
-using testing::kHeight;
-using testing::kWidth;
 
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
@@ -91,7 +91,8 @@ TEST_F(DrawExtremes, ExtremeCoordinatesAndSizesDrawOnlyWhatTheyEnclose) {
             SetClearColour(0);
             DrawSlotImage(4, x, y);
             FlushDrawing();
-            for (const Rgba& p : ReadRect(0, 0, kWidth, kHeight)) ASSERT_EQ(p, kBlack) << x << "," << y;
+            for (const Rgba& p : ReadRect(0, 0, kWidth, kHeight))
+                ASSERT_EQ(p, kBlack) << x << "," << y;
         }
     }
 }
@@ -106,8 +107,9 @@ TEST_F(DrawExtremes, ExtremeBlendLevelsAndThresholdsAreClampedOrIgnored) {
         bool blending;
         float alpha;
     };
-    const Case cases[] = {{kInf, true, 1.0f},  {-kInf, true, 1.0f}, {1e300, true, 1.0f}, {-1e300, true, 1.0f},
-                          {1e-300, false, 1.0f}, {0.25, true, 0.25f}, {-0.5, true, 0.5f},  {0.0, false, 1.0f}};
+    const Case cases[] = {{kInf, true, 1.0f},   {-kInf, true, 1.0f},   {1e300, true, 1.0f},
+                          {-1e300, true, 1.0f}, {1e-300, false, 1.0f}, {0.25, true, 0.25f},
+                          {-0.5, true, 0.5f},   {0.0, false, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SetBlendLevel(c.level);
@@ -121,8 +123,9 @@ TEST_F(DrawExtremes, ExtremeBlendLevelsAndThresholdsAreClampedOrIgnored) {
 
     // Alpha thresholds of any value leave drawing working: a full-alpha
     // rectangle passes every test that lets anything through.
-    for (float threshold : {-std::numeric_limits<float>::infinity(), -1.0f, 0.0f, 0.5f,
-                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    for (float threshold :
+         {-std::numeric_limits<float>::infinity(), -1.0f, 0.0f, 0.5f,
+          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(threshold);
         SetClearColour(0);
         SetBlendLevel(-1);

@@ -19,13 +19,13 @@ namespace tessary {
 namespace {
 
 using testing::DrawTest;
-using testing::MakeSlot;
-using testing::Rgba;
-using testing::kWidth;
 using testing::kHeight;
+using testing::kWidth;
+using testing::MakeSlot;
 using testing::Near;
 using testing::ReadPixel;
 using testing::ReadRect;
+using testing::Rgba;
 
 constexpr int kGrey = 0x505050;
 const Rgba kGreyPixel{0x50, 0x50, 0x50, 255};
@@ -34,7 +34,9 @@ class SpriteDraw : public DrawTest {};
 
 TEST_F(SpriteDraw, SixteenSquareSpriteAtOriginCoversPixelsZeroToFifteenTopRowOnTop) {
     // Top row red, everything else green.
-    MakeSlot(1, 16, 16, [](int, int y) { return y == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255}; });
+    MakeSlot(1, 16, 16, [](int, int y) {
+        return y == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+    });
     SetClearColour(0);
     DrawSlotImage(1, 0, 0);
     const std::vector<Rgba> px = ReadRect(0, 0, 17, 17);
@@ -78,7 +80,7 @@ TEST_F(SpriteDraw, PaddedTextureShowsOnlyTheImageAsAnExactCopyWithEitherFilter) 
 
 TEST_F(SpriteDraw, NegativeRectangleSizesExtendLeftAndUp) {
     SetClearColour(0);
-    FillRectangle(10, 10, -3, -2, 0x0000FF);   // red
+    FillRectangle(10, 10, -3, -2, 0x0000FF);  // red
     const std::vector<Rgba> px = ReadRect(6, 7, 7, 6);
     for (int y = 7; y < 13; ++y) {
         for (int x = 6; x < 13; ++x) {
@@ -95,10 +97,10 @@ TEST_F(SpriteDraw, KeyColouredRectanglesLeaveTheScreenUnchangedUnderBlending) {
         int colour;
         Rgba want;
     } cases[] = {
-        {-1.0, kDefaultSpriteKey, kGreyPixel},                // alpha 0 under alpha blending
-        {1.0, kDefaultSpriteKey, kGreyPixel},                 // alpha 0 adds nothing
-        {-1.0, 0x00FF00, Rgba{0, 255, 0, 255}},               // any other colour is drawn
-        {0.0, kDefaultSpriteKey, Rgba{255, 0, 128, 255}},     // blending off: drawn as stored
+        {-1.0, kDefaultSpriteKey, kGreyPixel},             // alpha 0 under alpha blending
+        {1.0, kDefaultSpriteKey, kGreyPixel},              // alpha 0 adds nothing
+        {-1.0, 0x00FF00, Rgba{0, 255, 0, 255}},            // any other colour is drawn
+        {0.0, kDefaultSpriteKey, Rgba{255, 0, 128, 255}},  // blending off: drawn as stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -112,15 +114,17 @@ TEST_F(SpriteDraw, KeyColouredRectanglesLeaveTheScreenUnchangedUnderBlending) {
 
 TEST_F(SpriteDraw, BlendLevelsGiveAdditiveNormalAndUnblendedColours) {
     // Sprite texels: opaque (200, 100, 50) on the left, transparent (10, 20, 30) on the right.
-    MakeSlot(3, 2, 1, [](int x, int) { return x == 0 ? Rgba{200, 100, 50, 255} : Rgba{10, 20, 30, 0}; });
+    MakeSlot(3, 2, 1, [](int x, int) {
+        return x == 0 ? Rgba{200, 100, 50, 255} : Rgba{10, 20, 30, 0};
+    });
     const int background = 20 + 40 * 256 + 60 * 65536;
     struct Case {
         double level;
         Rgba opaque, transparent;
     } cases[] = {
-        {0.5, Rgba{120, 90, 85, 255}, Rgba{20, 40, 60, 255}},     // background + texel * 0.5
-        {-2.0, Rgba{200, 100, 50, 255}, Rgba{20, 40, 60, 255}},   // normal blending at alpha 1
-        {0.0, Rgba{200, 100, 50, 255}, Rgba{10, 20, 30, 255}},    // no blending: stored colour shows
+        {0.5, Rgba{120, 90, 85, 255}, Rgba{20, 40, 60, 255}},    // background + texel * 0.5
+        {-2.0, Rgba{200, 100, 50, 255}, Rgba{20, 40, 60, 255}},  // normal blending at alpha 1
+        {0.0, Rgba{200, 100, 50, 255}, Rgba{10, 20, 30, 255}},   // no blending: stored colour shows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -134,7 +138,9 @@ TEST_F(SpriteDraw, BlendLevelsGiveAdditiveNormalAndUnblendedColours) {
 }
 
 TEST_F(SpriteDraw, AlphaTestDiscardsTexelsNotAboveTheThreshold) {
-    MakeSlot(4, 2, 1, [](int x, int) { return x == 0 ? Rgba{255, 255, 255, 100} : Rgba{255, 255, 255, 200}; });
+    MakeSlot(4, 2, 1, [](int x, int) {
+        return x == 0 ? Rgba{255, 255, 255, 100} : Rgba{255, 255, 255, 200};
+    });
     SetClearColour(0);
     SetBlendLevel(0);
     SetSmoothing(false);
@@ -154,7 +160,7 @@ TEST_F(SpriteDraw, FrameStartClearFollowsTheClearColour) {
     ClearOrDrawBackground();
     EXPECT_EQ(ReadPixel(1, 1), (Rgba{0x11, 0x22, 0x33, 255}));
 
-    SetClearColour(-1);   // clearing off: the drawing stays
+    SetClearColour(-1);  // clearing off: the drawing stays
     FillRectangle(0, 0, 4, 4, 0xFFFFFF);
     ClearOrDrawBackground();
     EXPECT_EQ(ReadPixel(1, 1), (Rgba{255, 255, 255, 255}));
@@ -167,7 +173,7 @@ TEST_F(SpriteDraw, FrameStartStateRestoresAlphaBlendingAtFullStrength) {
     EXPECT_FLOAT_EQ(g_device->draw.blend_alpha, 1.0f);
     EXPECT_FLOAT_EQ(g_device->draw.alpha_threshold, 1.0f);
     SetClearColour(kGrey);
-    FillRectangle(0, 0, 2, 2, kDefaultSpriteKey);   // alpha 0: invisible under alpha blending
+    FillRectangle(0, 0, 2, 2, kDefaultSpriteKey);  // alpha 0: invisible under alpha blending
     FillRectangle(2, 0, 2, 2, 0x0000FF);
     EXPECT_EQ(ReadPixel(0, 0), kGreyPixel);
     EXPECT_EQ(ReadPixel(2, 0), (Rgba{255, 0, 0, 255}));
@@ -190,10 +196,11 @@ std::vector<SceneStep> MakeScene() {
     for (int i = 0; i < 3000; ++i) {
         const int r = pick(0, 99);
         if (r < 55) {
-            scene.push_back({SceneStep::kSprite, pick(10, 12), pick(-20, 300), pick(-20, 180), 0, 0, 0, 0});
+            scene.push_back(
+                {SceneStep::kSprite, pick(10, 12), pick(-20, 300), pick(-20, 180), 0, 0, 0, 0});
         } else if (r < 93) {
-            scene.push_back({SceneStep::kRect, 0, pick(-10, 310), pick(-10, 190), pick(-30, 30), pick(-30, 30),
-                             colours[pick(0, 4)], 0});
+            scene.push_back({SceneStep::kRect, 0, pick(-10, 310), pick(-10, 190), pick(-30, 30),
+                             pick(-30, 30), colours[pick(0, 4)], 0});
         } else if (r < 96) {
             scene.push_back({SceneStep::kBlend, 0, 0, 0, 0, 0, 0, levels[pick(0, 5)]});
         } else if (r < 98) {
@@ -208,11 +215,21 @@ std::vector<SceneStep> MakeScene() {
 void DrawSceneWithOperations(const std::vector<SceneStep>& scene) {
     for (const SceneStep& s : scene) {
         switch (s.kind) {
-            case SceneStep::kSprite: DrawSlotImage(s.slot, s.x, s.y); break;
-            case SceneStep::kRect: FillRectangle(s.x, s.y, s.w, s.h, s.colour); break;
-            case SceneStep::kBlend: SetBlendLevel(s.value); break;
-            case SceneStep::kSmooth: SetSmoothing(s.colour != 0); break;
-            case SceneStep::kAlphaTest: SetAlphaTest(static_cast<float>(s.value)); break;
+            case SceneStep::kSprite:
+                DrawSlotImage(s.slot, s.x, s.y);
+                break;
+            case SceneStep::kRect:
+                FillRectangle(s.x, s.y, s.w, s.h, s.colour);
+                break;
+            case SceneStep::kBlend:
+                SetBlendLevel(s.value);
+                break;
+            case SceneStep::kSmooth:
+                SetSmoothing(s.colour != 0);
+                break;
+            case SceneStep::kAlphaTest:
+                SetAlphaTest(static_cast<float>(s.value));
+                break;
         }
     }
 }
@@ -250,13 +267,21 @@ void DrawScenePlainly(const std::vector<SceneStep>& scene) {
             DrawFan(quad, true);
         } else if (s.kind == SceneStep::kRect) {
             int x = s.x, y = s.y, w = s.w, h = s.h;
-            if (w < 0) { x += w + 1; w = -w; }
-            if (h < 0) { y += h + 1; h = -h; }
+            if (w < 0) {
+                x += w + 1;
+                w = -w;
+            }
+            if (h < 0) {
+                y += h + 1;
+                h = -h;
+            }
             glDisable(GL_TEXTURE_2D);
             glColor4f((s.colour & 255) / 255.0f, ((s.colour >> 8) & 255) / 255.0f,
-                      ((s.colour >> 16) & 255) / 255.0f, s.colour == kDefaultSpriteKey ? 0.0f : alpha);
+                      ((s.colour >> 16) & 255) / 255.0f,
+                      s.colour == kDefaultSpriteKey ? 0.0f : alpha);
             const float fx = x, fy = y, fw = w, fh = h;
-            const float quad[16] = {fx, fy + fh, 0, 0, fx + fw, fy + fh, 0, 0, fx + fw, fy, 0, 0, fx, fy, 0, 0};
+            const float quad[16] = {fx,      fy + fh, 0, 0, fx + fw, fy + fh, 0, 0,
+                                    fx + fw, fy,      0, 0, fx,      fy,      0, 0};
             if (w != 0 && h != 0) DrawFan(quad, false);
         } else if (s.kind == SceneStep::kBlend) {
             const float a = static_cast<float>(s.value);

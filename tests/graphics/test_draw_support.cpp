@@ -15,7 +15,8 @@ std::unique_ptr<GLWindow> g_window;
 }
 
 bool Near(const Rgba& a, const Rgba& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 void DrawTest::SetUpTestSuite() { g_window = std::make_unique<GLWindow>(kWidth, kHeight); }

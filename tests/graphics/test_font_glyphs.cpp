@@ -46,11 +46,11 @@ TEST(FontLayout, CellGridFollowsImageShape) {
 TEST(GlyphTable, InkedColumnsGiveLeftAdvanceAndTextureSpan) {
     // 160 wide: cells of 10 pixels in a 256-texel texture, so u is not x / width.
     ImageBuffer image = BlankFont(160, 80);
-    Ink(image, 'A', 3, 5);        // room on the right: one spacing pixel
-    Ink(image, 'B', 4, 9);        // ink reaches the cell edge: no spacing
-    Ink(image, 'C', 0, 0, 9);     // a single column, found on the cell's last row
+    Ink(image, 'A', 3, 5);     // room on the right: one spacing pixel
+    Ink(image, 'B', 4, 9);     // ink reaches the cell edge: no spacing
+    Ink(image, 'C', 0, 0, 9);  // a single column, found on the cell's last row
     Ink(image, 'D', 2, 2);
-    Ink(image, 'D', 7, 7);        // a gap inside the glyph still counts as glyph
+    Ink(image, 'D', 7, 7);  // a gap inside the glyph still counts as glyph
     FontTables fonts;
     BuildGlyphTable(fonts, 5, image);
     const GlyphRecord* g = fonts.glyphs[5];
@@ -58,7 +58,10 @@ TEST(GlyphTable, InkedColumnsGiveLeftAdvanceAndTextureSpan) {
     struct Expect {
         int code, left, advance, cell_col;
     } expected[] = {
-        {'A', 3, 4, 'A' % 16}, {'B', 4, 6, 'B' % 16}, {'C', 0, 2, 'C' % 16}, {'D', 2, 7, 'D' % 16},
+        {'A', 3, 4, 'A' % 16},
+        {'B', 4, 6, 'B' % 16},
+        {'C', 0, 2, 'C' % 16},
+        {'D', 2, 7, 'D' % 16},
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(static_cast<char>(e.code));
@@ -73,7 +76,7 @@ TEST(GlyphTable, InkedColumnsGiveLeftAdvanceAndTextureSpan) {
 
 TEST(GlyphTable, EmptyCellsAndTheSpace) {
     ImageBuffer image = BlankFont(256, 128);
-    Ink(image, 'j', 3, 9);   // 16-pixel cells: left 3, advance 8
+    Ink(image, 'j', 3, 9);  // 16-pixel cells: left 3, advance 8
     FontTables fonts;
     BuildGlyphTable(fonts, 0, image);
     const GlyphRecord* g = fonts.glyphs[0];
@@ -110,7 +113,7 @@ TEST(GlyphTable, UpperHalfOfA128CharacterFontMeasuresLikeTheLowerHalf) {
 }
 
 TEST(GlyphTable, A256CharacterFontMeasuresItsUpperCellsFromTheImage) {
-    ImageBuffer image = BlankFont(128, 256);   // 8 x 16 cells, 16 rows
+    ImageBuffer image = BlankFont(128, 256);  // 8 x 16 cells, 16 rows
     Ink(image, 200, 1, 4);
     Ink(image, 72, 0, 7);
     FontTables fonts;
@@ -119,8 +122,8 @@ TEST(GlyphTable, A256CharacterFontMeasuresItsUpperCellsFromTheImage) {
     EXPECT_EQ(fonts.glyphs[2][200].advance, 5);
     EXPECT_FLOAT_EQ(fonts.glyphs[2][200].u0, (1 + 8 * (200 % 16)) / 128.0f);
     EXPECT_EQ(fonts.glyphs[2][72].advance, 8);
-    EXPECT_EQ(fonts.glyphs[2][200].advance, 5);   // its own cell, not a copy of 72
-    EXPECT_EQ(fonts.glyphs[2][201].advance, 8);   // empty: the cell width
+    EXPECT_EQ(fonts.glyphs[2][200].advance, 5);  // its own cell, not a copy of 72
+    EXPECT_EQ(fonts.glyphs[2][201].advance, 8);  // empty: the cell width
     EXPECT_EQ(fonts.glyphs[2][201].left, 0);
 }
 
@@ -132,7 +135,8 @@ TEST(BuiltinFont, ImageHoldsOutlinedGlyphsInEightPixelCells) {
 
     // "A" (code 65: column 1, row 4): '#' white, 'o' the dark outline, '.' transparent.
     const char* expected[8] = {
-        "..ooo...", ".o###o..", ".o#o#o..", ".o###o..", ".o#o#o..", ".o#o#o..", "..o.o...", "........",
+        "..ooo...", ".o###o..", ".o#o#o..", ".o###o..",
+        ".o#o#o..", ".o#o#o..", "..o.o...", "........",
     };
     for (int y = 0; y < 8; ++y) {
         std::string row;

@@ -42,13 +42,16 @@ Bytes FontFile(const std::string& name, int width) {
 }
 
 // Cell widths that tell the four candidates apart; the built-in font's is 8.
-const std::map<std::string, int> kWidths = {
-    {"Media/smalfont.png", 256}, {"Media/smalfont.bmp", 192}, {"smalfont.png", 160}, {"smalfont.bmp", 64}};
+const std::map<std::string, int> kWidths = {{"Media/smalfont.png", 256},
+                                            {"Media/smalfont.bmp", 192},
+                                            {"smalfont.png", 160},
+                                            {"smalfont.bmp", 64}};
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadText(const fs::path& path) {
@@ -75,21 +78,26 @@ protected:
         fs::create_directories(folder / "tmp");
         const fs::path program = folder / "game";
         fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "program_font_probe", program);
-        for (const std::string& file : on_disk) WriteFile(folder / file, FontFile(file, kWidths.at(file)));
+        for (const std::string& file : on_disk)
+            WriteFile(folder / file, FontFile(file, kWidths.at(file)));
         if (!packed.empty()) {
             std::vector<archive::PackInput> entries;
             for (const std::string& file : packed) {
-                entries.push_back({fs::path(file).filename().string(), FontFile(file, kWidths.at(file))});
+                entries.push_back(
+                    {fs::path(file).filename().string(), FontFile(file, kWidths.at(file))});
             }
             Bytes tail;
-            EXPECT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(fs::file_size(program)), entries, tail));
+            EXPECT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(fs::file_size(program)),
+                                              entries, tail));
             std::ofstream(program, std::ios::binary | std::ios::app)
-                .write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+                .write(reinterpret_cast<const char*>(tail.data()),
+                       static_cast<std::streamsize>(tail.size()));
         }
         // Started from elsewhere: start-up itself moves into the program's folder.
         const std::string command = "cd / && TMPDIR='" + (folder / "tmp").string() +
-                                    "' TESSARY_NO_DRIVER_WARNING=1 SDL_AUDIODRIVER=dummy '" + program.string() +
-                                    "' >'" + (folder / "out.txt").string() + "' 2>&1";
+                                    "' TESSARY_NO_DRIVER_WARNING=1 SDL_AUDIODRIVER=dummy '" +
+                                    program.string() + "' >'" + (folder / "out.txt").string() +
+                                    "' 2>&1";
         const int status = std::system(command.c_str());
         const std::string output = ReadText(folder / "out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
@@ -112,7 +120,10 @@ TEST_F(FontStartUp, TheFirstCandidateThatExistsOnDiskOrInTheArchiveIsLoaded) {
         {"last only", {"smalfont.bmp"}, {}, 64 / 16},
         {"beside the program", {"smalfont.png", "smalfont.bmp"}, {}, 160 / 16},
         {"media bmp first", {"Media/smalfont.bmp", "smalfont.png", "smalfont.bmp"}, {}, 192 / 16},
-        {"all four", {"Media/smalfont.png", "Media/smalfont.bmp", "smalfont.png", "smalfont.bmp"}, {}, 256 / 16},
+        {"all four",
+         {"Media/smalfont.png", "Media/smalfont.bmp", "smalfont.png", "smalfont.bmp"},
+         {},
+         256 / 16},
         // Archive entries match the final part of a name: Media/smalfont.bmp finds "smalfont.bmp".
         {"packed only", {}, {"smalfont.bmp"}, 64 / 16},
         {"packed png before a media bmp", {"Media/smalfont.bmp"}, {"smalfont.png"}, 160 / 16},
@@ -122,7 +133,9 @@ TEST_F(FontStartUp, TheFirstCandidateThatExistsOnDiskOrInTheArchiveIsLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = Run("case" + std::to_string(index++), c.on_disk, c.packed);
-        EXPECT_NE(output.find("cell width " + std::to_string(c.cell_width) + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("cell width " + std::to_string(c.cell_width) + "\n"),
+                  std::string::npos)
+            << output;
         EXPECT_EQ(output.find("error"), std::string::npos) << output;
     }
 }

@@ -53,8 +53,9 @@ protected:
 
     std::string Write(const std::string& name, const Bytes& bytes) {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -106,7 +107,7 @@ TEST_F(FontText, LoadedFontTextLandsOnTheNextWholePixelWithFixedAndProportionalS
 
     struct Case {
         int proportional;
-        const char* columns;   // from x = 0, text at x = 10.2, y = 5.3
+        const char* columns;  // from x = 0, text at x = 10.2, y = 5.3
     } cases[] = {
         // Fixed: each character one 16-pixel cell from x = 11.
         {0, "..............#######......################..."},
@@ -122,7 +123,7 @@ TEST_F(FontText, LoadedFontTextLandsOnTheNextWholePixelWithFixedAndProportionalS
         EXPECT_EQ(MeasureText(RtString("AB"), c.proportional), c.proportional ? 24 : 32);
     }
     UseFont(2, 0.75);
-    EXPECT_EQ(MeasureText(RtString("AB"), 0), 24);   // trunc(2 * 16 * 0.75)
+    EXPECT_EQ(MeasureText(RtString("AB"), 0), 24);  // trunc(2 * 16 * 0.75)
     EXPECT_EQ(MeasureText(RtString("AB"), 1), 18);
 }
 
@@ -130,11 +131,11 @@ TEST_F(FontText, OutOfRangeScalesAndPositionsStayDefined) {
     const std::string path = Write("boxes.png", BoxFontPng(256, 128, {{'A', 3, 9}}));
     LoadFontFile(RtString(path.c_str()), 2);
     ASSERT_EQ(LastError(), 0);
-    const RtString long_text(std::string(300000, 'A').c_str());   // 4.8 million pixels at scale 1
+    const RtString long_text(std::string(300000, 'A').c_str());  // 4.8 million pixels at scale 1
     struct Case {
         double scale;
         float stored;
-        int ab_width;     // "AB", fixed spacing: 2 x 16 x scale
+        int ab_width;  // "AB", fixed spacing: 2 x 16 x scale
         int long_width;
     } cases[] = {
         {0.75, 0.75f, 24, 3600000},
@@ -151,7 +152,7 @@ TEST_F(FontText, OutOfRangeScalesAndPositionsStayDefined) {
         EXPECT_EQ(MeasureText(RtString("AB"), 0), c.ab_width);
         EXPECT_EQ(MeasureText(long_text, 0), c.long_width);
         EXPECT_EQ(MeasureText(long_text, 1), c.long_width == 3600000 ? 1800000 : c.long_width);
-        RenderText(RtString("AB"), 0.0, 0.0, 1);   // draws whatever it is without failing
+        RenderText(RtString("AB"), 0.0, 0.0, 1);  // draws whatever it is without failing
     }
     // Positions a game may compute: nothing lands on the screen, nothing fails.
     UseFont(2, 1.0);
@@ -179,7 +180,7 @@ TEST_F(FontText, LongTextsDrawInStripsWithTheSamePixelsAndBoundedMemory) {
     const std::string b(16, '#');
     EXPECT_EQ(InkedColumns(80, 4, 16), a + b + a + b + a);
     const TextVertexArray& vertices = g_device->fonts.text_vertices;
-    EXPECT_EQ(vertices.count, 4 * 5);   // the last strip
+    EXPECT_EQ(vertices.count, 4 * 5);  // the last strip
     EXPECT_LE(vertices.capacity, static_cast<int>(4 * kTextChunkGlyphs) + 128);
 }
 
@@ -253,15 +254,17 @@ TEST_F(FontText, CodeZeroOfTheFontEndsTheText) {
     struct Case {
         int width, height, vertices;
     } cases[] = {
-        {256, 128, 8},    // 128 codes: byte 128 is code 0
-        {128, 256, 16},   // 256 codes: byte 128 is a glyph
+        {256, 128, 8},   // 128 codes: byte 128 is code 0
+        {128, 256, 16},  // 256 codes: byte 128 is a glyph
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         const std::string path = Write("f.png", BoxFontPng(c.width, c.height, {{'A', 1, 2}}));
         LoadFontFile(RtString(path.c_str()), 6);
         ASSERT_EQ(LastError(), 0);
-        RenderText(RtString("AB\x80" "C"), 0.0, 0.0, 1);
+        RenderText(RtString("AB\x80"
+                            "C"),
+                   0.0, 0.0, 1);
         EXPECT_EQ(g_device->fonts.text_vertices.count, c.vertices);
     }
 }
@@ -292,7 +295,7 @@ TEST_F(FontText, StartUpFontSearchFallsBackToTheBuiltinFontAtScaleOne) {
 
 TEST_F(FontText, ScreenshotHoldsTheFrameDrawnSoFar) {
     SetClearColour(0x000040);
-    FillRectangle(10, 20, 30, 5, 0x00FF00);   // still collected, not yet drawn
+    FillRectangle(10, 20, 30, 5, 0x00FF00);  // still collected, not yet drawn
     const std::string path = (dir_ / "shot.png").string();
     ASSERT_EQ(SaveScreenshot(RtString(path.c_str())), 1);
 

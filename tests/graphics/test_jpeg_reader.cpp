@@ -39,7 +39,8 @@ TEST(JpegReader, DecodesGreyRgbAndFourChannelFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.components);
         Bytes pixels;
-        for (int i = 0; i < 24 * 17; ++i) pixels.insert(pixels.end(), c.sample.begin(), c.sample.end());
+        for (int i = 0; i < 24 * 17; ++i)
+            pixels.insert(pixels.end(), c.sample.begin(), c.sample.end());
         const Bytes file = MakeJpeg(24, 17, c.components, pixels);
         ImageBuffer image;
         ASSERT_TRUE(DecodeJpegBytes(image, file.data(), file.size(), "t.jpg", 0));
@@ -75,7 +76,8 @@ TEST(JpegReader, ForeignOrDamagedDataFailsAndTheProgramGoesOn) {
     const Bytes header_only(good.begin(), good.begin() + 20);
     Bytes bad_marker = good;
     bad_marker[1] = 0x00;  // no start-of-image marker
-    for (const Bytes* file : std::initializer_list<const Bytes*>{&text, &header_only, &bad_marker}) {
+    for (const Bytes* file :
+         std::initializer_list<const Bytes*>{&text, &header_only, &bad_marker}) {
         ImageBuffer image;
         EXPECT_FALSE(DecodeJpegBytes(image, file->data(), file->size(), "bad.jpg", 0));
         EXPECT_EQ(image.width * image.height, 0);
@@ -91,7 +93,8 @@ TEST(JpegReader, ForeignOrDamagedDataFailsAndTheProgramGoesOn) {
     // None of it reaches the log: libjpeg's errors and warnings are not the runtime's lines.
     const std::string log_after = LogText();
     ASSERT_GE(log_after.size(), log_before.size());
-    EXPECT_EQ(log_after.find("JPEG", log_before.size()), std::string::npos) << log_after.substr(log_before.size());
+    EXPECT_EQ(log_after.find("JPEG", log_before.size()), std::string::npos)
+        << log_after.substr(log_before.size());
 }
 
 }  // namespace

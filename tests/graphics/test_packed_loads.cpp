@@ -38,7 +38,9 @@ Bytes PatternPng(int w, int h) {
     spec.colour_type = PNG_COLOR_TYPE_RGBA;
     for (int y = 0; y < h; ++y) {
         Bytes row;
-        for (int x = 0; x < w; ++x) row.insert(row.end(), {static_cast<unsigned char>(x * 20), static_cast<unsigned char>(y * 30), 90, 255});
+        for (int x = 0; x < w; ++x)
+            row.insert(row.end(), {static_cast<unsigned char>(x * 20),
+                                   static_cast<unsigned char>(y * 30), 90, 255});
         spec.rows.push_back(row);
     }
     return testing::MakePng(spec);
@@ -48,11 +50,15 @@ Bytes PatternBmp(int w, int h) {
     testing::BmpSpec spec;
     spec.width = w;
     spec.height = h;
-    spec.value = [](int x, int y) { return static_cast<std::uint32_t>(x * 20 + y * 30 * 256 + 90 * 65536); };
+    spec.value = [](int x, int y) {
+        return static_cast<std::uint32_t>(x * 20 + y * 30 * 256 + 90 * 65536);
+    };
     return testing::MakeBmp(spec);
 }
 
-Bytes FlatJpeg(int w, int h) { return testing::MakeJpeg(w, h, 3, Bytes(static_cast<std::size_t>(w) * h * 3, 140)); }
+Bytes FlatJpeg(int w, int h) {
+    return testing::MakeJpeg(w, h, 3, Bytes(static_cast<std::size_t>(w) * h * 3, 140));
+}
 
 // A font image with "A" inked in columns 2 ... 5 of its 16-pixel cell.
 Bytes FontPng() {
@@ -99,11 +105,13 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "packed-loads-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        files_ = {{"ship.png", PatternPng(6, 5)}, {"ship.bmp", PatternBmp(7, 3)},
-                  {"ship.jpg", FlatJpeg(9, 8)},   {"font.png", FontPng()}};
+        files_ = {{"ship.png", PatternPng(6, 5)},
+                  {"ship.bmp", PatternBmp(7, 3)},
+                  {"ship.jpg", FlatJpeg(9, 8)},
+                  {"font.png", FontPng()}};
         // The same files on disk, in a folder the names looked up never reach.
         for (const archive::PackInput& f : files_) Write(dir_ / "unpacked" / f.name, f.data);
-        Bytes carrier(300, 0x90);   // stands in for the program's code
+        Bytes carrier(300, 0x90);  // stands in for the program's code
         Bytes tail;
         ASSERT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(carrier.size()), files_, tail));
         carrier.insert(carrier.end(), tail.begin(), tail.end());
@@ -121,10 +129,13 @@ protected:
     static void Write(const fs::path& path, const Bytes& bytes) {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
 
-    RtString Unpacked(const std::string& name) const { return RtString((dir_ / "unpacked" / name).c_str()); }
+    RtString Unpacked(const std::string& name) const {
+        return RtString((dir_ / "unpacked" / name).c_str());
+    }
 
     fs::path dir_;
     std::vector<archive::PackInput> files_;
@@ -149,8 +160,12 @@ TEST_F(PackedLoads, DecodersReadArchiveOnlyEntriesOnceLikeFilesOnDisk) {
         {"ship.bmp", [](ImageBuffer& i, const RtString& p) { return DecodeBmp(i, p, 0x8000FF); }},
         {"ship.png", [](ImageBuffer& i, const RtString& p) { return DecodePng(i, p, 0x8000FF); }},
         {"ship.jpg", [](ImageBuffer& i, const RtString& p) { return DecodeJpeg(i, p); }},
-        {"ship.jpg", [](ImageBuffer& i, const RtString& p) { return DecodeImageFile(i, p, 0x8000FF); }},
-        {"font.png", [](ImageBuffer& i, const RtString& p) { return DecodeImageFile(i, p, 0, kReadBmp | kReadPng); }},
+        {"ship.jpg",
+         [](ImageBuffer& i, const RtString& p) { return DecodeImageFile(i, p, 0x8000FF); }},
+        {"font.png",
+         [](ImageBuffer& i, const RtString& p) {
+             return DecodeImageFile(i, p, 0, kReadBmp | kReadPng);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +203,7 @@ TEST_F(PackedLoads, SlotAndFontLoadsReadArchiveOnlyEntriesOnce) {
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(opens.Take(), 1) << "one lookup per load";
     EXPECT_EQ(store.slots[kFirstFontSlot + 3].image_width, 256);
-    EXPECT_FLOAT_EQ(device()->fonts.font_scale[3], 1.0f);   // not the built-in font's 4.0
+    EXPECT_FLOAT_EQ(device()->fonts.font_scale[3], 1.0f);  // not the built-in font's 4.0
     EXPECT_EQ(device()->fonts.glyphs[3]['A'].left, 2);
     EXPECT_EQ(device()->fonts.glyphs[3]['A'].advance, 5);
 

@@ -68,25 +68,60 @@ std::vector<PngCase> Cases() {
     std::vector<PngCase> cases;
     for (int depth : {1, 2, 4, 8}) {
         const int max = (1 << depth) - 1;
-        cases.push_back({"grey", Recipe(PNG_COLOR_TYPE_GRAY, depth, [=](int x, int y) { return std::vector<int>{(x + y) % (max + 1)}; }),
-                         [=](int x, int y) { return Grey((x + y) % (max + 1) * 255 / max); }, false});
+        cases.push_back(
+            {"grey",
+             Recipe(PNG_COLOR_TYPE_GRAY, depth,
+                    [=](int x, int y) { return std::vector<int>{(x + y) % (max + 1)}; }),
+             [=](int x, int y) { return Grey((x + y) % (max + 1) * 255 / max); }, false});
     }
-    cases.push_back({"grey 16", Recipe(PNG_COLOR_TYPE_GRAY, 16, [](int x, int y) { return std::vector<int>{x * 12000 + 0x80}; }),
+    cases.push_back({"grey 16",
+                     Recipe(PNG_COLOR_TYPE_GRAY, 16,
+                            [](int x, int y) { return std::vector<int>{x * 12000 + 0x80}; }),
                      [](int x, int y) { return Grey((x * 12000 + 0x80) >> 8); }, false});
-    cases.push_back({"rgb", Recipe(PNG_COLOR_TYPE_RGB, 8, [](int x, int y) { return std::vector<int>{x * 50, y * 90, 7}; }),
-                     [](int x, int y) { return std::array<int, 4>{x * 50, y * 90, 7, 255}; }, false});
-    cases.push_back({"rgb 16", Recipe(PNG_COLOR_TYPE_RGB, 16, [](int x, int y) { return std::vector<int>{x << 12, 0xFFFF, y << 8}; }),
-                     [](int x, int y) { return std::array<int, 4>{x << 4, 255, y, 255}; }, false});
-    cases.push_back({"rgba", Recipe(PNG_COLOR_TYPE_RGB_ALPHA, 8, [](int x, int y) { return std::vector<int>{x, 2, 3, x * 60}; }),
-                     [](int x, int y) { return std::array<int, 4>{x, 2, 3, x * 60}; }, true});
-    cases.push_back({"rgba 16", Recipe(PNG_COLOR_TYPE_RGB_ALPHA, 16, [](int x, int y) { return std::vector<int>{0x1234, 0x5678, 0x9ABC, x << 13}; }),
-                     [](int x, int y) { return std::array<int, 4>{0x12, 0x56, 0x9A, x << 5}; }, true});
-    PngCase palette{"palette 4", Recipe(PNG_COLOR_TYPE_PALETTE, 4, [](int x, int y) { return std::vector<int>{x % 3}; }),
-                    [](int x, int y) {
-                        const int c[3][3] = {{255, 0, 0}, {0, 255, 0}, {1, 2, 3}};
-                        return std::array<int, 4>{c[x % 3][0], c[x % 3][1], c[x % 3][2], 255};
-                    },
-                    false};
+    cases.push_back({"rgb",
+                     Recipe(PNG_COLOR_TYPE_RGB, 8,
+                            [](int x, int y) {
+                                return std::vector<int>{x * 50, y * 90, 7};
+                            }),
+                     [](int x, int y) {
+                         return std::array<int, 4>{x * 50, y * 90, 7, 255};
+                     },
+                     false});
+    cases.push_back({"rgb 16",
+                     Recipe(PNG_COLOR_TYPE_RGB, 16,
+                            [](int x, int y) {
+                                return std::vector<int>{x << 12, 0xFFFF, y << 8};
+                            }),
+                     [](int x, int y) {
+                         return std::array<int, 4>{x << 4, 255, y, 255};
+                     },
+                     false});
+    cases.push_back({"rgba",
+                     Recipe(PNG_COLOR_TYPE_RGB_ALPHA, 8,
+                            [](int x, int y) {
+                                return std::vector<int>{x, 2, 3, x * 60};
+                            }),
+                     [](int x, int y) {
+                         return std::array<int, 4>{x, 2, 3, x * 60};
+                     },
+                     true});
+    cases.push_back({"rgba 16",
+                     Recipe(PNG_COLOR_TYPE_RGB_ALPHA, 16,
+                            [](int x, int y) {
+                                return std::vector<int>{0x1234, 0x5678, 0x9ABC, x << 13};
+                            }),
+                     [](int x, int y) {
+                         return std::array<int, 4>{0x12, 0x56, 0x9A, x << 5};
+                     },
+                     true});
+    PngCase palette{
+        "palette 4",
+        Recipe(PNG_COLOR_TYPE_PALETTE, 4, [](int x, int y) { return std::vector<int>{x % 3}; }),
+        [](int x, int y) {
+            const int c[3][3] = {{255, 0, 0}, {0, 255, 0}, {1, 2, 3}};
+            return std::array<int, 4>{c[x % 3][0], c[x % 3][1], c[x % 3][2], 255};
+        },
+        false};
     palette.recipe.palette = {0x0000FF, 0x00FF00, 0x030201};
     cases.push_back(palette);
     PngCase palette_trns = palette;
@@ -98,8 +133,15 @@ std::vector<PngCase> Cases() {
     };
     palette_trns.opaque_source = true;
     cases.push_back(palette_trns);
-    PngCase rgb_trns{"rgb with tRNS key", Recipe(PNG_COLOR_TYPE_RGB, 8, [](int x, int y) { return std::vector<int>{x, 0, 0}; }),
-                     [](int x, int y) { return std::array<int, 4>{x, 0, 0, x == 2 ? 0 : 255}; }, true};
+    PngCase rgb_trns{"rgb with tRNS key",
+                     Recipe(PNG_COLOR_TYPE_RGB, 8,
+                            [](int x, int y) {
+                                return std::vector<int>{x, 0, 0};
+                            }),
+                     [](int x, int y) {
+                         return std::array<int, 4>{x, 0, 0, x == 2 ? 0 : 255};
+                     },
+                     true};
     rgb_trns.recipe.trns = {2, 0, 0};
     cases.push_back(rgb_trns);
     return cases;
@@ -125,7 +167,9 @@ TEST(PngReader, DecodesEveryAcceptedShape) {
 }
 
 TEST(PngReader, KeyColourAppliesOnlyWithoutAlphaChannel) {
-    const auto pixel = [](int x, int y) { return x == 1 ? std::vector<int>{255, 0, 128} : std::vector<int>{10, 20, 30}; };
+    const auto pixel = [](int x, int y) {
+        return x == 1 ? std::vector<int>{255, 0, 128} : std::vector<int>{10, 20, 30};
+    };
     const Bytes rgb = MakePng(Recipe(PNG_COLOR_TYPE_RGB, 8, pixel));
     ImageBuffer image;
     ASSERT_TRUE(DecodePngBytes(image, rgb.data(), rgb.size(), "rgb.png", 0x8000FF));
@@ -143,14 +187,18 @@ TEST(PngReader, KeyColourAppliesOnlyWithoutAlphaChannel) {
     EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{255, 0, 128, 255}));
 
     // Grey images take no key, even when grey matches it.
-    const Bytes grey = MakePng(Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return std::vector<int>{0}; }));
+    const Bytes grey =
+        MakePng(Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return std::vector<int>{0}; }));
     ASSERT_TRUE(DecodePngBytes(image, grey.data(), grey.size(), "grey.png", 0));
     EXPECT_EQ(image.Row(0)[3], 255);
 }
 
 TEST(PngReader, GreyWithAlphaIsRejectedSilently) {
-    const Bytes ga = MakePng(Recipe(PNG_COLOR_TYPE_GRAY_ALPHA, 8, [](int x, int) { return std::vector<int>{x, 255}; }));
-    PngSpec grey_key = Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int x, int) { return std::vector<int>{x}; });
+    const Bytes ga = MakePng(Recipe(PNG_COLOR_TYPE_GRAY_ALPHA, 8, [](int x, int) {
+        return std::vector<int>{x, 255};
+    }));
+    PngSpec grey_key =
+        Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int x, int) { return std::vector<int>{x}; });
     grey_key.trns = {3};  // expands to grey + alpha
     const Bytes gk = MakePng(grey_key);
     for (const Bytes* file : std::initializer_list<const Bytes*>{&ga, &gk}) {
@@ -162,7 +210,9 @@ TEST(PngReader, GreyWithAlphaIsRejectedSilently) {
 }
 
 TEST(PngReader, DamagedOrForeignDataFailsWithoutEndingTheProgram) {
-    const Bytes good = MakePng(Recipe(PNG_COLOR_TYPE_RGB, 8, [](int x, int y) { return std::vector<int>{x, y, 1}; }));
+    const Bytes good = MakePng(Recipe(PNG_COLOR_TYPE_RGB, 8, [](int x, int y) {
+        return std::vector<int>{x, y, 1};
+    }));
     struct Case {
         const char* name;
         std::function<void(Bytes&)> damage;
@@ -187,7 +237,8 @@ TEST(PngReader, DamagedOrForeignDataFailsWithoutEndingTheProgram) {
 }
 
 TEST(PngReader, RefusesImagesAboveTheSideLimit) {
-    const Bytes wide = MakePng(Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return std::vector<int>{1}; }));
+    const Bytes wide =
+        MakePng(Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int, int) { return std::vector<int>{1}; }));
     ImageBuffer image;
     SetImageSizeLimit(4);
     EXPECT_FALSE(DecodePngBytes(image, wide.data(), wide.size(), "wide.png", kNoKeyColour));

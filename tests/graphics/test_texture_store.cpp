@@ -71,7 +71,7 @@ TEST_F(TextureStoreTest, TexturesArePaddedToPowersOfTwoOfAtLeastSixteen) {
     struct Case {
         int w, h, tw, th;
     };
-    const Case cases[] = {{1, 1, 16, 16}, {16, 16, 16, 16}, {17, 16, 32, 16}, {32, 16, 32, 16},
+    const Case cases[] = {{1, 1, 16, 16},   {16, 16, 16, 16}, {17, 16, 32, 16}, {32, 16, 32, 16},
                           {33, 17, 64, 32}, {20, 10, 32, 16}, {100, 3, 128, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
@@ -99,7 +99,8 @@ TEST_F(TextureStoreTest, TextureHoldsTheImageBottomRowFirstAndTransparentPadding
             const unsigned char* t = texels.data() + (row * 32 + col) * 4;
             if (col < 20 && row < 10) {
                 const int y = 10 - 1 - row;  // texture row 0 is the image's bottom row
-                ASSERT_EQ((std::array<int, 4>{t[0], t[1], t[2], t[3]}), (std::array<int, 4>{col + 1, y + 1, 200, 255}))
+                ASSERT_EQ((std::array<int, 4>{t[0], t[1], t[2], t[3]}),
+                          (std::array<int, 4>{col + 1, y + 1, 200, 255}))
                     << col << "," << row;
             } else {
                 ASSERT_EQ(t[0] | t[1] | t[2] | t[3], 0) << "padding texel " << col << "," << row;
@@ -114,7 +115,8 @@ TEST_F(TextureStoreTest, SpriteSlotsGetLinearFilteringAndAMipmappedCopyFontSlots
     ASSERT_NE(slot(12).mip_texture, 0u);
     EXPECT_EQ(TextureParameter(slot(12).texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(TextureParameter(slot(12).texture, GL_TEXTURE_WRAP_S), GL_REPEAT);
-    EXPECT_EQ(TextureParameter(slot(12).mip_texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(TextureParameter(slot(12).mip_texture, GL_TEXTURE_MIN_FILTER),
+              GL_LINEAR_MIPMAP_LINEAR);
     // 64 x 16 squared to 16 x 16, then levels down to 1 x 1.
     glBindTexture(GL_TEXTURE_2D, slot(12).mip_texture);
     GLint w0 = 0, w4 = 0;
@@ -167,7 +169,8 @@ class LoadSlotImageTest : public TextureStoreTest {
 protected:
     void SetUp() override {
         TextureStoreTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("tessary_slots_" + std::to_string(getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("tessary_slots_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
@@ -176,7 +179,8 @@ protected:
     }
     RtString Write(const char* name, const Bytes& bytes) {
         const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return RtString(path.c_str());
     }
     std::filesystem::path dir_;
@@ -205,7 +209,8 @@ TEST_F(LoadSlotImageTest, KeyPixelsBecomeTransparentWithTheirNeighboursColour) {
         return std::array<int, 4>{t[0], t[1], t[2], t[3]};
     };
     // Inner neighbours of (2, 1): (1, 1), (3, 1), (1, 2), (2, 2), (3, 2).
-    EXPECT_EQ(texel(2, 1), (std::array<int, 4>{(40 + 120 + 40 + 80 + 120) / 5, (60 + 60 + 120 + 120 + 120) / 5, 0x30, 0}));
+    EXPECT_EQ(texel(2, 1), (std::array<int, 4>{(40 + 120 + 40 + 80 + 120) / 5,
+                                               (60 + 60 + 120 + 120 + 120) / 5, 0x30, 0}));
     // The corner (4, 3) counts only (3, 2): its other neighbours lie on the border.
     EXPECT_EQ(texel(4, 3), (std::array<int, 4>{120, 120, 0x30, 0}));
     EXPECT_EQ(texel(0, 0), (std::array<int, 4>{0, 0, 0x30, 255}));
@@ -213,7 +218,8 @@ TEST_F(LoadSlotImageTest, KeyPixelsBecomeTransparentWithTheirNeighboursColour) {
 
 TEST_F(LoadSlotImageTest, FailuresLeaveTheSlotEmptyWithTheirErrorCode) {
     const RtString good = Write("good.bmp", KeyedBmp());
-    const RtString junk = Write("junk.png", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    const RtString junk =
+        Write("junk.png", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     struct Case {
         const char* name;
         RtString path;
@@ -252,7 +258,8 @@ TEST_F(LoadSlotImageTest, LoadingReplacesTheImageAndReadsMemoryFiles) {
     png.width = 3;
     png.height = 2;
     png.colour_type = 6;  // RGBA: the key colour stays opaque
-    png.rows = {Bytes(rgba_pixels.begin(), rgba_pixels.begin() + 12), Bytes(rgba_pixels.begin() + 12, rgba_pixels.end())};
+    png.rows = {Bytes(rgba_pixels.begin(), rgba_pixels.begin() + 12),
+                Bytes(rgba_pixels.begin() + 12, rgba_pixels.end())};
     const Bytes file = testing::MakePng(png);
     const RtString memory = MakeMemoryFile(file.data(), file.size());
     LoadSlotImage(memory, 20);
@@ -260,7 +267,8 @@ TEST_F(LoadSlotImageTest, LoadingReplacesTheImageAndReadsMemoryFiles) {
     ASSERT_EQ(LastError(), 0);
     EXPECT_EQ(slot(20).image_width, 3);
     const Bytes texels = TextureTexels(slot(20).texture, GL_RGBA);
-    EXPECT_EQ((std::array<int, 4>{texels[0], texels[1], texels[2], texels[3]}), (std::array<int, 4>{255, 0, 128, 255}));
+    EXPECT_EQ((std::array<int, 4>{texels[0], texels[1], texels[2], texels[3]}),
+              (std::array<int, 4>{255, 0, 128, 255}));
 }
 
 }  // namespace

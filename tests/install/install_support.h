@@ -16,7 +16,7 @@ namespace install_test {
 namespace fs = std::filesystem;
 
 struct CommandResult {
-    int status = -1;  // exit status; -1 when killed by a signal or not started
+    int status = -1;     // exit status; -1 when killed by a signal or not started
     std::string output;  // standard output and standard error, interleaved
 };
 
@@ -53,8 +53,9 @@ public:
         std::string pattern = (fs::temp_directory_path() / "tessary-install-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
-            fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                       fs::perms::others_read | fs::perms::others_exec);
+            fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
         }
     }
     ~TempFolder() {
@@ -76,7 +77,8 @@ private:
 
 // Installs this build into `prefix`; the output on failure.
 inline CommandResult InstallBuild(const fs::path& prefix) {
-    return RunCommand("cmake --install " + Quote(TESSARY_BINARY_DIR) + " --prefix " + Quote(prefix));
+    return RunCommand("cmake --install " + Quote(TESSARY_BINARY_DIR) + " --prefix " +
+                      Quote(prefix));
 }
 
 // The environment every program run by these tests needs under a virtual display.

@@ -1,7 +1,7 @@
 // The examples as the normal build makes them: each runs a few frames in a real
 // window and loads every asset it names.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -13,7 +13,8 @@ using namespace install_test;
 
 int ErrorLines(const std::string& output) {
     int count = 0;
-    for (std::size_t at = output.find("error:"); at != std::string::npos; at = output.find("error:", at + 1)) {
+    for (std::size_t at = output.find("error:"); at != std::string::npos;
+         at = output.find("error:", at + 1)) {
         ++count;
     }
     return count;
@@ -22,7 +23,7 @@ int ErrorLines(const std::string& output) {
 CommandResult RunExample(const std::string& name, int frames) {
     const fs::path program = fs::path(TESSARY_BINARY_DIR) / "examples" / name / name;
     return RunCommand(std::string(kProgramEnvironment) + " " + Quote(program) + " --frames " +
-               std::to_string(frames));
+                      std::to_string(frames));
 }
 
 TEST(Examples, EachRunsItsFramesAndLoadsItsAssets) {
@@ -35,7 +36,8 @@ TEST(Examples, EachRunsItsFramesAndLoadsItsAssets) {
         const CommandResult run = RunExample(name, 70);
         EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
         EXPECT_THAT(run.output, ::testing::HasSubstr("exit")) << name;
-        EXPECT_EQ(ErrorLines(run.output), ErrorLines(baseline.output)) << name << "\n" << run.output;
+        EXPECT_EQ(ErrorLines(run.output), ErrorLines(baseline.output)) << name << "\n"
+                                                                       << run.output;
     }
 }
 

@@ -1,8 +1,8 @@
 // `cmake --install` of this build: the installed layout, the desktop files as the
 // desktop's own validators see them, the window class the desktop entry names,
 // and a game built outside the tree against the installed runtime package.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -75,8 +75,8 @@ TEST_F(InstallTree, PlacesTheGameItsDataAndTheRuntimePackage) {
     EXPECT_FALSE(fs::exists(prefix_ / "share/vexolids/Media/hiscore.bin"));
     for (std::uint32_t size : {48u, 64u, 128u, 256u}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        const fs::path icon =
-            prefix_ / "share/icons/hicolor" / folder / "apps" / (std::string(TESSARY_APP_ID) + ".png");
+        const fs::path icon = prefix_ / "share/icons/hicolor" / folder / "apps" /
+                              (std::string(TESSARY_APP_ID) + ".png");
         EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
     }
     EXPECT_TRUE(fs::exists(Desktop()));
@@ -103,7 +103,8 @@ TEST_F(InstallTree, DesktopEntryAndMetainfoPassTheDesktopValidators) {
     const CommandResult desktop = RunCommand("desktop-file-validate " + Quote(Desktop()));
     EXPECT_EQ(desktop.status, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "");
-    const CommandResult metainfo = RunCommand("appstreamcli validate --no-net " + Quote(Metainfo()));
+    const CommandResult metainfo =
+        RunCommand("appstreamcli validate --no-net " + Quote(Metainfo()));
     EXPECT_EQ(metainfo.status, 0) << metainfo.output;
 
     const std::string entry = ReadText(Desktop());
@@ -111,8 +112,8 @@ TEST_F(InstallTree, DesktopEntryAndMetainfoPassTheDesktopValidators) {
     EXPECT_EQ(DesktopKey(entry, "Exec"), "vexolids");
     EXPECT_EQ(DesktopKey(entry, "Icon"), TESSARY_APP_ID);
     EXPECT_EQ(DesktopKey(entry, "Categories"), "Game;ArcadeGame;");
-    EXPECT_THAT(ReadText(Metainfo()),
-                HasSubstr("<launchable type=\"desktop-id\">" + std::string(TESSARY_APP_ID) + ".desktop<"));
+    EXPECT_THAT(ReadText(Metainfo()), HasSubstr("<launchable type=\"desktop-id\">" +
+                                                std::string(TESSARY_APP_ID) + ".desktop<"));
 }
 
 // The class an X window manager sees, from the window tree of the display:
@@ -161,8 +162,9 @@ TEST_F(InstallTree, TheGameWindowHasTheClassTheDesktopEntryNames) {
 // install, built, and run for a few frames.
 TEST_F(InstallTree, AnExampleBuildsOutsideTheTreeAgainstTheInstalledPackage) {
     const fs::path build = temp_.path() / "example-build";
-    std::string configure = "cmake -S " + Quote(fs::path(TESSARY_SOURCE_DIR) / "examples/text_fonts") +
-                            " -B " + Quote(build) + " -DCMAKE_PREFIX_PATH=" + Quote(prefix_) +
+    std::string configure = "cmake -S " +
+                            Quote(fs::path(TESSARY_SOURCE_DIR) / "examples/text_fonts") + " -B " +
+                            Quote(build) + " -DCMAKE_PREFIX_PATH=" + Quote(prefix_) +
                             " -DCMAKE_CXX_COMPILER=" + Quote(TESSARY_CXX_COMPILER) +
                             " -DCMAKE_BUILD_TYPE=RelWithDebInfo";
     // A runtime built with sanitizers needs them in the program that links it.
@@ -173,12 +175,13 @@ TEST_F(InstallTree, AnExampleBuildsOutsideTheTreeAgainstTheInstalledPackage) {
     ASSERT_EQ(configured.status, 0) << configured.output;
     // The package found is the installed one, not this build tree.
     EXPECT_THAT(ReadText(build / "CMakeCache.txt"),
-                HasSubstr("Tessary_DIR:PATH=" + (prefix_ / TESSARY_INSTALL_LIBDIR / "cmake/Tessary").string()));
+                HasSubstr("Tessary_DIR:PATH=" +
+                          (prefix_ / TESSARY_INSTALL_LIBDIR / "cmake/Tessary").string()));
     const CommandResult built = RunCommand("cmake --build " + Quote(build));
     ASSERT_EQ(built.status, 0) << built.output;
 
     const CommandResult ran = RunCommand(std::string(kProgramEnvironment) + " " +
-                                  Quote(build / "text_fonts") + " --frames 10");
+                                         Quote(build / "text_fonts") + " --frames 10");
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_THAT(ran.output, HasSubstr("exit"));
 }

@@ -1,7 +1,7 @@
 // The installed game as a user plays it: a read-only install run by an
 // unprivileged user, who keeps the high score in their own data folder.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <grp.h>
 #include <pwd.h>
@@ -32,8 +32,8 @@ Summary ReadSummary(const std::string& output) {
     if (line == std::string::npos) return s;
     const auto games = output.find("; ", line);
     if (games == std::string::npos) return s;
-    std::sscanf(output.c_str() + games, "; %d games, last score %*d, score %*d, high score %d", &s.games,
-                &s.high_score);
+    std::sscanf(output.c_str() + games, "; %d games, last score %*d, score %*d, high score %d",
+                &s.games, &s.high_score);
     return s;
 }
 
@@ -47,7 +47,8 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
         GTEST_SKIP() << "needs root, a 'nobody' user and a 'nogroup' group";
     }
     if (!fs::is_directory(data_dir) || RunCommand("unshare --mount true").status != 0) {
-        GTEST_SKIP() << "cannot mount the install over " << data_dir << " in a private mount namespace";
+        GTEST_SKIP() << "cannot mount the install over " << data_dir
+                     << " in a private mount namespace";
     }
 
     TempFolder temp;
@@ -59,8 +60,8 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
 
     const fs::path home = temp.path() / "home";
     fs::create_directories(home / "tmp");
-    std::string environment = "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " +
-                              kProgramEnvironment;
+    std::string environment =
+        "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " + kProgramEnvironment;
     // The virtual display's cookie, readable by the user who runs the game.
     if (const char* xauthority = std::getenv("XAUTHORITY"); xauthority != nullptr) {
         fs::copy_file(xauthority, home / ".Xauthority");
@@ -69,7 +70,8 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
     ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
     const auto play = [&](int frames) {
         const std::string as_user =
-            "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " + Quote(home) +
+            "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " +
+            Quote(home) +
             " && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +
             environment + " " + Quote(prefix / "bin/vexolids") +
             " --demo --seed 3 --uncapped --frames " + std::to_string(frames);

@@ -2,8 +2,8 @@
 // in the folder the program was built to look in, the desktop entry, icons and
 // metainfo, and depends on the libraries it links; the -dev package holds the
 // runtime for other games.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -17,17 +17,19 @@ using ::testing::HasSubstr;
 TEST(DebianPackages, HoldTheGameWithItsDesktopFilesAndTheRuntime) {
     TempFolder out;
     ASSERT_TRUE(out.ok());
-    const CommandResult packed = RunCommand("cpack -G DEB --config " +
-                                     Quote(fs::path(TESSARY_BINARY_DIR) / "CPackConfig.cmake") +
-                                     " -B " + Quote(out.path()));
+    const CommandResult packed = RunCommand(
+        "cpack -G DEB --config " + Quote(fs::path(TESSARY_BINARY_DIR) / "CPackConfig.cmake") +
+        " -B " + Quote(out.path()));
     ASSERT_EQ(packed.status, 0) << packed.output;
 
     // name_version_architecture.deb
     fs::path game, dev;
     for (const auto& entry : fs::directory_iterator(out.path())) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("vexolids_" TESSARY_VERSION "_") && name.ends_with(".deb")) game = entry.path();
-        if (name.starts_with("libtessary-dev_" TESSARY_VERSION "_") && name.ends_with(".deb")) dev = entry.path();
+        if (name.starts_with("vexolids_" TESSARY_VERSION "_") && name.ends_with(".deb"))
+            game = entry.path();
+        if (name.starts_with("libtessary-dev_" TESSARY_VERSION "_") && name.ends_with(".deb"))
+            dev = entry.path();
     }
     ASSERT_FALSE(game.empty()) << packed.output;
     ASSERT_FALSE(dev.empty()) << packed.output;
@@ -59,10 +61,10 @@ TEST(DebianPackages, HoldTheGameWithItsDesktopFilesAndTheRuntime) {
     const CommandResult dev_files = RunCommand("dpkg-deb -c " + Quote(dev));
     ASSERT_EQ(dev_files.status, 0) << dev_files.output;
     const std::string lib = TESSARY_INSTALL_LIBDIR;
-    for (const std::string& file : {lib + "/libtessary.a", lib + "/libtessary_main.a",
-                                    lib + "/cmake/Tessary/TessaryConfig.cmake",
-                                    std::string("include/tessary/runtime/tessary.h"),
-                                    std::string("bin/tessary-pack")}) {
+    for (const std::string& file :
+         {lib + "/libtessary.a", lib + "/libtessary_main.a",
+          lib + "/cmake/Tessary/TessaryConfig.cmake",
+          std::string("include/tessary/runtime/tessary.h"), std::string("bin/tessary-pack")}) {
         EXPECT_THAT(dev_files.output, HasSubstr(prefix + file + "\n")) << file;
     }
 }

@@ -19,47 +19,47 @@ constexpr int kMarker = 100;
 constexpr int kSettleFrames = 30;
 
 bool ArgumentIs(const char* word) {
-  const RtString line = CommandLineString();
-  const int blank = Find(line, RtString(" "));
-  return blank >= 0 && std::strcmp(line.c_str() + blank + 1, word) == 0;
+    const RtString line = CommandLineString();
+    const int blank = Find(line, RtString(" "));
+    return blank >= 0 && std::strcmp(line.c_str() + blank + 1, word) == 0;
 }
 
 void DrawField() {
-  FillRectangle(0, 0, kWidth, kHeight, 0x404040);
-  FillRectangle(0, 0, kMarker, kMarker, 0x0000FF);
-  FillRectangle(kWidth - kMarker, 0, kMarker, kMarker, 0x00FF00);
-  FillRectangle(0, kHeight - kMarker, kMarker, kMarker, 0xFF0000);
-  FillRectangle(kWidth - kMarker, kHeight - kMarker, kMarker, kMarker, 0x00FFFF);
+    FillRectangle(0, 0, kWidth, kHeight, 0x404040);
+    FillRectangle(0, 0, kMarker, kMarker, 0x0000FF);
+    FillRectangle(kWidth - kMarker, 0, kMarker, kMarker, 0x00FF00);
+    FillRectangle(0, kHeight - kMarker, kMarker, kMarker, 0xFF0000);
+    FillRectangle(kWidth - kMarker, kHeight - kMarker, kMarker, kMarker, 0x00FFFF);
 }
 
 }  // namespace
 
 void GamePreInit() {
-  RuntimeSettings& settings = Settings();
-  settings.width = 640;
-  settings.height = 480;
-  settings.frames_per_second = 60;
-  settings.driver_warning = 0;
-  WindowTitleRef() = "Fit probe";
+    RuntimeSettings& settings = Settings();
+    settings.width = 640;
+    settings.height = 480;
+    settings.frames_per_second = 60;
+    settings.driver_warning = 0;
+    WindowTitleRef() = "Fit probe";
 }
 
 int GameMain() {
-  // The picture must keep being drawn whichever window has the focus.
-  SetAutoPause(0);
-  SetScreenSize(kWidth, kHeight, 0);
-  if (ArgumentIs("fullscreen")) {
-    double w = 0.0;
-    double h = 0.0;
-    DesktopSize(&w, &h);
-    SetScreenSize(static_cast<int>(w), static_cast<int>(h), 1);
-    SetLogicalResolution(kWidth, kHeight);
-  }
-  for (int frame = 0;; ++frame) {
-    DrawField();
-    ShowFrame();
-    if (frame == kSettleFrames) {
-      std::printf("ready\n");
-      std::fflush(stdout);
+    // The picture must keep being drawn whichever window has the focus.
+    SetAutoPause(0);
+    SetScreenSize(kWidth, kHeight, 0);
+    if (ArgumentIs("fullscreen")) {
+        double w = 0.0;
+        double h = 0.0;
+        DesktopSize(&w, &h);
+        SetScreenSize(static_cast<int>(w), static_cast<int>(h), 1);
+        SetLogicalResolution(kWidth, kHeight);
     }
-  }
+    for (int frame = 0;; ++frame) {
+        DrawField();
+        ShowFrame();
+        if (frame == kSettleFrames) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    }
 }

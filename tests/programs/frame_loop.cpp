@@ -8,22 +8,22 @@
 using namespace tessary;
 
 void GamePreInit() {
-  RuntimeSettings& settings = Settings();
-  settings.width = 320;
-  settings.height = 240;
-  settings.frames_per_second = 60;
-  WindowTitleRef() = "Frame loop";
+    RuntimeSettings& settings = Settings();
+    settings.width = 320;
+    settings.height = 240;
+    settings.frames_per_second = 60;
+    WindowTitleRef() = "Frame loop";
 }
 
 int GameMain() {
-  const RtString line = CommandLineString();
-  const int blank = Find(line, RtString(" "));
-  const bool pause = blank >= 0 && std::strcmp(line.c_str() + blank + 1, "paused") == 0;
-  for (int frame = 1;; ++frame) {
-    ShowFrame();
-    if (frame == 3) {
-      WriteLog("frames running\n");
-      if (pause) SetPaused(1);
+    const RtString line = CommandLineString();
+    const int blank = Find(line, RtString(" "));
+    const bool pause = blank >= 0 && std::strcmp(line.c_str() + blank + 1, "paused") == 0;
+    for (int frame = 1;; ++frame) {
+        ShowFrame();
+        if (frame == 3) {
+            WriteLog("frames running\n");
+            if (pause) SetPaused(1);
+        }
     }
-  }
 }

@@ -14,17 +14,17 @@ namespace {
 int g_loop_runs = 0;
 
 void OnLoop() {
-  ++g_loop_runs;
-  WriteLogF("loop %d\n", g_loop_runs);
-  if (g_loop_runs == 3) RunNamedLoop(RtString(""));
+    ++g_loop_runs;
+    WriteLogF("loop %d\n", g_loop_runs);
+    if (g_loop_runs == 3) RunNamedLoop(RtString(""));
 }
 
 void OnQuit() { WriteLog("quit hook\n"); }
 
 bool ArgumentIs(const char* word) {
-  const RtString line = CommandLineString();
-  const int blank = Find(line, RtString(" "));
-  return blank >= 0 && std::strcmp(line.c_str() + blank + 1, word) == 0;
+    const RtString line = CommandLineString();
+    const int blank = Find(line, RtString(" "));
+    return blank >= 0 && std::strcmp(line.c_str() + blank + 1, word) == 0;
 }
 
 }  // namespace
@@ -33,20 +33,20 @@ TESSARY_NAMED_ROUTINE(OnQuit, "TSY_ON_QUIT");
 TESSARY_NAMED_ROUTINE(OnLoop, "TSY_ON_LOOP");
 
 void GamePreInit() {
-  RuntimeSettings& settings = Settings();
-  settings.width = 320;
-  settings.height = 240;
-  settings.frames_per_second = 60;
-  if (ArgumentIs("quiet")) settings.driver_warning = 0;
-  WindowTitleRef() = "Spine probe";
+    RuntimeSettings& settings = Settings();
+    settings.width = 320;
+    settings.height = 240;
+    settings.frames_per_second = 60;
+    if (ArgumentIs("quiet")) settings.driver_warning = 0;
+    WindowTitleRef() = "Spine probe";
 }
 
 int GameMain() {
-  WriteLog("game main\n");
-  if (ArgumentIs("bounds")) {
-    RtArray<double> values;
-    values.SetDimensions(3);
-    values.At(7) = 1.0;
-  }
-  return 0;
+    WriteLog("game main\n");
+    if (ArgumentIs("bounds")) {
+        RtArray<double> values;
+        values.SetDimensions(3);
+        values.At(7) = 1.0;
+    }
+    return 0;
 }

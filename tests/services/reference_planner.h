@@ -50,8 +50,10 @@ inline Outcome Search(const tessary::PlannerSettings& s) {
         int lo = 0, hi = open.Size();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (open.At(mid)->f > node->f) lo = mid + 1;
-            else hi = mid;
+            if (open.At(mid)->f > node->f)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         return open.Insert(lo, node);
     };
@@ -75,7 +77,8 @@ inline Outcome Search(const tessary::PlannerSettings& s) {
             const bool diagonal = dxs[k] != 0 && dys[k] != 0;
             if (diagonal && !s.allow_diagonals) continue;
             const int nx = current->x + dxs[k], ny = current->y + dys[k];
-            if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height || cost[nx + ny * s.width] < 0) continue;
+            if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height || cost[nx + ny * s.width] < 0)
+                continue;
             const float c = cost[nx + ny * s.width];
             const float g = current->g + (diagonal && s.diagonal_cost ? c * 1.4142137f : c);
             const int h = std::abs(s.goal_x - nx) + std::abs(s.goal_y - ny);
@@ -111,7 +114,8 @@ inline Outcome Search(const tessary::PlannerSettings& s) {
     out.nodes_used = pool.Used();
     if (goal && !exhausted) {
         out.goal_g = goal->g;
-        for (const PathNode* n = goal; n; n = n->parent) out.path.insert(out.path.begin(), {n->x, n->y});
+        for (const PathNode* n = goal; n; n = n->parent)
+            out.path.insert(out.path.begin(), {n->x, n->y});
     }
     return out;
 }

@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <queue>
 #include <random>
 #include <string>
@@ -34,8 +34,10 @@ Grid Parse(const std::vector<std::string>& rows) {
         for (int x = 0; x < w; ++x) {
             const char c = rows[y][x];
             double v = 1;
-            if (c == '#' || c == 's' || c == 'g') v = 0;
-            else if (c >= '1' && c <= '9') v = c - '0';
+            if (c == '#' || c == 's' || c == 'g')
+                v = 0;
+            else if (c >= '1' && c <= '9')
+                v = c - '0';
             if (c == 'S' || c == 's') g.sx = x, g.sy = y;
             if (c == 'G' || c == 'g') g.gx = x, g.gy = y;
             g.cells.At(x, y) = v;
@@ -66,7 +68,8 @@ double PathCost(const RtRealArray& grid, const std::vector<std::pair<int, int>>&
     const float m = MaxCell(grid);
     double cost = 0;
     for (std::size_t i = 1; i < cells.size(); ++i) {
-        const int dx = std::abs(cells[i].first - cells[i - 1].first), dy = std::abs(cells[i].second - cells[i - 1].second);
+        const int dx = std::abs(cells[i].first - cells[i - 1].first),
+                  dy = std::abs(cells[i].second - cells[i - 1].second);
         EXPECT_EQ(dx + dy, 1) << "step " << i;
         const float c = Normalised(grid, cells[i].first, cells[i].second, m);
         EXPECT_GT(c, 0.0f) << "wall at step " << i;
@@ -117,7 +120,7 @@ TEST(FindGridPathTest, NeighboursGiveTwoPointsStartFirst) {
 TEST(FindGridPathTest, BlockedOrWalledOffGoalEmptiesThePath) {
     const std::vector<std::vector<std::string>> grids = {
         {"S...", "..#.", ".#g#", "..#."},  // goal is a wall
-        {"S..#.", "...#G", "...#."},        // goal behind a wall
+        {"S..#.", "...#G", "...#."},       // goal behind a wall
     };
     for (const auto& rows : grids) {
         Grid g = Parse(rows);
@@ -149,7 +152,8 @@ TEST(FindGridPathTest, EqualCostsNormaliseToTwo) {
     AStarPlanner planner;
     ASSERT_TRUE(planner.Setup(s));
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(planner.CellCost(x, y), x == 1 && y == 1 ? -1.0f : 2.0f);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(planner.CellCost(x, y), x == 1 && y == 1 ? -1.0f : 2.0f);
     planner.Start();
     EXPECT_TRUE(planner.Search());
     ASSERT_NE(planner.FoundGoal(), nullptr);
@@ -181,10 +185,12 @@ TEST(FindGridPathTest, GreedyWeightHeadsAlongXFirstInNeighbourOrder) {
     Grid g = Parse({"S....", ".....", "...G.", "....."});
     RtIntArray path;
     ASSERT_EQ(FindGridPath(g.cells, path, 1.0, g.sx, g.sy, g.gx, g.gy), 6);
-    EXPECT_EQ(Cells(path, 6), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}}));
+    EXPECT_EQ(Cells(path, 6),
+              (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}}));
     // Going up and left, (x, y - 1) comes before (x - 1, y) in the order.
     ASSERT_EQ(FindGridPath(g.cells, path, 1.0, 3, 2, 0, 0), 6);
-    EXPECT_EQ(Cells(path, 6), (std::vector<std::pair<int, int>>{{3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}));
+    EXPECT_EQ(Cells(path, 6),
+              (std::vector<std::pair<int, int>>{{3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}));
 }
 
 TEST(FindGridPathTest, WeightsZeroAndHalfFindMinimalCostPaths) {
@@ -195,7 +201,8 @@ TEST(FindGridPathTest, WeightsZeroAndHalfFindMinimalCostPaths) {
         RtIntArray path;
         const int n = FindGridPath(g.cells, path, weight, g.sx, g.sy, g.gx, g.gy);
         ASSERT_EQ(n, 7) << weight;
-        EXPECT_NEAR(PathCost(g.cells, Cells(path, n)), Dijkstra(g.cells, g.sx, g.sy, g.gx, g.gy), 1e-4);
+        EXPECT_NEAR(PathCost(g.cells, Cells(path, n)), Dijkstra(g.cells, g.sx, g.sy, g.gx, g.gy),
+                    1e-4);
     }
     RtIntArray greedy;
     const int n = FindGridPath(g.cells, greedy, 1.0, g.sx, g.sy, g.gx, g.gy);
@@ -209,7 +216,8 @@ TEST(FindGridPathTest, RandomGridsMatchDijkstraAtWeightZero) {
         const int w = 6 + static_cast<int>(rng() % 15), h = 6 + static_cast<int>(rng() % 15);
         RtRealArray grid;
         grid.SetDimensions(w, h);
-        for (int i = 0; i < w * h; ++i) grid.At(i % w, i / w) = rng() % 10 < 3 ? 0.0 : 1.0 + rng() % 9;
+        for (int i = 0; i < w * h; ++i)
+            grid.At(i % w, i / w) = rng() % 10 < 3 ? 0.0 : 1.0 + rng() % 9;
         grid.At(0, 0) = 1;
         grid.At(w - 1, h - 1) = 1;
         const double best = Dijkstra(grid, 0, 0, w - 1, h - 1);
@@ -225,8 +233,10 @@ TEST(FindGridPathTest, RandomGridsMatchDijkstraAtWeightZero) {
             EXPECT_EQ(cells.front(), std::make_pair(0, 0));
             EXPECT_EQ(cells.back(), std::make_pair(w - 1, h - 1));
             const double cost = PathCost(grid, cells);
-            if (weight < 1.0) EXPECT_NEAR(cost, best, 1e-3) << "round " << round << " weight " << weight;
-            else EXPECT_GE(cost, best - 1e-3);
+            if (weight < 1.0)
+                EXPECT_NEAR(cost, best, 1e-3) << "round " << round << " weight " << weight;
+            else
+                EXPECT_GE(cost, best - 1e-3);
         }
     }
 }
@@ -237,9 +247,13 @@ TEST(FindGridPathTest, RejectedRequestsLeaveThePathUnchanged) {
     RtRealArray flat;
     flat.SetDimensions(9);
     for (int i = 0; i < 9; ++i) flat.At(i) = 1;
-    const struct { const RtRealArray* grid; int sx, sy, gx, gy; } cases[] = {
-        {&g.cells, -1, 0, 2, 2}, {&g.cells, 0, 3, 2, 2}, {&g.cells, 0, 0, 3, 2}, {&g.cells, 0, 0, 2, -1},
-        {&g.cells, 1, 1, 1, 1}, {&walls.cells, 0, 0, 2, 1}, {&flat, 0, 0, 2, 0},
+    const struct {
+        const RtRealArray* grid;
+        int sx, sy, gx, gy;
+    } cases[] = {
+        {&g.cells, -1, 0, 2, 2}, {&g.cells, 0, 3, 2, 2}, {&g.cells, 0, 0, 3, 2},
+        {&g.cells, 0, 0, 2, -1}, {&g.cells, 1, 1, 1, 1}, {&walls.cells, 0, 0, 2, 1},
+        {&flat, 0, 0, 2, 0},
     };
     for (const auto& c : cases) {
         RtIntArray path;
@@ -261,17 +275,21 @@ TEST(FindGridPathTest, ExtremeCoordinatesAndWeights) {
             c[which] = v;
             RtIntArray path;
             path.SetDimensions(1, 2);
-            EXPECT_EQ(FindGridPath(g.cells, path, 0.5, c[0], c[1], c[2], c[3]), 0) << which << " " << v;
+            EXPECT_EQ(FindGridPath(g.cells, path, 0.5, c[0], c[1], c[2], c[3]), 0)
+                << which << " " << v;
             EXPECT_EQ(path.Extent(0), 1);
         }
     // NaN counts as 0; the infinities clamp to 0 and 1.
     const double inf = std::numeric_limits<double>::infinity();
-    const struct { double weight, same_as; } weights[] = {{std::nan(""), 0}, {-inf, 0}, {inf, 1}, {1e300, 1}};
+    const struct {
+        double weight, same_as;
+    } weights[] = {{std::nan(""), 0}, {-inf, 0}, {inf, 1}, {1e300, 1}};
     for (const auto& w : weights) {
         RtIntArray got, expected;
         const int n = FindGridPath(g.cells, got, w.weight, 0, 0, 2, 2);
         ASSERT_EQ(n, FindGridPath(g.cells, expected, w.same_as, 0, 0, 2, 2)) << w.weight;
-        for (int i = 0; i < n; ++i) EXPECT_EQ(got.At(i, 0) * 10 + got.At(i, 1), expected.At(i, 0) * 10 + expected.At(i, 1));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(got.At(i, 0) * 10 + got.At(i, 1), expected.At(i, 0) * 10 + expected.At(i, 1));
     }
 }
 

@@ -28,12 +28,14 @@ RandomGrid MakeGrid(std::mt19937& rng, int width, int height, int wall_percent, 
     g.cells.SetDimensions(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            g.cells.At(x, y) = static_cast<int>(rng() % 100) < wall_percent ? 0.0 : 1.0 + rng() % levels;
+            g.cells.At(x, y) =
+                static_cast<int>(rng() % 100) < wall_percent ? 0.0 : 1.0 + rng() % levels;
     return g;
 }
 
 void Record(const PathNode& node, void* context) {
-    static_cast<std::vector<reference::Expansion>*>(context)->push_back({node.x, node.y, node.g, node.f});
+    static_cast<std::vector<reference::Expansion>*>(context)->push_back(
+        {node.x, node.y, node.g, node.f});
 }
 
 reference::Outcome RunPlanner(const PlannerSettings& s) {
@@ -46,7 +48,8 @@ reference::Outcome RunPlanner(const PlannerSettings& s) {
     out.nodes_used = planner.NodesUsed();
     if (const PathNode* goal = planner.FoundGoal()) {
         out.goal_g = goal->g;
-        for (const PathNode* n = goal; n; n = n->parent) out.path.insert(out.path.begin(), {n->x, n->y});
+        for (const PathNode* n = goal; n; n = n->parent)
+            out.path.insert(out.path.begin(), {n->x, n->y});
     }
     return out;
 }
@@ -79,15 +82,19 @@ TEST(PlannerEquivalence, SameExpansionOrderPathsAndCostsAsTheSortedList) {
     };
     // The random grids of the FindGridPath tests, then larger and flatter
     // ones where ties of f are the rule.
-    const Shape shapes[] = {{6, 20, 30, 9, 30}, {30, 60, 30, 2, 6}, {30, 60, 10, 1, 6}, {20, 40, 45, 9, 6}};
-    const struct { std::uint8_t allow_diagonals, diagonal_cost; } moves[] = {{0, 1}, {1, 1}, {1, 0}};
+    const Shape shapes[] = {
+        {6, 20, 30, 9, 30}, {30, 60, 30, 2, 6}, {30, 60, 10, 1, 6}, {20, 40, 45, 9, 6}};
+    const struct {
+        std::uint8_t allow_diagonals, diagonal_cost;
+    } moves[] = {{0, 1}, {1, 1}, {1, 0}};
     const float weights[] = {0.0f, 0.25f, 0.5f, 0.8f, 1.0f};
     std::mt19937 rng(2024);
     Totals totals;
     for (const Shape& shape : shapes)
         for (int round = 0; round < shape.rounds; ++round) {
             const int span = shape.max_side - shape.min_side + 1;
-            const int w = shape.min_side + static_cast<int>(rng() % span), h = shape.min_side + static_cast<int>(rng() % span);
+            const int w = shape.min_side + static_cast<int>(rng() % span),
+                      h = shape.min_side + static_cast<int>(rng() % span);
             RandomGrid grid = MakeGrid(rng, w, h, shape.wall_percent, shape.levels);
             grid.cells.At(0, 0) = 1;
             grid.cells.At(w - 1, h - 1) = 1;
@@ -158,7 +165,8 @@ TEST(PlannerEquivalence, FindGridPathReturnsTheReferencePath) {
             const int n = FindGridPath(grid.cells, path, weight, 0, 0, w - 1, h - 1);
             ASSERT_EQ(n, static_cast<int>(expected.path.size())) << round << " " << weight;
             for (int i = 0; i < n; ++i)
-                EXPECT_EQ(std::make_pair(path.At(i, 0), path.At(i, 1)), expected.path[static_cast<std::size_t>(i)]);
+                EXPECT_EQ(std::make_pair(path.At(i, 0), path.At(i, 1)),
+                          expected.path[static_cast<std::size_t>(i)]);
         }
     }
 }

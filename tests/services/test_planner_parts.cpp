@@ -107,7 +107,8 @@ TEST(NodeHashTableTest, OneBucketPerCellIsADirectIndex) {
     EXPECT_EQ(table.Find(1, 2), nullptr);
     EXPECT_EQ(table.Find(2, 1), &b);
     const NodeHashTable::OnePerCell bad[] = {{0, 3}, {3, -1}, {65536, 65536}};
-    for (const auto& grid : bad) EXPECT_FALSE(NodeHashTable(grid).Valid()) << grid.width << " x " << grid.height;
+    for (const auto& grid : bad)
+        EXPECT_FALSE(NodeHashTable(grid).Valid()) << grid.width << " x " << grid.height;
 }
 
 TEST(NodeFactoryTest, HandsOutInOrderUntilExhausted) {

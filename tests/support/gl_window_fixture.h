@@ -32,50 +32,52 @@
 namespace tessary::testing {
 
 struct Rgba {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  std::uint8_t a = 0;
-  bool operator==(const Rgba&) const = default;
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+    bool operator==(const Rgba&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Rgba& pixel);
 
 class GLWindow {
- public:
-  GLWindow(int width, int height);
-  ~GLWindow();
-  GLWindow(const GLWindow&) = delete;
-  GLWindow& operator=(const GLWindow&) = delete;
+public:
+    GLWindow(int width, int height);
+    ~GLWindow();
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
 
-  // True when the window and its context were created.
-  bool ok() const { return ok_; }
-  OpenGLZuridedi* device() { return device_; }
+    // True when the window and its context were created.
+    bool ok() const { return ok_; }
+    OpenGLZuridedi* device() { return device_; }
 
-  // Rows top to bottom, each left to right.
-  std::vector<Rgba> ReadPixels(int x, int y, int w, int h);
-  Rgba ReadPixel(int x, int y);
+    // Rows top to bottom, each left to right.
+    std::vector<Rgba> ReadPixels(int x, int y, int w, int h);
+    Rgba ReadPixel(int x, int y);
 
- private:
-  OpenGLZuridedi* device_ = nullptr;
-  OpenGLZuridedi* previous_device_ = nullptr;
-  bool ok_ = false;
+private:
+    OpenGLZuridedi* device_ = nullptr;
+    OpenGLZuridedi* previous_device_ = nullptr;
+    bool ok_ = false;
 };
 
 class GLWindowTest : public ::testing::Test {
- protected:
-  virtual int WindowWidth() const { return 640; }
-  virtual int WindowHeight() const { return 480; }
+protected:
+    virtual int WindowWidth() const { return 640; }
+    virtual int WindowHeight() const { return 480; }
 
-  void SetUp() override;
-  void TearDown() override;
+    void SetUp() override;
+    void TearDown() override;
 
-  OpenGLZuridedi* device() { return window_->device(); }
-  Rgba ReadPixel(int x, int y) { return window_->ReadPixel(x, y); }
-  std::vector<Rgba> ReadPixels(int x, int y, int w, int h) { return window_->ReadPixels(x, y, w, h); }
+    OpenGLZuridedi* device() { return window_->device(); }
+    Rgba ReadPixel(int x, int y) { return window_->ReadPixel(x, y); }
+    std::vector<Rgba> ReadPixels(int x, int y, int w, int h) {
+        return window_->ReadPixels(x, y, w, h);
+    }
 
- private:
-  GLWindow* window_ = nullptr;
+private:
+    GLWindow* window_ = nullptr;
 };
 
 }  // namespace tessary::testing

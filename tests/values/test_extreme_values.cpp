@@ -22,7 +22,8 @@ namespace {
 const int kInts[] = {INT_MIN, -1, 0, 1, INT_MAX};
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kReals[] = {kNaN, kInf, -kInf, 0.0, -1.0, DBL_MAX, -DBL_MAX, DBL_MIN, 2147483648.0, -2147483649.0};
+const double kReals[] = {kNaN,    kInf,     -kInf,   0.0,          -1.0,
+                         DBL_MAX, -DBL_MAX, DBL_MIN, 2147483648.0, -2147483649.0};
 
 std::int64_t AtLeast1(int v) { return v > 1 ? v : 1; }
 
@@ -34,7 +35,8 @@ TEST(ExtremeArrayValues, SetDimensionsAllocatesOrEndsWithError7) {
             for (int c : kInts)
                 for (int d : kInts) {
                     // The element count in 128 bits: never wraps, whatever the extents.
-                    const __int128 n = static_cast<__int128>(a > 0 ? a : 0) * AtLeast1(b) * AtLeast1(c) * AtLeast1(d);
+                    const __int128 n = static_cast<__int128>(a > 0 ? a : 0) * AtLeast1(b) *
+                                       AtLeast1(c) * AtLeast1(d);
                     // Number arrays allocate the multiple of 8 above n: INT32_MAX
                     // elements already need more than an int32 can count.
                     if (n >= INT32_MAX) {
@@ -42,7 +44,8 @@ TEST(ExtremeArrayValues, SetDimensionsAllocatesOrEndsWithError7) {
                         // failing combinations of 1 and INT_MAX stand for the rest
                         // (each death test costs a process).
                         const auto one_or_max = [](int v) { return v == 1 || v == INT_MAX; };
-                        if (!one_or_max(a) || !one_or_max(b) || !one_or_max(c) || !one_or_max(d)) continue;
+                        if (!one_or_max(a) || !one_or_max(b) || !one_or_max(c) || !one_or_max(d))
+                            continue;
                         EXPECT_EXIT(
                             {
                                 RtRealArray array;
@@ -75,7 +78,8 @@ TEST(ExtremeArrayValues, IndexesAreInBoundsOrEndWithTheirDiagnostic) {
                 array.At(idx[0], idx[1], idx[2], idx[3]) = 5;
                 EXPECT_EQ(array.At(idx[0], idx[1], idx[2], idx[3]), 5);
             } else {
-                EXPECT_EXIT((void)array.At(idx[0], idx[1], idx[2], idx[3]), testing::ExitedWithCode(1), "access: ")
+                EXPECT_EXIT((void)array.At(idx[0], idx[1], idx[2], idx[3]),
+                            testing::ExitedWithCode(1), "access: ")
                     << position << " " << v;
             }
         }
@@ -123,15 +127,21 @@ TEST(ExtremeTextValues, PositionsAndCountsFollowTheRules) {
             const std::int64_t length = 5;
             std::int64_t n = count < 0 ? length : count;
             if (start + n > length) n = length - start;
-            const std::string expected = n < 1 || start >= length || start < 0 ? "" : std::string("hello").substr(start, n);
+            const std::string expected =
+                n < 1 || start >= length || start < 0 ? "" : std::string("hello").substr(start, n);
             EXPECT_EQ(Substring(hello, start, count), expected.c_str()) << start << " " << count;
         }
         EXPECT_EQ(Find(abcabc, RtString("c"), start), start >= 6 ? -1 : start > 2 ? 5 : 2) << start;
-        EXPECT_EQ(FindLast(abcabc, RtString("c"), start), start < 0 ? 5 : start >= 5 ? 5 : start >= 2 ? 2 : -1) << start;
+        EXPECT_EQ(FindLast(abcabc, RtString("c"), start), start < 0    ? 5
+                                                          : start >= 5 ? 5
+                                                          : start >= 2 ? 2
+                                                                       : -1)
+            << start;
         EXPECT_EQ(CharCodeAt(hello, start), start == 0 ? 'h' : start == 1 ? 'e' : 0) << start;
         RtString cut("hello");
         cut.Truncate(start);
-        EXPECT_EQ(cut.Length(), start == 0 || start == 1 ? static_cast<std::uint32_t>(start) : 5u) << start;
+        EXPECT_EQ(cut.Length(), start == 0 || start == 1 ? static_cast<std::uint32_t>(start) : 5u)
+            << start;
         EXPECT_EQ(FromCharCode(start).Length(), 1u);
         EXPECT_EQ(CharCodeAt(FromCharCode(start), 0), start & 0xFF);
         EXPECT_EQ(FormatInt(start), std::to_string(start).c_str());
@@ -191,14 +201,16 @@ TEST(ExtremeNumberValues, RealsFormatCompareAndConvertWithoutOverflow) {
         EXPECT_TRUE(std::isnan(AsinDeg(r)) == std::isnan(r));
     }
     ClearError();
-    const float floats[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    const float floats[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), FLT_MAX};
     for (float f : floats) EXPECT_EQ(RtString(f), FormatReal(static_cast<double>(f)));
 }
 
 TEST(ExtremeNumberValues, DataListNumbersPinToTheIntRange) {
-    static const DataItem items[] = {{kNaN, nullptr}, {kInf, nullptr}, {-kInf, nullptr}, {DBL_MAX, nullptr},
-                                     {-2147483649.0, nullptr}, {-1.9, nullptr}, {0, "99999999999"}};
+    static const DataItem items[] = {{kNaN, nullptr},    {kInf, nullptr},          {-kInf, nullptr},
+                                     {DBL_MAX, nullptr}, {-2147483649.0, nullptr}, {-1.9, nullptr},
+                                     {0, "99999999999"}};
     DataList list{items, 7, 0};
     SelectDataList(&list);
     const int expected[] = {0, INT_MAX, INT_MIN, INT_MAX, INT_MIN, -1, INT_MAX};

@@ -16,7 +16,9 @@ TEST(MathDegrees, TrigonometryInDegrees) {
     EXPECT_NEAR(TanDeg(45), 1.0, 1e-15);
     EXPECT_DOUBLE_EQ(AsinDeg(0.5), 30.000000000000004);
     EXPECT_NEAR(AcosDeg(0.5), 60.0, 1e-12);
-    const struct { double x, asin_deg, acos_deg; } limits[] = {{2, 90, 0}, {1, 90, 0}, {-1, -90, 180}, {-3, -90, 180}};
+    const struct {
+        double x, asin_deg, acos_deg;
+    } limits[] = {{2, 90, 0}, {1, 90, 0}, {-1, -90, 180}, {-3, -90, 180}};
     for (const auto& c : limits) {
         EXPECT_EQ(AsinDeg(c.x), c.asin_deg) << c.x;
         EXPECT_EQ(AcosDeg(c.x), c.acos_deg) << c.x;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "runtime/frame/errors.h"
@@ -14,7 +14,10 @@
 using namespace tessary;
 
 TEST(FormatRealTest, GeneralFormat) {
-    const struct { double value; const char* text; } cases[] = {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
         {0.0, "0"},
         {-2.5, "-2.5"},
         {1500.0, "1500"},
@@ -90,8 +93,12 @@ TEST(FormatWidths, HostileWidthsAndDecimalsAreRefusedWithError7) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // kind 0: FormatFixed(width, decimals, value); 1: FormatPadded; 2: FormatPadded64.
-    const struct { int kind; double width, decimals, value; std::uint32_t length; } cases[] = {
-        {0, 2, 1e10, 1, 0},                  // ten thousand million decimals
+    const struct {
+        int kind;
+        double width, decimals, value;
+        std::uint32_t length;
+    } cases[] = {
+        {0, 2, 1e10, 1, 0},  // ten thousand million decimals
         {0, inf, -inf, inf, 0},
         {0, -inf, 2, 1, 0},
         {0, 2147483648.0, 2, 1, 0},
@@ -104,26 +111,33 @@ TEST(FormatWidths, HostileWidthsAndDecimalsAreRefusedWithError7) {
         {2, -2147483648.0, 0, 5, 0},
         // At the limit, and NaN counted as 0: accepted, with error 0.
         {0, 1024, 0, 1, 1024},
-        {0, -1024, 1024, 1, 1026},           // "1." and 1024 zeros
-        {0, 0, 1024, -1e308, 1024 + 311},    // sign, 309 digits, point, decimals
-        {0, nan, nan, 2.5, 1},               // width and decimals 0: "2"
-        {0, 0, -1024, 2.5, 8},               // decimals as none given: "2.500000"
+        {0, -1024, 1024, 1, 1026},         // "1." and 1024 zeros
+        {0, 0, 1024, -1e308, 1024 + 311},  // sign, 309 digits, point, decimals
+        {0, nan, nan, 2.5, 1},             // width and decimals 0: "2"
+        {0, 0, -1024, 2.5, 8},             // decimals as none given: "2.500000"
         {1, 1024, 0, -5, 1024},
         {2, -1024, 0, INT64_MIN, 1024},
     };
     for (const auto& c : cases) {
         ClearError();
-        const RtString text = c.kind == 0   ? FormatFixed(c.width, c.decimals, c.value)
-                              : c.kind == 1 ? FormatPadded(c.width, static_cast<int>(c.value))
-                                            : FormatPadded64(c.width, static_cast<std::int64_t>(c.value));
+        const RtString text = c.kind == 0 ? FormatFixed(c.width, c.decimals, c.value)
+                              : c.kind == 1
+                                  ? FormatPadded(c.width, static_cast<int>(c.value))
+                                  : FormatPadded64(c.width, static_cast<std::int64_t>(c.value));
         EXPECT_EQ(text.Length(), c.length) << c.kind << ": " << c.width << ", " << c.decimals;
-        EXPECT_EQ(LastError(), c.length == 0 ? 7 : 0) << c.kind << ": " << c.width << ", " << c.decimals;
+        EXPECT_EQ(LastError(), c.length == 0 ? 7 : 0)
+            << c.kind << ": " << c.width << ", " << c.decimals;
     }
     ClearError();
 }
 
 TEST(ParseText, IntRealAndInt64) {
-    const struct { const char* text; int i; double r; std::int64_t i64; } cases[] = {
+    const struct {
+        const char* text;
+        int i;
+        double r;
+        std::int64_t i64;
+    } cases[] = {
         {" 12abc", 12, 12.0, 12},
         {"1e3", 1, 1000.0, 1},
         {"-9", -9, -9.0, -9},
@@ -159,14 +173,17 @@ TEST(UrlText, EncodeDecodeAndFolding) {
     EXPECT_EQ(UrlDecode(UrlEncode(RtString("Caf\xe9 & co"))), "Caf\xe9 & co");
 
     EXPECT_EQ(Utf8ToSingleByte(RtString("a\xc3\xa9z")), "a\xe9z");
-    EXPECT_EQ(Utf8ToSingleByte(RtString("\xe2\x82\xac")), "\xac");           // U+20AC keeps its low byte
-    EXPECT_EQ(Utf8ToSingleByte(RtString("\xf0\x9f\x98\x80")), "\xb0");       // four bytes: minus 0x50
-    EXPECT_EQ(Utf8ToSingleByte(RtString("a\x80\xff" "b")), "ab");            // stray bytes skipped
-    EXPECT_EQ(Utf8ToSingleByte(RtString("a\xe2\x82")), "a");                 // cut-off sequence
+    EXPECT_EQ(Utf8ToSingleByte(RtString("\xe2\x82\xac")), "\xac");      // U+20AC keeps its low byte
+    EXPECT_EQ(Utf8ToSingleByte(RtString("\xf0\x9f\x98\x80")), "\xb0");  // four bytes: minus 0x50
+    EXPECT_EQ(Utf8ToSingleByte(RtString("a\x80\xff"
+                                        "b")),
+              "ab");                                          // stray bytes skipped
+    EXPECT_EQ(Utf8ToSingleByte(RtString("a\xe2\x82")), "a");  // cut-off sequence
 }
 
 TEST(DataLists, ReadsItemsInOrderWithConversions) {
-    static const DataItem items[] = {{7.9, nullptr}, {0, "12x"}, {-2.5, nullptr}, {0, "4.5"}, {1500, nullptr}, {0, "word"}};
+    static const DataItem items[] = {{7.9, nullptr}, {0, "12x"},      {-2.5, nullptr},
+                                     {0, "4.5"},     {1500, nullptr}, {0, "word"}};
     DataList list{items, 6, 3};
     SelectDataList(&list);
     int i = 0;

@@ -26,9 +26,13 @@ RtArray<Shot> Shots(int n) {
 }  // namespace
 
 TEST(RtArrayCapacity, RulesPerKind) {
-    const struct { int request; std::int32_t real, integer, exact, byte, text; } cases[] = {
-        {0, 8, 8, 0, 0, 0},     {-3, 8, 8, 0, 0, 0},       {1, 8, 8, 1, 64, 64},
-        {7, 8, 8, 7, 64, 64},   {8, 16, 16, 8, 64, 64},    {63, 64, 64, 63, 64, 64},
+    const struct {
+        int request;
+        std::int32_t real, integer, exact, byte, text;
+    } cases[] = {
+        {0, 8, 8, 0, 0, 0},         {-3, 8, 8, 0, 0, 0},
+        {1, 8, 8, 1, 64, 64},       {7, 8, 8, 7, 64, 64},
+        {8, 16, 16, 8, 64, 64},     {63, 64, 64, 63, 64, 64},
         {64, 72, 72, 64, 128, 128}, {100, 104, 104, 100, 128, 128},
     };
     for (const auto& c : cases) {
@@ -237,7 +241,10 @@ void PushOntoGrid() {
 }  // namespace
 
 TEST(RtArrayDeathTest, BadIndexPrintsBothLinesAndEndsWithFailure) {
-    const struct { void (*run)(); const char* lines; } cases[] = {
+    const struct {
+        void (*run)();
+        const char* lines;
+    } cases[] = {
         {ReadPastTen, "bounds: \\[  10\\]\naccess: \\[  12\\]\n$"},
         {ReadLastOfEmpty, "bounds: \\[   0\\]\naccess: \\[  -1\\]\n$"},
         {RemoveBeforeFirst, "bounds: \\[   3\\]\naccess: \\[  -1\\]\n$"},

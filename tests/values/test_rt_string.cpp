@@ -41,7 +41,9 @@ TEST(RtStringStorage, EmptyStringsShareOneStaticBuffer) {
 }
 
 TEST(RtStringStorage, ReserveRoundsToNextMultipleOf16AboveNeed) {
-    const struct { std::uint32_t n, capacity; } cases[] = {{1, 16}, {14, 16}, {15, 32}, {30, 32}, {31, 48}, {100, 112}};
+    const struct {
+        std::uint32_t n, capacity;
+    } cases[] = {{1, 16}, {14, 16}, {15, 32}, {30, 32}, {31, 48}, {100, 112}};
     for (const auto& c : cases) {
         RtString s;
         s.Reserve(c.n, false);
@@ -69,7 +71,7 @@ TEST(RtStringStorage, SingleCharacterAppendsReallocateOncePer16) {
 
 TEST(RtStringStorage, CapacityNeverShrinksAndResetReturnsToSharedBuffer) {
     RtString big("0123456789012345678901234567890");  // 31 characters: capacity 48
-    RtString s("0123456789abcdefghij");                // capacity 32
+    RtString s("0123456789abcdefghij");               // capacity 32
     s.Assign(RtString());
     EXPECT_EQ(s.Capacity(), 32u);
     EXPECT_EQ(s.Length(), 0u);
@@ -151,8 +153,11 @@ TEST(RtStringEdits, ConstructionFromWideText) {
 }
 
 TEST(RtStringOps, Substring) {
-    const struct { int start, count; const char* expected; } cases[] = {
-        {1, 3, "ell"}, {3, -1, "lo"}, {4, 10, "o"}, {5, 1, ""}, {-1, 2, ""}, {0, 0, ""}, {0, 5, "hello"}};
+    const struct {
+        int start, count;
+        const char* expected;
+    } cases[] = {{1, 3, "ell"}, {3, -1, "lo"}, {4, 10, "o"},   {5, 1, ""},
+                 {-1, 2, ""},   {0, 0, ""},    {0, 5, "hello"}};
     const RtString s("hello");
     for (const auto& c : cases)
         EXPECT_EQ(Substring(s, c.start, c.count), c.expected) << c.start << "," << c.count;
@@ -179,18 +184,26 @@ TEST(RtStringOps, FindAndFindLast) {
 TEST(RtStringOps, SearchBytesMatchesNaiveSearch) {
     // Shift-table corner cases: repeated bytes, a needle whose last byte
     // recurs inside it, and matches at both ends.
-    const char* haystacks[] = {"abracadabra", "aaaaaaaab", "xyzxyzxyq", "mississippi", "aabaabaaab"};
-    const char* needles[] = {"abra", "aab", "cad", "xyq", "issip", "ssi", "ppi", "aaab", "z", "baa"};
+    const char* haystacks[] = {"abracadabra", "aaaaaaaab", "xyzxyzxyq", "mississippi",
+                               "aabaabaaab"};
+    const char* needles[] = {"abra", "aab", "cad",  "xyq", "issip",
+                             "ssi",  "ppi", "aaab", "z",   "baa"};
     for (const char* h : haystacks)
         for (const char* n : needles) {
             const char* hit = std::strstr(h, n);
             const int expected = hit ? static_cast<int>(hit - h) : -1;
-            EXPECT_EQ(SearchBytes(h, std::strlen(h), n, std::strlen(n)), expected) << h << " / " << n;
+            EXPECT_EQ(SearchBytes(h, std::strlen(h), n, std::strlen(n)), expected)
+                << h << " / " << n;
         }
 }
 
 TEST(RtStringOps, ReplaceAll) {
-    const struct { const char* s; const char* search; const char* replacement; const char* expected; } cases[] = {
+    const struct {
+        const char* s;
+        const char* search;
+        const char* replacement;
+        const char* expected;
+    } cases[] = {
         {"a/b/c", "/", "\\", "a\\b\\c"},
         {"aaa", "a", "aa", "aaaaaa"},
         {"abb", "ab", "a", "ab"},
@@ -211,7 +224,8 @@ namespace {
 
 // The replacement steps read literally: each hit rebuilds the copy, and the
 // search resumes behind the inserted replacement.
-std::string ReplaceAllStepByStep(std::string copy, const std::string& search, const std::string& replacement) {
+std::string ReplaceAllStepByStep(std::string copy, const std::string& search,
+                                 const std::string& replacement) {
     std::size_t p = 0;
     while (!search.empty() && p < copy.size()) {
         const std::size_t h = copy.find(search, p);
@@ -238,9 +252,10 @@ TEST(RtStringOps, ReplaceAllMatchesTheStepByStepRebuild) {
         const std::string search = text(4, "ab", 2);
         const std::string replacement = text(5, "abc", 3);
         const std::string expected = ReplaceAllStepByStep(s, search, replacement);
-        const RtString got = ReplaceAll(Bytes(s.data(), static_cast<std::uint32_t>(s.size())),
-                                        Bytes(search.data(), static_cast<std::uint32_t>(search.size())),
-                                        Bytes(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
+        const RtString got =
+            ReplaceAll(Bytes(s.data(), static_cast<std::uint32_t>(s.size())),
+                       Bytes(search.data(), static_cast<std::uint32_t>(search.size())),
+                       Bytes(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
         ASSERT_EQ(std::string(got.CStr(), got.Length()), expected)
             << "s=" << s << " search=" << search << " replacement=" << replacement;
     }

@@ -16,191 +16,191 @@ namespace tessary::platform::fake {
 namespace {
 
 struct FakeJoystick {
-  int instance_id = 0;
-  std::string name;
-  std::string guid;
-  bool can_rumble = false;
-  bool attached = false;
-  JoystickState state{};
+    int instance_id = 0;
+    std::string name;
+    std::string guid;
+    bool can_rumble = false;
+    bool attached = false;
+    JoystickState state{};
 };
 
 struct FakeState {
-  bool services = true;
-  bool keyboard = true;
-  bool window_active = true;
-  bool caps_lock = false;
-  bool num_lock = false;
-  int keyboard_reads = 0;
-  int keyboard_acquire_failures = 0;
-  std::array<std::uint8_t, kKeyCount> keys{};
-  std::array<int, kKeyCount> release_after{};
-  int window_x = 0;
-  int window_y = 0;
-  int pointer_x = 0;
-  int pointer_y = 0;
-  int buttons = 0;
-  bool pointer_shown = true;
-  bool mouse_available = true;
-  bool refuse_exclusive = false;
-  bool exclusive = false;
-  int mouse_acquire_failures = 0;
-  int move_x = 0;
-  int move_y = 0;
-  // Every joystick ever attached, so handles stay valid after detaching.
-  std::deque<FakeJoystick> all_joysticks;
-  std::vector<FakeJoystick*> attached;
-  int next_instance_id = 0;
-  int joystick_reads = 0;
-  int rumble_strength = -1;
-  int rumble_ms = -1;
+    bool services = true;
+    bool keyboard = true;
+    bool window_active = true;
+    bool caps_lock = false;
+    bool num_lock = false;
+    int keyboard_reads = 0;
+    int keyboard_acquire_failures = 0;
+    std::array<std::uint8_t, kKeyCount> keys{};
+    std::array<int, kKeyCount> release_after{};
+    int window_x = 0;
+    int window_y = 0;
+    int pointer_x = 0;
+    int pointer_y = 0;
+    int buttons = 0;
+    bool pointer_shown = true;
+    bool mouse_available = true;
+    bool refuse_exclusive = false;
+    bool exclusive = false;
+    int mouse_acquire_failures = 0;
+    int move_x = 0;
+    int move_y = 0;
+    // Every joystick ever attached, so handles stay valid after detaching.
+    std::deque<FakeJoystick> all_joysticks;
+    std::vector<FakeJoystick*> attached;
+    int next_instance_id = 0;
+    int joystick_reads = 0;
+    int rumble_strength = -1;
+    int rumble_ms = -1;
 };
 
 FakeState& State() {
-  static FakeState state;
-  return state;
+    static FakeState state;
+    return state;
 }
 
 FakeJoystick* AsJoystick(JoystickHandle joystick) { return static_cast<FakeJoystick*>(joystick); }
 
 FakeJoystick* At(int device_index) {
-  auto& list = State().attached;
-  if (device_index < 0 || device_index >= static_cast<int>(list.size())) return nullptr;
-  return list[device_index];
+    auto& list = State().attached;
+    if (device_index < 0 || device_index >= static_cast<int>(list.size())) return nullptr;
+    return list[device_index];
 }
 
 class FakeInput final : public InputPlatform {
- public:
-  bool Start() override { return State().services; }
-  void Stop() override {}
-  void SystemVersion(int* major, int* minor) override {
-    *major = 6;
-    *minor = 1;
-  }
-  bool WindowActive(WindowHandle) override { return State().window_active; }
-
-  bool OpenKeyboard() override { return State().keyboard; }
-  bool AcquireKeyboard(WindowHandle) override {
-    FakeState& s = State();
-    if (s.keyboard_acquire_failures > 0) {
-      --s.keyboard_acquire_failures;
-      return false;
+public:
+    bool Start() override { return State().services; }
+    void Stop() override {}
+    void SystemVersion(int* major, int* minor) override {
+        *major = 6;
+        *minor = 1;
     }
-    return s.window_active;
-  }
-  void CloseKeyboard() override {}
+    bool WindowActive(WindowHandle) override { return State().window_active; }
 
-  void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
-    FakeState& s = State();
-    ++s.keyboard_reads;
-    for (int code = 0; code < kKeyCount; ++code) {
-      if (!s.keys[code]) continue;
-      states[code] = kKeyDownBit;
-      if (s.release_after[code] > 0 && --s.release_after[code] == 0) s.keys[code] = 0;
+    bool OpenKeyboard() override { return State().keyboard; }
+    bool AcquireKeyboard(WindowHandle) override {
+        FakeState& s = State();
+        if (s.keyboard_acquire_failures > 0) {
+            --s.keyboard_acquire_failures;
+            return false;
+        }
+        return s.window_active;
     }
-  }
+    void CloseKeyboard() override {}
 
-  // Characters come from the real keyboard layout (UseKeyboardLayout fixes one).
-  int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
-    return LayoutCharacter(scan_code, modifiers);
-  }
-  bool CapsLockOn() override { return State().caps_lock; }
-  bool NumLockOn() override { return State().num_lock; }
-
-  void PointerInWindow(WindowHandle, int* x, int* y) override {
-    *x = State().pointer_x - State().window_x;
-    *y = State().pointer_y - State().window_y;
-  }
-  void PointerOnScreen(int* x, int* y) override {
-    *x = State().pointer_x;
-    *y = State().pointer_y;
-  }
-  void MovePointerInWindow(WindowHandle, int x, int y) override {
-    State().pointer_x = x + State().window_x;
-    State().pointer_y = y + State().window_y;
-  }
-  void MovePointerOnScreen(int x, int y) override {
-    State().pointer_x = x;
-    State().pointer_y = y;
-  }
-  int PointerButtons() override { return State().buttons; }
-  void ShowPointer(bool visible) override { State().pointer_shown = visible; }
-
-  bool OpenMouse() override { return State().mouse_available; }
-  bool SetMouseExclusive(WindowHandle, bool exclusive) override {
-    if (exclusive && State().refuse_exclusive) return false;
-    State().exclusive = exclusive;
-    return true;
-  }
-  bool AcquireMouse(WindowHandle) override {
-    FakeState& s = State();
-    if (s.mouse_acquire_failures > 0) {
-      --s.mouse_acquire_failures;
-      return false;
+    void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
+        FakeState& s = State();
+        ++s.keyboard_reads;
+        for (int code = 0; code < kKeyCount; ++code) {
+            if (!s.keys[code]) continue;
+            states[code] = kKeyDownBit;
+            if (s.release_after[code] > 0 && --s.release_after[code] == 0) s.keys[code] = 0;
+        }
     }
-    return true;
-  }
-  void UnacquireMouse() override {}
-  bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
-    FakeState& s = State();
-    *dx = std::exchange(s.move_x, 0);
-    *dy = std::exchange(s.move_y, 0);
-    *buttons = s.buttons;
-    return true;
-  }
-  void CloseMouse() override { State().exclusive = false; }
 
-  int JoystickDeviceCount() override { return static_cast<int>(State().attached.size()); }
-  int JoystickDeviceInstanceId(int device_index) override {
-    FakeJoystick* joy = At(device_index);
-    return joy != nullptr ? joy->instance_id : -1;
-  }
-  JoystickHandle OpenJoystick(int device_index) override { return At(device_index); }
-  void CloseJoystick(JoystickHandle) override {}
-  const char* JoystickDeviceName(JoystickHandle joystick) override {
-    return AsJoystick(joystick)->name.c_str();
-  }
-  void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
-    const std::string& text = AsJoystick(joystick)->guid;
-    for (int i = 0; i < kJoystickGuidBytes; ++i) {
-      guid[i] = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : 0;
+    // Characters come from the real keyboard layout (UseKeyboardLayout fixes one).
+    int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
+        return LayoutCharacter(scan_code, modifiers);
     }
-  }
-  int JoystickInstanceId(JoystickHandle joystick) override {
-    return AsJoystick(joystick)->instance_id;
-  }
-  bool ReadJoystick(JoystickHandle joystick, JoystickState* state) override {
-    ++State().joystick_reads;
-    if (!AsJoystick(joystick)->attached) return false;
-    *state = AsJoystick(joystick)->state;
-    return true;
-  }
-  bool JoystickCanRumble(JoystickHandle joystick) override {
-    return AsJoystick(joystick)->can_rumble;
-  }
-  bool RumbleJoystick(JoystickHandle, std::uint16_t strength, std::uint32_t ms) override {
-    State().rumble_strength = strength;
-    State().rumble_ms = static_cast<int>(ms);
-    return true;
-  }
+    bool CapsLockOn() override { return State().caps_lock; }
+    bool NumLockOn() override { return State().num_lock; }
+
+    void PointerInWindow(WindowHandle, int* x, int* y) override {
+        *x = State().pointer_x - State().window_x;
+        *y = State().pointer_y - State().window_y;
+    }
+    void PointerOnScreen(int* x, int* y) override {
+        *x = State().pointer_x;
+        *y = State().pointer_y;
+    }
+    void MovePointerInWindow(WindowHandle, int x, int y) override {
+        State().pointer_x = x + State().window_x;
+        State().pointer_y = y + State().window_y;
+    }
+    void MovePointerOnScreen(int x, int y) override {
+        State().pointer_x = x;
+        State().pointer_y = y;
+    }
+    int PointerButtons() override { return State().buttons; }
+    void ShowPointer(bool visible) override { State().pointer_shown = visible; }
+
+    bool OpenMouse() override { return State().mouse_available; }
+    bool SetMouseExclusive(WindowHandle, bool exclusive) override {
+        if (exclusive && State().refuse_exclusive) return false;
+        State().exclusive = exclusive;
+        return true;
+    }
+    bool AcquireMouse(WindowHandle) override {
+        FakeState& s = State();
+        if (s.mouse_acquire_failures > 0) {
+            --s.mouse_acquire_failures;
+            return false;
+        }
+        return true;
+    }
+    void UnacquireMouse() override {}
+    bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
+        FakeState& s = State();
+        *dx = std::exchange(s.move_x, 0);
+        *dy = std::exchange(s.move_y, 0);
+        *buttons = s.buttons;
+        return true;
+    }
+    void CloseMouse() override { State().exclusive = false; }
+
+    int JoystickDeviceCount() override { return static_cast<int>(State().attached.size()); }
+    int JoystickDeviceInstanceId(int device_index) override {
+        FakeJoystick* joy = At(device_index);
+        return joy != nullptr ? joy->instance_id : -1;
+    }
+    JoystickHandle OpenJoystick(int device_index) override { return At(device_index); }
+    void CloseJoystick(JoystickHandle) override {}
+    const char* JoystickDeviceName(JoystickHandle joystick) override {
+        return AsJoystick(joystick)->name.c_str();
+    }
+    void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
+        const std::string& text = AsJoystick(joystick)->guid;
+        for (int i = 0; i < kJoystickGuidBytes; ++i) {
+            guid[i] = i < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[i]) : 0;
+        }
+    }
+    int JoystickInstanceId(JoystickHandle joystick) override {
+        return AsJoystick(joystick)->instance_id;
+    }
+    bool ReadJoystick(JoystickHandle joystick, JoystickState* state) override {
+        ++State().joystick_reads;
+        if (!AsJoystick(joystick)->attached) return false;
+        *state = AsJoystick(joystick)->state;
+        return true;
+    }
+    bool JoystickCanRumble(JoystickHandle joystick) override {
+        return AsJoystick(joystick)->can_rumble;
+    }
+    bool RumbleJoystick(JoystickHandle, std::uint16_t strength, std::uint32_t ms) override {
+        State().rumble_strength = strength;
+        State().rumble_ms = static_cast<int>(ms);
+        return true;
+    }
 };
 
 FakeInput& Instance() {
-  static FakeInput input;
-  return input;
+    static FakeInput input;
+    return input;
 }
 
 }  // namespace
 
 void UseFakeInput() {
-  FakeState& s = State();
-  std::deque<FakeJoystick> keep = std::move(s.all_joysticks);
-  const int next_id = s.next_instance_id;
-  s = FakeState{};
-  s.next_instance_id = next_id;
-  // Handles a previous test left open must stay readable (as detached devices).
-  for (FakeJoystick& joy : keep) joy.attached = false;
-  s.all_joysticks = std::move(keep);
-  SetInputPlatform(&Instance());
+    FakeState& s = State();
+    std::deque<FakeJoystick> keep = std::move(s.all_joysticks);
+    const int next_id = s.next_instance_id;
+    s = FakeState{};
+    s.next_instance_id = next_id;
+    // Handles a previous test left open must stay readable (as detached devices).
+    for (FakeJoystick& joy : keep) joy.attached = false;
+    s.all_joysticks = std::move(keep);
+    SetInputPlatform(&Instance());
 }
 
 void UseRealInput() { SetInputPlatform(nullptr); }
@@ -218,22 +218,22 @@ void SetCapsLock(bool on) { State().caps_lock = on; }
 void SetNumLock(bool on) { State().num_lock = on; }
 
 void SetWindowOrigin(int x, int y) {
-  State().window_x = x;
-  State().window_y = y;
+    State().window_x = x;
+    State().window_y = y;
 }
 void SetPointerOnScreen(int x, int y) {
-  State().pointer_x = x;
-  State().pointer_y = y;
+    State().pointer_x = x;
+    State().pointer_y = y;
 }
 void PointerOnScreen(int* x, int* y) {
-  *x = State().pointer_x;
-  *y = State().pointer_y;
+    *x = State().pointer_x;
+    *y = State().pointer_y;
 }
 void SetButtons(int bits) { State().buttons = bits; }
 bool PointerShown() { return State().pointer_shown; }
 void MoveMouse(int dx, int dy) {
-  State().move_x += dx;
-  State().move_y += dy;
+    State().move_x += dx;
+    State().move_y += dy;
 }
 void SetMouseAvailable(bool available) { State().mouse_available = available; }
 void RefuseExclusiveMouse(bool refuse) { State().refuse_exclusive = refuse; }
@@ -241,43 +241,43 @@ void FailMouseAcquire(int times) { State().mouse_acquire_failures = times; }
 bool MouseExclusive() { return State().exclusive; }
 
 int AttachJoystick(const char* name, bool can_rumble, const char* guid) {
-  FakeState& s = State();
-  FakeJoystick* joy = &s.all_joysticks.emplace_back();
-  joy->instance_id = s.next_instance_id++;
-  joy->name = name != nullptr ? name : "";
-  joy->can_rumble = can_rumble;
-  joy->guid = guid != nullptr ? guid : joy->name;
-  joy->attached = true;
-  for (std::uint32_t& pov : joy->state.pov) pov = kHatCentred;
-  s.attached.push_back(joy);
-  return static_cast<int>(s.attached.size()) - 1;
+    FakeState& s = State();
+    FakeJoystick* joy = &s.all_joysticks.emplace_back();
+    joy->instance_id = s.next_instance_id++;
+    joy->name = name != nullptr ? name : "";
+    joy->can_rumble = can_rumble;
+    joy->guid = guid != nullptr ? guid : joy->name;
+    joy->attached = true;
+    for (std::uint32_t& pov : joy->state.pov) pov = kHatCentred;
+    s.attached.push_back(joy);
+    return static_cast<int>(s.attached.size()) - 1;
 }
 
 void DetachJoystick(int device_index) {
-  FakeJoystick* joy = At(device_index);
-  if (joy == nullptr) return;
-  joy->attached = false;
-  State().attached.erase(State().attached.begin() + device_index);
+    FakeJoystick* joy = At(device_index);
+    if (joy == nullptr) return;
+    joy->attached = false;
+    State().attached.erase(State().attached.begin() + device_index);
 }
 
 int JoystickInstanceIdAt(int device_index) {
-  FakeJoystick* joy = At(device_index);
-  return joy != nullptr ? joy->instance_id : -1;
+    FakeJoystick* joy = At(device_index);
+    return joy != nullptr ? joy->instance_id : -1;
 }
 
 void SetJoystickAxis(int device_index, int axis, std::int32_t value) {
-  FakeJoystick* joy = At(device_index);
-  if (joy != nullptr && axis >= 0 && axis < 8) joy->state.axes[axis] = value;
+    FakeJoystick* joy = At(device_index);
+    if (joy != nullptr && axis >= 0 && axis < 8) joy->state.axes[axis] = value;
 }
 
 void SetJoystickButton(int device_index, int button, bool down) {
-  FakeJoystick* joy = At(device_index);
-  if (joy != nullptr && button >= 0 && button < 32) joy->state.buttons[button] = down ? 0x80 : 0;
+    FakeJoystick* joy = At(device_index);
+    if (joy != nullptr && button >= 0 && button < 32) joy->state.buttons[button] = down ? 0x80 : 0;
 }
 
 void SetJoystickHat(int device_index, std::uint32_t hundredths_of_degree) {
-  FakeJoystick* joy = At(device_index);
-  if (joy != nullptr) joy->state.pov[0] = hundredths_of_degree;
+    FakeJoystick* joy = At(device_index);
+    if (joy != nullptr) joy->state.pov[0] = hundredths_of_degree;
 }
 
 int JoystickReads() { return State().joystick_reads; }

@@ -8,35 +8,35 @@
 namespace tessary::platform::fake {
 
 class VirtualJoystick {
- public:
-  explicit VirtualJoystick(const char* name);
-  // Detaches the joystick when it is still attached.
-  ~VirtualJoystick();
-  VirtualJoystick(const VirtualJoystick&) = delete;
-  VirtualJoystick& operator=(const VirtualJoystick&) = delete;
+public:
+    explicit VirtualJoystick(const char* name);
+    // Detaches the joystick when it is still attached.
+    ~VirtualJoystick();
+    VirtualJoystick(const VirtualJoystick&) = delete;
+    VirtualJoystick& operator=(const VirtualJoystick&) = delete;
 
-  bool ok() const { return handle_ != nullptr; }
-  // Its current device index, as JoystickAdded expects it; -1 once detached.
-  int DeviceIndex() const;
-  int InstanceId() const { return instance_id_; }
+    bool ok() const { return handle_ != nullptr; }
+    // Its current device index, as JoystickAdded expects it; -1 once detached.
+    int DeviceIndex() const;
+    int InstanceId() const { return instance_id_; }
 
-  // Values take effect at the platform's next joystick update.
-  void SetAxis(int axis, std::int16_t value);
-  void SetButton(int button, bool down);
-  // Hat direction as x, y in -1..1 (y -1 = up).
-  void SetHat(int x, int y);
-  void Detach();
+    // Values take effect at the platform's next joystick update.
+    void SetAxis(int axis, std::int16_t value);
+    void SetButton(int button, bool down);
+    // Hat direction as x, y in -1..1 (y -1 = up).
+    void SetHat(int x, int y);
+    void Detach();
 
-  int rumble_low() const { return rumble_low_; }
-  int rumble_high() const { return rumble_high_; }
+    int rumble_low() const { return rumble_low_; }
+    int rumble_high() const { return rumble_high_; }
 
- private:
-  static int Rumble(void* self, std::uint16_t low, std::uint16_t high);
+private:
+    static int Rumble(void* self, std::uint16_t low, std::uint16_t high);
 
-  void* handle_ = nullptr;
-  int instance_id_ = -1;
-  int rumble_low_ = -1;
-  int rumble_high_ = -1;
+    void* handle_ = nullptr;
+    int instance_id_ = -1;
+    int rumble_low_ = -1;
+    int rumble_high_ = -1;
 };
 
 }  // namespace tessary::platform::fake

@@ -34,7 +34,8 @@ PathType TypeOfLink(const std::string& path) {
 }
 
 bool SamePathObject(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -60,8 +61,10 @@ std::string FollowLinks(const std::string& path) {
         if (n <= 0) return {};
         const std::string link(text, static_cast<std::size_t>(n));
         const std::size_t slash = current.rfind('/');
-        if (link.front() == '/' || slash == std::string::npos) current = link;
-        else current = current.substr(0, slash + 1) + link;
+        if (link.front() == '/' || slash == std::string::npos)
+            current = link;
+        else
+            current = current.substr(0, slash + 1) + link;
     }
     return {};
 }
@@ -126,7 +129,8 @@ bool SetEnvironmentValue(const std::string& name, const std::string& value) {
 
 std::vector<std::string> EnvironmentEntries() {
     std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
     return entries;
 }
 

@@ -52,7 +52,8 @@ long TemporaryOwner(const std::string& name, const std::string& base) {
     const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
     const std::size_t dot = middle.find('.');
     if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size() ||
-        middle.find_first_not_of("0123456789.") != std::string::npos || middle.find('.', dot + 1) != std::string::npos)
+        middle.find_first_not_of("0123456789.") != std::string::npos ||
+        middle.find('.', dot + 1) != std::string::npos)
         return -1;
     return std::strtol(middle.c_str(), nullptr, 10);
 }
@@ -71,7 +72,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
         close(fd);
     }
     closedir(dir);
@@ -97,7 +99,8 @@ FileHandle OpenFileForAppend(const std::string& path) {
 
 FileHandle CreateFileBeside(const std::string& target, std::string& temp_path) {
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     RemoveStaleTemporaries(folder, base);
     struct stat existing {};
@@ -183,12 +186,11 @@ bool VersionOf(FileHandle file, FileVersion& out) {
     out.device = static_cast<std::uint64_t>(st.st_dev);
     out.inode = static_cast<std::uint64_t>(st.st_ino);
     out.size = static_cast<std::int64_t>(st.st_size);
-    out.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.modified_ns =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 
-bool FlushFile(FileHandle file) {
-    return file != kNoFile && fsync(file) == 0;
-}
+bool FlushFile(FileHandle file) { return file != kNoFile && fsync(file) == 0; }
 
 }  // namespace tessary::platform

@@ -33,7 +33,8 @@ SDL_AudioFormat SourceFormat(int bits_per_sample) {
 
 }  // namespace
 
-AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample, std::string& failure) {
+AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample,
+                             std::string& failure) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = SDL_GetError();
         return nullptr;
@@ -96,9 +97,8 @@ AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, SourceFormat(format.bits_per_sample),
-                          static_cast<Uint8>(format.channels), format.sample_rate,
-                          device->format, static_cast<Uint8>(device->caps.channels),
-                          device->caps.frequency) < 0) {
+                          static_cast<Uint8>(format.channels), format.sample_rate, device->format,
+                          static_cast<Uint8>(device->caps.channels), device->caps.frequency) < 0) {
         return nullptr;
     }
     // The converter works in place in a buffer len_mult times the input.
@@ -126,8 +126,9 @@ AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
     }
     const int converted = cvt.needed != 0 ? cvt.len_cvt : cvt.len;
     clip->samples.resize(static_cast<std::size_t>(converted));
-    clip->chunk = converted > 0 ? Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(converted))
-                                : nullptr;
+    clip->chunk = converted > 0
+                      ? Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(converted))
+                      : nullptr;
     if (clip->chunk == nullptr) {
         delete clip;
         return nullptr;

@@ -86,9 +86,7 @@ void CloseMusic(MusicPiece* piece) {
     delete piece;
 }
 
-double MusicLengthMs(MusicPiece* piece) {
-    return piece != nullptr ? piece->length_ms : 0.0;
-}
+double MusicLengthMs(MusicPiece* piece) { return piece != nullptr ? piece->length_ms : 0.0; }
 
 double MusicEndMs(MusicPiece* piece) {
     if (piece == nullptr) {
@@ -121,24 +119,14 @@ bool PlayMusicFromStart(MusicPiece* piece) {
     return true;
 }
 
-void PauseMusicPlayback() {
-    Mix_PauseMusic();
-}
+void PauseMusicPlayback() { Mix_PauseMusic(); }
 
-void ResumeMusicPlayback() {
-    Mix_ResumeMusic();
-}
+void ResumeMusicPlayback() { Mix_ResumeMusic(); }
 
-void HaltMusicPlayback() {
-    Mix_HaltMusic();
-}
+void HaltMusicPlayback() { Mix_HaltMusic(); }
 
-void SetMusicVolume(int volume) {
-    Mix_VolumeMusic(std::clamp(volume, 0, kMixerFullVolume));
-}
+void SetMusicVolume(int volume) { Mix_VolumeMusic(std::clamp(volume, 0, kMixerFullVolume)); }
 
-int MusicVolume() {
-    return Mix_VolumeMusic(-1);
-}
+int MusicVolume() { return Mix_VolumeMusic(-1); }
 
 }  // namespace tessary

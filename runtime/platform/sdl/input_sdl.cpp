@@ -14,178 +14,188 @@ namespace tessary::platform {
 namespace {
 
 SDL_Window* AsWindow(WindowHandle window) { return static_cast<SDL_Window*>(window); }
-SDL_Joystick* AsJoystick(JoystickHandle joystick) {
-  return static_cast<SDL_Joystick*>(joystick);
-}
+SDL_Joystick* AsJoystick(JoystickHandle joystick) { return static_cast<SDL_Joystick*>(joystick); }
 
 int ButtonBits(Uint32 sdl_mask) {
-  int bits = 0;
-  if (sdl_mask & SDL_BUTTON_LMASK) bits |= kLeftButton;
-  if (sdl_mask & SDL_BUTTON_RMASK) bits |= kRightButton;
-  if (sdl_mask & SDL_BUTTON_MMASK) bits |= kMiddleButton;
-  return bits;
+    int bits = 0;
+    if (sdl_mask & SDL_BUTTON_LMASK) bits |= kLeftButton;
+    if (sdl_mask & SDL_BUTTON_RMASK) bits |= kRightButton;
+    if (sdl_mask & SDL_BUTTON_MMASK) bits |= kMiddleButton;
+    return bits;
 }
 
 // Hat positions as hundredths of a degree clockwise from up.
 std::uint32_t HatAngle(Uint8 hat) {
-  switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return kHatCentred;
-  }
+    switch (hat) {
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return kHatCentred;
+    }
 }
 
 bool HasFocus(WindowHandle window) {
-  return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
+    return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
 }
 
 class SdlInput final : public InputPlatform {
- public:
-  bool Start() override { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
-  void Stop() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+public:
+    bool Start() override { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
+    void Stop() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
 
-  void SystemVersion(int* major, int* minor) override {
-    *major = 0;
-    *minor = 0;
-    utsname name{};
-    if (uname(&name) == 0) std::sscanf(name.release, "%d.%d", major, minor);
-  }
-
-  // Pumps first: focus arrives as events, and a caller waiting for the window to
-  // become active again may not pump otherwise.
-  bool WindowActive(WindowHandle window) override {
-    SDL_PumpEvents();
-    return HasFocus(window);
-  }
-
-  // The keyboard state lives in the video subsystem; without it there is none.
-  bool OpenKeyboard() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-  bool AcquireKeyboard(WindowHandle window) override { return HasFocus(window); }
-  void CloseKeyboard() override {}
-
-  void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    for (int i = 0; i < count; ++i) {
-      if (!keys[i]) continue;
-      const int code = ScanCodeFromSdl(i);
-      if (code != 0) states[code] = kKeyDownBit;
+    void SystemVersion(int* major, int* minor) override {
+        *major = 0;
+        *minor = 0;
+        utsname name{};
+        if (uname(&name) == 0) std::sscanf(name.release, "%d.%d", major, minor);
     }
-  }
 
-  // SDL's keymap knows a key's unshifted symbol only; the layout's other levels
-  // (Shift, AltGr, the keypad with Num Lock) come from xkbcommon.
-  int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
-    return LayoutCharacter(scan_code, modifiers);
-  }
-
-  bool CapsLockOn() override { return (SDL_GetModState() & KMOD_CAPS) != 0; }
-  bool NumLockOn() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
-
-  // Global position minus the window's, so the answer does not depend on which
-  // window has the pointer.
-  void PointerInWindow(WindowHandle window, int* x, int* y) override {
-    SDL_GetGlobalMouseState(x, y);
-    if (window == nullptr) return;
-    int wx = 0;
-    int wy = 0;
-    SDL_GetWindowPosition(AsWindow(window), &wx, &wy);
-    *x -= wx;
-    *y -= wy;
-  }
-
-  void PointerOnScreen(int* x, int* y) override { SDL_GetGlobalMouseState(x, y); }
-
-  void MovePointerInWindow(WindowHandle window, int x, int y) override {
-    if (window != nullptr) SDL_WarpMouseInWindow(AsWindow(window), x, y);
-  }
-
-  void MovePointerOnScreen(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
-
-  int PointerButtons() override { return ButtonBits(SDL_GetGlobalMouseState(nullptr, nullptr)); }
-
-  void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
-
-  bool OpenMouse() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-
-  bool SetMouseExclusive(WindowHandle window, bool exclusive) override {
-    if (SDL_SetRelativeMouseMode(exclusive ? SDL_TRUE : SDL_FALSE) != 0) return false;
-    // Movement gathered before the switch belongs to no reading.
-    SDL_GetRelativeMouseState(nullptr, nullptr);
-    return true;
-  }
-
-  bool AcquireMouse(WindowHandle window) override { return HasFocus(window); }
-  void UnacquireMouse() override {}
-
-  bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
-    SDL_PumpEvents();
-    *buttons = ButtonBits(SDL_GetRelativeMouseState(dx, dy));
-    return true;
-  }
-
-  void CloseMouse() override { SDL_SetRelativeMouseMode(SDL_FALSE); }
-
-  int JoystickDeviceCount() override {
-    const int count = SDL_NumJoysticks();
-    return count > 0 ? count : 0;
-  }
-
-  int JoystickDeviceInstanceId(int device_index) override {
-    return SDL_JoystickGetDeviceInstanceID(device_index);
-  }
-
-  JoystickHandle OpenJoystick(int device_index) override {
-    return SDL_JoystickOpen(device_index);
-  }
-
-  void CloseJoystick(JoystickHandle joystick) override { SDL_JoystickClose(AsJoystick(joystick)); }
-
-  const char* JoystickDeviceName(JoystickHandle joystick) override {
-    const char* name = SDL_JoystickName(AsJoystick(joystick));
-    return name != nullptr ? name : "";
-  }
-
-  void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
-    const SDL_JoystickGUID id = SDL_JoystickGetGUID(AsJoystick(joystick));
-    static_assert(sizeof id.data == kJoystickGuidBytes);
-    SDL_memcpy(guid, id.data, kJoystickGuidBytes);
-  }
-
-  int JoystickInstanceId(JoystickHandle joystick) override {
-    return SDL_JoystickInstanceID(AsJoystick(joystick));
-  }
-
-  bool ReadJoystick(JoystickHandle joystick, JoystickState* state) override {
-    SDL_Joystick* joy = AsJoystick(joystick);
-    SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(joy)) return false;
-    *state = JoystickState{};
-    const int axes = SDL_min(SDL_JoystickNumAxes(joy), 8);
-    for (int i = 0; i < axes; ++i) state->axes[i] = SDL_JoystickGetAxis(joy, i);
-    for (std::uint32_t& pov : state->pov) pov = kHatCentred;
-    const int hats = SDL_min(SDL_JoystickNumHats(joy), 4);
-    for (int i = 0; i < hats; ++i) state->pov[i] = HatAngle(SDL_JoystickGetHat(joy, i));
-    const int buttons = SDL_min(SDL_JoystickNumButtons(joy), 32);
-    for (int i = 0; i < buttons; ++i) {
-      state->buttons[i] = SDL_JoystickGetButton(joy, i) ? 0x80 : 0;
+    // Pumps first: focus arrives as events, and a caller waiting for the window to
+    // become active again may not pump otherwise.
+    bool WindowActive(WindowHandle window) override {
+        SDL_PumpEvents();
+        return HasFocus(window);
     }
-    return true;
-  }
 
-  bool JoystickCanRumble(JoystickHandle joystick) override {
-    return SDL_JoystickHasRumble(AsJoystick(joystick)) == SDL_TRUE;
-  }
+    // The keyboard state lives in the video subsystem; without it there is none.
+    bool OpenKeyboard() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+    bool AcquireKeyboard(WindowHandle window) override { return HasFocus(window); }
+    void CloseKeyboard() override {}
 
-  bool RumbleJoystick(JoystickHandle joystick, std::uint16_t strength, std::uint32_t ms) override {
-    return SDL_JoystickRumble(AsJoystick(joystick), strength, strength, ms) == 0;
-  }
+    void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        for (int i = 0; i < count; ++i) {
+            if (!keys[i]) continue;
+            const int code = ScanCodeFromSdl(i);
+            if (code != 0) states[code] = kKeyDownBit;
+        }
+    }
+
+    // SDL's keymap knows a key's unshifted symbol only; the layout's other levels
+    // (Shift, AltGr, the keypad with Num Lock) come from xkbcommon.
+    int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
+        return LayoutCharacter(scan_code, modifiers);
+    }
+
+    bool CapsLockOn() override { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+    bool NumLockOn() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+    // Global position minus the window's, so the answer does not depend on which
+    // window has the pointer.
+    void PointerInWindow(WindowHandle window, int* x, int* y) override {
+        SDL_GetGlobalMouseState(x, y);
+        if (window == nullptr) return;
+        int wx = 0;
+        int wy = 0;
+        SDL_GetWindowPosition(AsWindow(window), &wx, &wy);
+        *x -= wx;
+        *y -= wy;
+    }
+
+    void PointerOnScreen(int* x, int* y) override { SDL_GetGlobalMouseState(x, y); }
+
+    void MovePointerInWindow(WindowHandle window, int x, int y) override {
+        if (window != nullptr) SDL_WarpMouseInWindow(AsWindow(window), x, y);
+    }
+
+    void MovePointerOnScreen(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
+
+    int PointerButtons() override { return ButtonBits(SDL_GetGlobalMouseState(nullptr, nullptr)); }
+
+    void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    bool OpenMouse() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+    bool SetMouseExclusive(WindowHandle window, bool exclusive) override {
+        if (SDL_SetRelativeMouseMode(exclusive ? SDL_TRUE : SDL_FALSE) != 0) return false;
+        // Movement gathered before the switch belongs to no reading.
+        SDL_GetRelativeMouseState(nullptr, nullptr);
+        return true;
+    }
+
+    bool AcquireMouse(WindowHandle window) override { return HasFocus(window); }
+    void UnacquireMouse() override {}
+
+    bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
+        SDL_PumpEvents();
+        *buttons = ButtonBits(SDL_GetRelativeMouseState(dx, dy));
+        return true;
+    }
+
+    void CloseMouse() override { SDL_SetRelativeMouseMode(SDL_FALSE); }
+
+    int JoystickDeviceCount() override {
+        const int count = SDL_NumJoysticks();
+        return count > 0 ? count : 0;
+    }
+
+    int JoystickDeviceInstanceId(int device_index) override {
+        return SDL_JoystickGetDeviceInstanceID(device_index);
+    }
+
+    JoystickHandle OpenJoystick(int device_index) override {
+        return SDL_JoystickOpen(device_index);
+    }
+
+    void CloseJoystick(JoystickHandle joystick) override {
+        SDL_JoystickClose(AsJoystick(joystick));
+    }
+
+    const char* JoystickDeviceName(JoystickHandle joystick) override {
+        const char* name = SDL_JoystickName(AsJoystick(joystick));
+        return name != nullptr ? name : "";
+    }
+
+    void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
+        const SDL_JoystickGUID id = SDL_JoystickGetGUID(AsJoystick(joystick));
+        static_assert(sizeof id.data == kJoystickGuidBytes);
+        SDL_memcpy(guid, id.data, kJoystickGuidBytes);
+    }
+
+    int JoystickInstanceId(JoystickHandle joystick) override {
+        return SDL_JoystickInstanceID(AsJoystick(joystick));
+    }
+
+    bool ReadJoystick(JoystickHandle joystick, JoystickState* state) override {
+        SDL_Joystick* joy = AsJoystick(joystick);
+        SDL_JoystickUpdate();
+        if (!SDL_JoystickGetAttached(joy)) return false;
+        *state = JoystickState{};
+        const int axes = SDL_min(SDL_JoystickNumAxes(joy), 8);
+        for (int i = 0; i < axes; ++i) state->axes[i] = SDL_JoystickGetAxis(joy, i);
+        for (std::uint32_t& pov : state->pov) pov = kHatCentred;
+        const int hats = SDL_min(SDL_JoystickNumHats(joy), 4);
+        for (int i = 0; i < hats; ++i) state->pov[i] = HatAngle(SDL_JoystickGetHat(joy, i));
+        const int buttons = SDL_min(SDL_JoystickNumButtons(joy), 32);
+        for (int i = 0; i < buttons; ++i) {
+            state->buttons[i] = SDL_JoystickGetButton(joy, i) ? 0x80 : 0;
+        }
+        return true;
+    }
+
+    bool JoystickCanRumble(JoystickHandle joystick) override {
+        return SDL_JoystickHasRumble(AsJoystick(joystick)) == SDL_TRUE;
+    }
+
+    bool RumbleJoystick(JoystickHandle joystick, std::uint16_t strength,
+                        std::uint32_t ms) override {
+        return SDL_JoystickRumble(AsJoystick(joystick), strength, strength, ms) == 0;
+    }
 };
 
 InputPlatform* g_selected = nullptr;
@@ -193,8 +203,8 @@ InputPlatform* g_selected = nullptr;
 }  // namespace
 
 InputPlatform& SdlInputPlatform() {
-  static SdlInput input;
-  return input;
+    static SdlInput input;
+    return input;
 }
 
 InputPlatform& CurrentInput() { return g_selected != nullptr ? *g_selected : SdlInputPlatform(); }
@@ -202,8 +212,8 @@ InputPlatform& CurrentInput() { return g_selected != nullptr ? *g_selected : Sdl
 void SetInputPlatform(InputPlatform* input) { g_selected = input; }
 
 int ScanCodeFromKeyName(const char* name) {
-  if (name == nullptr) return 0;
-  return ScanCodeFromSdl(SDL_GetScancodeFromName(name));
+    if (name == nullptr) return 0;
+    return ScanCodeFromSdl(SDL_GetScancodeFromName(name));
 }
 
 }  // namespace tessary::platform

@@ -11,14 +11,14 @@
 #include "runtime/platform/process.h"
 
 int main(int argc, char** argv) {
-  tessary::platform::SetProcessArguments(argc, argv);
+    tessary::platform::SetProcessArguments(argc, argv);
 #ifdef TESSARY_WM_CLASS
-  setenv("SDL_VIDEO_X11_WMCLASS", TESSARY_WM_CLASS, 0);
+    setenv("SDL_VIDEO_X11_WMCLASS", TESSARY_WM_CLASS, 0);
 #endif
 #ifdef TESSARY_APP_ID
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", TESSARY_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", TESSARY_APP_ID, 0);
 #endif
-  const char* hidden = std::getenv("TESSARY_START_HIDDEN");
-  const int show_mode = (hidden != nullptr && std::strcmp(hidden, "1") == 0) ? 0 : 10;
-  return tessary::RuntimeMain(nullptr, show_mode);
+    const char* hidden = std::getenv("TESSARY_START_HIDDEN");
+    const int show_mode = (hidden != nullptr && std::strcmp(hidden, "1") == 0) ? 0 : 10;
+    return tessary::RuntimeMain(nullptr, show_mode);
 }

@@ -10,8 +10,8 @@ Platform* g_selected = nullptr;
 }  // namespace
 
 Platform& SdlPlatform() {
-  static SdlPlatformImpl sdl;
-  return sdl;
+    static SdlPlatformImpl sdl;
+    return sdl;
 }
 
 Platform& Current() { return g_selected != nullptr ? *g_selected : SdlPlatform(); }

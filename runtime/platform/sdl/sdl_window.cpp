@@ -21,118 +21,127 @@ constexpr Uint32 kFrameWaitMs = 150;
 
 // Drivers SDL may fall back to that show nothing on any screen.
 bool IsHeadlessDriver(const char* name) {
-  if (name == nullptr) return true;
-  const std::string driver = name;
-  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+    if (name == nullptr) return true;
+    const std::string driver = name;
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
 // The default action of the signal: the process ends as killed by it.
 void EndOnSignal(int signal_number) {
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
 }
 
 // Latin-1 byte to its two-byte UTF-8 form.
 void AppendLatin1(std::string& out, unsigned char byte) {
-  out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-  out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
 }
 
 bool IsValidUtf8(const unsigned char* s) {
-  while (*s != 0) {
-    int extra = 0;
-    if (*s < 0x80) extra = 0;
-    else if ((*s & 0xE0) == 0xC0 && *s >= 0xC2) extra = 1;
-    else if ((*s & 0xF0) == 0xE0) extra = 2;
-    else if ((*s & 0xF8) == 0xF0 && *s <= 0xF4) extra = 3;
-    else return false;
-    ++s;
-    for (int i = 0; i < extra; ++i, ++s) {
-      if ((*s & 0xC0) != 0x80) return false;
+    while (*s != 0) {
+        int extra = 0;
+        if (*s < 0x80)
+            extra = 0;
+        else if ((*s & 0xE0) == 0xC0 && *s >= 0xC2)
+            extra = 1;
+        else if ((*s & 0xF0) == 0xE0)
+            extra = 2;
+        else if ((*s & 0xF8) == 0xF0 && *s <= 0xF4)
+            extra = 3;
+        else
+            return false;
+        ++s;
+        for (int i = 0; i < extra; ++i, ++s) {
+            if ((*s & 0xC0) != 0x80) return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 void ApplyPixelFormat(const PixelFormat& format) {
-  const int channel_bits = format.colour_bits >= 24 ? 8 : format.colour_bits / 3;
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel_bits);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel_bits);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel_bits);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples > 0 ? format.samples : 0);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    const int channel_bits = format.colour_bits >= 24 ? 8 : format.colour_bits / 3;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel_bits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel_bits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel_bits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples > 0 ? format.samples : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
 }  // namespace
 
 std::string ToUtf8(const char* text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  if (IsValidUtf8(bytes)) return text;
-  std::string out;
-  for (; *bytes != 0; ++bytes) {
-    if (*bytes < 0x80) out.push_back(static_cast<char>(*bytes));
-    else AppendLatin1(out, *bytes);
-  }
-  return out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (IsValidUtf8(bytes)) return text;
+    std::string out;
+    for (; *bytes != 0; ++bytes) {
+        if (*bytes < 0x80)
+            out.push_back(static_cast<char>(*bytes));
+        else
+            AppendLatin1(out, *bytes);
+    }
+    return out;
 }
 
 bool SdlPlatformImpl::InitVideo() {
-  if (video_started_) return true;
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool driver_named = asked != nullptr && asked[0] != '\0';
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    video_error_ = driver_named ? std::string("cannot start video: ") + SDL_GetError() : kNoDisplay;
-    return false;
-  }
-  // Without a display SDL falls back to a driver that draws nowhere; a game run
-  // that way is invisible, so only a driver asked for by name may be headless.
-  if (!driver_named && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    video_error_ = kNoDisplay;
-    return false;
-  }
-  video_started_ = true;
-  return true;
+    if (video_started_) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driver_named = asked != nullptr && asked[0] != '\0';
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        video_error_ =
+            driver_named ? std::string("cannot start video: ") + SDL_GetError() : kNoDisplay;
+        return false;
+    }
+    // Without a display SDL falls back to a driver that draws nowhere; a game run
+    // that way is invisible, so only a driver asked for by name may be headless.
+    if (!driver_named && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        video_error_ = kNoDisplay;
+        return false;
+    }
+    video_started_ = true;
+    return true;
 }
 
 std::string SdlPlatformImpl::VideoError() { return video_error_; }
 
 void SdlPlatformImpl::DesktopMode(int* width, int* height, int* bits) {
-  SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode = SDL_DisplayMode{};
-  *width = mode.w;
-  *height = mode.h;
-  *bits = mode.format != 0 ? static_cast<int>(SDL_BITSPERPIXEL(mode.format)) : 24;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode = SDL_DisplayMode{};
+    *width = mode.w;
+    *height = mode.h;
+    *bits = mode.format != 0 ? static_cast<int>(SDL_BITSPERPIXEL(mode.format)) : 24;
 }
 
 WindowHandle SdlPlatformImpl::CreateWindow(const char* title, int width, int height,
                                            const PixelFormat& format) {
-  if (!InitVideo()) return nullptr;
-  ApplyPixelFormat(format);
-  SDL_Window* window = SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, width > 0 ? width : 1,
-                                        height > 0 ? height : 1,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr) video_error_ = std::string("cannot create the window: ") + SDL_GetError();
-  return window;
+    if (!InitVideo()) return nullptr;
+    ApplyPixelFormat(format);
+    SDL_Window* window =
+        SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, width > 0 ? width : 1,
+                         height > 0 ? height : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr)
+        video_error_ = std::string("cannot create the window: ") + SDL_GetError();
+    return window;
 }
 
 void SdlPlatformImpl::DestroyWindow(WindowHandle window) {
-  if (window != nullptr) SDL_DestroyWindow(AsWindow(window));
+    if (window != nullptr) SDL_DestroyWindow(AsWindow(window));
 }
 
 bool SdlPlatformImpl::PixelFormatAvailable(const PixelFormat& format) {
-  WindowHandle probe = CreateWindow("", 1, 1, format);
-  DestroyWindow(probe);
-  return probe != nullptr;
+    WindowHandle probe = CreateWindow("", 1, 1, format);
+    DestroyWindow(probe);
+    return probe != nullptr;
 }
 
 void SdlPlatformImpl::SetWindowTitle(WindowHandle window, const char* title) {
-  SDL_SetWindowTitle(AsWindow(window), ToUtf8(title).c_str());
+    SDL_SetWindowTitle(AsWindow(window), ToUtf8(title).c_str());
 }
 
 void SdlPlatformImpl::ShowWindow(WindowHandle window) { SDL_ShowWindow(AsWindow(window)); }
@@ -140,108 +149,110 @@ void SdlPlatformImpl::HideWindow(WindowHandle window) { SDL_HideWindow(AsWindow(
 void SdlPlatformImpl::RaiseWindow(WindowHandle window) { SDL_RaiseWindow(AsWindow(window)); }
 
 void SdlPlatformImpl::SetWindowBordered(WindowHandle window, bool bordered) {
-  SDL_SetWindowResizable(AsWindow(window), SDL_FALSE);
-  SDL_SetWindowBordered(AsWindow(window), bordered ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(AsWindow(window), SDL_FALSE);
+    SDL_SetWindowBordered(AsWindow(window), bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlPlatformImpl::SetWindowClientSize(WindowHandle window, int width, int height) {
-  SDL_SetWindowSize(AsWindow(window), width, height);
+    SDL_SetWindowSize(AsWindow(window), width, height);
 }
 
 void SdlPlatformImpl::ClientSize(WindowHandle window, int* width, int* height) {
-  SDL_GetWindowSize(AsWindow(window), width, height);
+    SDL_GetWindowSize(AsWindow(window), width, height);
 }
 
 void SdlPlatformImpl::SetWindowPosition(WindowHandle window, int x, int y) {
-  SDL_SetWindowPosition(AsWindow(window), x, y);
+    SDL_SetWindowPosition(AsWindow(window), x, y);
 }
 
 void SdlPlatformImpl::WindowPosition(WindowHandle window, int* x, int* y) {
-  SDL_GetWindowPosition(AsWindow(window), x, y);
+    SDL_GetWindowPosition(AsWindow(window), x, y);
 }
 
 Rect SdlPlatformImpl::UsableBounds(WindowHandle window) {
-  int display = window != nullptr ? SDL_GetWindowDisplayIndex(AsWindow(window)) : 0;
-  if (display < 0) display = 0;
-  SDL_Rect area{};
-  if (SDL_GetDisplayUsableBounds(display, &area) != 0) return Rect{};
-  return Rect{area.x, area.y, area.w, area.h};
+    int display = window != nullptr ? SDL_GetWindowDisplayIndex(AsWindow(window)) : 0;
+    if (display < 0) display = 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0) return Rect{};
+    return Rect{area.x, area.y, area.w, area.h};
 }
 
 Borders SdlPlatformImpl::WindowBorders(WindowHandle window) {
-  // A window manager reports the frame shortly after it first maps the window; the
-  // events that carry it are pumped here (they stay queued for the game). Once a
-  // wait has found no frame, there is no window manager to wait for.
-  Borders borders;
-  const Uint32 start = SDL_GetTicks();
-  for (;;) {
-    SDL_PumpEvents();
-    const bool known = SDL_GetWindowBordersSize(AsWindow(window), &borders.top, &borders.left,
-                                                &borders.bottom, &borders.right) == 0;
-    if (known && (borders.top | borders.left | borders.bottom | borders.right) != 0) return borders;
-    if (!frames_expected_ || SDL_GetTicks() - start >= kFrameWaitMs) break;
-    SDL_Delay(5);
-  }
-  frames_expected_ = false;
-  return Borders{};
+    // A window manager reports the frame shortly after it first maps the window; the
+    // events that carry it are pumped here (they stay queued for the game). Once a
+    // wait has found no frame, there is no window manager to wait for.
+    Borders borders;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        const bool known = SDL_GetWindowBordersSize(AsWindow(window), &borders.top, &borders.left,
+                                                    &borders.bottom, &borders.right) == 0;
+        if (known && (borders.top | borders.left | borders.bottom | borders.right) != 0)
+            return borders;
+        if (!frames_expected_ || SDL_GetTicks() - start >= kFrameWaitMs) break;
+        SDL_Delay(5);
+    }
+    frames_expected_ = false;
+    return Borders{};
 }
 
 bool SdlPlatformImpl::EnterFullscreen(WindowHandle window, int width, int height, int bits) {
-  const int display = SDL_GetWindowDisplayIndex(AsWindow(window));
-  SDL_DisplayMode want{};
-  want.w = width;
-  want.h = height;
-  if (bits != 0) want.format = bits <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-  SDL_DisplayMode found{};
-  // The closest mode may be larger; only the exact size counts as that mode.
-  if (display < 0 || SDL_GetClosestDisplayMode(display, &want, &found) == nullptr) return false;
-  if (found.w != width || found.h != height) return false;
-  if (bits != 0 && found.format != want.format) return false;
-  if (SDL_SetWindowDisplayMode(AsWindow(window), &found) != 0) return false;
-  return SDL_SetWindowFullscreen(AsWindow(window), SDL_WINDOW_FULLSCREEN) == 0;
+    const int display = SDL_GetWindowDisplayIndex(AsWindow(window));
+    SDL_DisplayMode want{};
+    want.w = width;
+    want.h = height;
+    if (bits != 0) want.format = bits <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    SDL_DisplayMode found{};
+    // The closest mode may be larger; only the exact size counts as that mode.
+    if (display < 0 || SDL_GetClosestDisplayMode(display, &want, &found) == nullptr) return false;
+    if (found.w != width || found.h != height) return false;
+    if (bits != 0 && found.format != want.format) return false;
+    if (SDL_SetWindowDisplayMode(AsWindow(window), &found) != 0) return false;
+    return SDL_SetWindowFullscreen(AsWindow(window), SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 void SdlPlatformImpl::LeaveFullscreen(WindowHandle window) {
-  SDL_SetWindowFullscreen(AsWindow(window), 0);
+    SDL_SetWindowFullscreen(AsWindow(window), 0);
 }
 
 bool SdlPlatformImpl::WindowHasFocus(WindowHandle window) {
-  return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
+    return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
 }
 
 void SdlPlatformImpl::KeepDisplayAwake() { SDL_DisableScreenSaver(); }
 
 void SdlPlatformImpl::Beep() {
-  // The terminal bell: the nearest thing to a system warning sound without a toolkit.
-  std::fputs("\a", stderr);
-  std::fflush(stderr);
+    // The terminal bell: the nearest thing to a system warning sound without a toolkit.
+    std::fputs("\a", stderr);
+    std::fflush(stderr);
 }
 
 void SdlPlatformImpl::WarningBox(const char* caption, const char* text) {
-  // SDL's own handlers only queue a quit event, which nobody reads while the box
-  // waits for its answer; an unattended run must still end on SIGTERM or SIGINT.
-  struct sigaction ending {};
-  ending.sa_handler = EndOnSignal;
-  sigemptyset(&ending.sa_mask);
-  struct sigaction old_term {}, old_int {};
-  sigaction(SIGTERM, &ending, &old_term);
-  sigaction(SIGINT, &ending, &old_int);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, ToUtf8(caption).c_str(),
-                           ToUtf8(text).c_str(), nullptr);
-  sigaction(SIGTERM, &old_term, nullptr);
-  sigaction(SIGINT, &old_int, nullptr);
+    // SDL's own handlers only queue a quit event, which nobody reads while the box
+    // waits for its answer; an unattended run must still end on SIGTERM or SIGINT.
+    struct sigaction ending {};
+    ending.sa_handler = EndOnSignal;
+    sigemptyset(&ending.sa_mask);
+    struct sigaction old_term {
+    }, old_int{};
+    sigaction(SIGTERM, &ending, &old_term);
+    sigaction(SIGINT, &ending, &old_int);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
+                             nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    sigaction(SIGINT, &old_int, nullptr);
 }
 
 GLContextHandle SdlPlatformImpl::CreateGLContext(WindowHandle window) {
-  return SDL_GL_CreateContext(AsWindow(window));
+    return SDL_GL_CreateContext(AsWindow(window));
 }
 
 bool SdlPlatformImpl::MakeCurrent(WindowHandle window, GLContextHandle context) {
-  return SDL_GL_MakeCurrent(AsWindow(window), static_cast<SDL_GLContext>(context)) == 0;
+    return SDL_GL_MakeCurrent(AsWindow(window), static_cast<SDL_GLContext>(context)) == 0;
 }
 
 void SdlPlatformImpl::DeleteGLContext(GLContextHandle context) {
-  if (context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    if (context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
 
 void* SdlPlatformImpl::GLProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
@@ -249,8 +260,8 @@ void* SdlPlatformImpl::GLProcAddress(const char* name) { return SDL_GL_GetProcAd
 void SdlPlatformImpl::SwapWindow(WindowHandle window) { SDL_GL_SwapWindow(AsWindow(window)); }
 
 bool SdlPlatformImpl::HasSwapControl() {
-  // Setting the interval it already has succeeds exactly when it can be set.
-  return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0;
+    // Setting the interval it already has succeeds exactly when it can be set.
+    return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0;
 }
 
 void SdlPlatformImpl::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
