@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "runtime/audio/sound_levels.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 

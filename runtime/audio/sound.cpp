@@ -11,10 +11,10 @@
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/audio/wav_reader.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/log.h"
 
 namespace tessary {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstring>
 
+#include "runtime/core/errors.h"
+#include "runtime/core/program_end.h"
 #include "runtime/files/channel_table.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/lifecycle.h"
 #include "runtime/platform/process.h"
 
 namespace tessary {

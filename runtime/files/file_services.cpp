@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 

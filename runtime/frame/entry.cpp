@@ -1,6 +1,7 @@
 // The hand-over from the process entry to the game.
-#include "runtime/frame/errors.h"
-#include "runtime/frame/hooks.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/named_routines.h"
+#include "runtime/core/program_end.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/platform/process.h"
 
@@ -23,7 +24,7 @@ int RuntimeMain(void* instance, int show_mode) {
     RuntimeInit(instance, show_mode, WindowTitleRef());
     ZeroErrorState();
     const int result = GameMain();
-    if (FindNamedRoutine(RtString("TSY_ON_LOOP")) != nullptr) RunNamedLoop(RtString("TSY_ON_LOOP"));
+    if (FindNamedRoutine("TSY_ON_LOOP") != nullptr) RunNamedLoop(RtString("TSY_ON_LOOP"));
     EndProgram();
     return result;
 }

@@ -2,12 +2,14 @@
 // frame presentation and timing, the message pump, and input devices.
 #pragma once
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
+#include "runtime/core/named_routines.h"
+#include "runtime/core/program_end.h"
+#include "runtime/frame/debugging.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/hooks.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"

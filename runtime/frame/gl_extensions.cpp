@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/lifecycle.h"
-#include "runtime/frame/log.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {

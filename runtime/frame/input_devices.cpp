@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/log.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/window.h"
 
 namespace tessary {

@@ -8,9 +8,9 @@
 #include <limits>
 #include <utility>
 
+#include "runtime/core/log.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/window.h"
 

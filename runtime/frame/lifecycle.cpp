@@ -5,13 +5,13 @@
 
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
+#include "runtime/core/named_routines.h"
 #include "runtime/files/archive.h"
 #include "runtime/files/channels.h"
-#include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/hooks.h"
 #include "runtime/frame/input.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
@@ -31,8 +31,6 @@ RtString g_command_line;
 RtString g_program_folder;
 RtString g_program_path;
 bool g_quit_hook_done = false;
-bool g_ending = false;
-bool g_fatal_end = false;
 
 // Nothing can be shown: say why and end, rather than run a game nobody can see.
 void EndWithoutWindow() {
@@ -49,7 +47,6 @@ RtString CommandLineString() { return g_command_line; }
 void SetCommandLineString(const RtString& text) { g_command_line = text; }
 RtString& WindowTitleRef() { return g_window_title; }
 const RtString& ProgramFolder() { return g_program_folder; }
-bool ProgramEnding() { return g_ending; }
 
 void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     StartNewLog();
@@ -158,9 +155,12 @@ void RuntimeShutdown() {
     WriteLog("tsy is shut down\n");
 }
 
-void EndProgram() {
-    if (g_ending) return;
-    g_ending = true;
+namespace {
+
+// What EndProgram does before the process ends, for every program that links the
+// runtime's start-up: installed while static objects are built, so that an end
+// requested before start-up (a usage error in GamePreInit) also runs the quit hook.
+void ShutdownAtEnd() {
     if (g_settings.debug_mode != 0) {
         const ErrorState& errors = Errors();
         WriteLog("-End On Line\n");
@@ -170,13 +170,10 @@ void EndProgram() {
         WriteLogF("%d\n", errors.current_file);
     }
     RuntimeShutdown();
-    platform::PrintStdout("exit\n");
-    platform::ExitProcess(g_fatal_end ? 1 : 0);
 }
 
-void EndProgramAfterError() {
-    if (!g_ending) g_fatal_end = true;
-    EndProgram();
-}
+[[maybe_unused]] const bool g_shutdown_installed = (SetProgramShutdown(&ShutdownAtEnd), true);
+
+}  // namespace
 
 }  // namespace tessary

@@ -2,6 +2,7 @@
 // program ends, and the optional named main loop.
 #pragma once
 
+#include "runtime/core/program_end.h"
 #include "runtime/values/rt_string.h"
 
 // Provided by the game.
@@ -36,23 +37,17 @@ int RuntimeInitOnly(void* instance);
 void RuntimeInit(void* instance, int show_mode, const RtString& title);
 void RuntimeShutdown();
 
-// Ends the process: shutdown once, "exit" on standard output, status 0. A second call
-// while the first is running returns at once.
-void EndProgram();
-// The same end after a fatal runtime error (bad index, data exhausted, failed
-// assertion, fatal file fault): the process exit status is 1, not success.
-void EndProgramAfterError();
-
 // Runs the registered routine of that name as the main loop; called from inside it,
 // switches routine, or ends the loop with an empty name.
 void RunNamedLoop(const RtString& name);
+// Calls the registered routine of that name: 1 when one was found and called, else 0
+// (with a debugger line for names whose absence is worth reporting).
+int CallByName(const RtString& name);
 
 RtString CommandLineString();
 void SetCommandLineString(const RtString& text);
 RtString& WindowTitleRef();
 // The program's folder ('/' separators, no trailing '/'), set by start-up.
 const RtString& ProgramFolder();
-// True once EndProgram has started.
-bool ProgramEnding();
 
 }  // namespace tessary

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "runtime/audio/music.h"
+#include "runtime/core/log.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/window.h"
 
 namespace tessary {
@@ -109,7 +109,7 @@ const platform::Event& PendingMessage() { return g_pending; }
 
 NamedRoutine WindowMessageRoutine() {
     if (!g_routine_looked_up) {
-        g_message_routine = FindNamedRoutine(RtString("TSY_WIN32_MSG"));
+        g_message_routine = FindNamedRoutine("TSY_WIN32_MSG");
         g_routine_looked_up = true;
     }
     return g_message_routine;

@@ -3,8 +3,8 @@
 // pause state and the blocking waits for activity.
 #pragma once
 
+#include "runtime/core/named_routines.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/hooks.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/core/named_routines.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/hooks.h"
 
 namespace tessary {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "runtime/core/log.h"
 #include "runtime/frame/gl_extensions.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/graphics/sprite_draw.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"

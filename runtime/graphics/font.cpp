@@ -7,8 +7,8 @@
 #include <limits>
 #include <new>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/archive.h"
-#include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font_glyphs.h"

@@ -10,7 +10,7 @@
 #include <jpeglib.h>
 #include <csetjmp>
 
-#include "runtime/frame/log.h"
+#include "runtime/core/log.h"
 #include "runtime/graphics/image_source.h"
 
 namespace tessary {

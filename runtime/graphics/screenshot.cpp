@@ -10,8 +10,8 @@
 #include <memory>
 #include <new>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/sprite_draw.h"

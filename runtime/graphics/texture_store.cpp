@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/graphics/image_filters.h"
 #include "runtime/graphics/image_source.h"

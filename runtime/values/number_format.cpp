@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "runtime/frame/errors.h"
-#include "runtime/frame/lifecycle.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/program_end.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {
@@ -35,8 +35,8 @@ RtString BuildLine(const char* label, const std::int32_t extents[4], const std::
 void ReportBoundsError(const std::int32_t extents[4], const std::int32_t indices[4]) {
     const RtString bounds = BuildLine("bounds: ", extents, extents);
     const RtString access = BuildLine("access: ", extents, indices);
-    DebugOutput(bounds);
-    DebugOutput(access);
+    DebuggerText(bounds.c_str());
+    DebuggerText(access.c_str());
     std::fputs(bounds.CStr(), stderr);
     std::fputs(access.CStr(), stderr);
     std::fflush(stderr);

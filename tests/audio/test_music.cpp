@@ -8,9 +8,9 @@
 
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/platform/fake/fake_platform.h"

@@ -6,9 +6,9 @@
 
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
+#include "runtime/core/errors.h"
 #include "runtime/files/archive.h"
 #include "runtime/files/archive_format.h"
-#include "runtime/frame/errors.h"
 #include "runtime/frame/timing.h"
 #include "runtime/platform/fake/fake_platform.h"
 

@@ -7,9 +7,9 @@
 
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/frame/errors.h"
-#include "runtime/frame/log.h"
 
 namespace tessary {
 namespace {

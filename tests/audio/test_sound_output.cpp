@@ -10,7 +10,7 @@
 
 #include "audio_fixtures.h"
 #include "runtime/audio/audio.h"
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 
 namespace tessary {
 namespace {

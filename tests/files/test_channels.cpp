@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/frame/errors.h"
 #include "tests/files/files_fixture.h"
 
 namespace tessary {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "runtime/frame/log.h"
+#include "runtime/core/log.h"
 #include "tests/files/files_fixture.h"
 
 namespace tessary {

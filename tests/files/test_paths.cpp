@@ -4,10 +4,10 @@
 #include <chrono>
 #include <ctime>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/directory_list.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
 #include "tests/files/files_fixture.h"
 
 namespace tessary {

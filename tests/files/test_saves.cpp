@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/errors.h"
 #include "runtime/graphics/screenshot.h"
 #include "tests/files/files_fixture.h"
 #include "tests/support/gl_window_fixture.h"

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "runtime/core/log.h"
 #include "runtime/frame/input.h"
-#include "runtime/frame/log.h"
 #include "runtime/platform/fake/input_fake.h"
 
 namespace tessary::testing {

@@ -73,10 +73,10 @@ TESSARY_NAMED_ROUTINE(RoutineA, "TEST_LOOP_A");
 TESSARY_NAMED_ROUTINE(RoutineB, "TEST_LOOP_B");
 
 TEST(NamedRoutines, LookupIsExactAndCaseSensitive) {
-    EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP_A")), &RoutineA);
-    EXPECT_EQ(FindNamedRoutine(RtString("test_loop_a")), nullptr);
-    EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP")), nullptr);
-    EXPECT_EQ(FindNamedRoutine(RtString("TEST_LOOP_AA")), nullptr);
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_A"), &RoutineA);
+    EXPECT_EQ(FindNamedRoutine("test_loop_a"), nullptr);
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP"), nullptr);
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_AA"), nullptr);
     EXPECT_EQ(CallByName(RtString("TSY_ON_PAUSE")), 0);
     EXPECT_EQ(CallByName(RtString("TSY_ON_QUIT")), 0);
 }

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/frame/hooks.h"
+#include "runtime/core/named_routines.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"

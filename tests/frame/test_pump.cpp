@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/hooks.h"
+#include "runtime/core/named_routines.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"

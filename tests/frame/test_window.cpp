@@ -16,10 +16,10 @@
 #include <limits>
 #include <string>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/log.h"
 #include "runtime/frame/gl_extensions.h"
 #include "runtime/frame/lifecycle.h"
-#include "runtime/frame/log.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/platform/fake/fake_platform.h"

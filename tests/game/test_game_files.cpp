@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/frame/log.h"
+#include "runtime/core/log.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/program_runner.h"
 

@@ -14,7 +14,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font.h"

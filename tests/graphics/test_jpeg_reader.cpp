@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/frame/log.h"
+#include "runtime/core/log.h"
 
 #include "runtime/graphics/jpeg_reader.h"
 #include "tests/graphics/test_decoder_fixtures.h"

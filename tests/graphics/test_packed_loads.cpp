@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/archive.h"
 #include "runtime/files/archive_format.h"
-#include "runtime/frame/errors.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/graphics/bmp_reader.h"
 #include "runtime/graphics/font.h"

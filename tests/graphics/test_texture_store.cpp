@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/core/errors.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/frame/errors.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
 #include "tests/graphics/test_decoder_fixtures.h"

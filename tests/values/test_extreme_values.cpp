@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/values/values.h"
 #include "tests/values/rt_string_printer.h"
 

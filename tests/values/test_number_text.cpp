@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "runtime/frame/errors.h"
+#include "runtime/core/errors.h"
 #include "runtime/values/values.h"
 #include "tests/values/rt_string_printer.h"
 

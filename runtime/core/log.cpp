@@ -1,5 +1,5 @@
 // Log file writing.
-#include "runtime/frame/log.h"
+#include "runtime/core/log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // so the table is complete and read-only by the time the runtime looks anything up.
 #pragma once
 
-#include "runtime/values/rt_string.h"
+#include <string_view>
 
 namespace tessary {
 
@@ -23,11 +23,7 @@ struct NamedRoutineEntry {
 const NamedRoutineEntry* NamedRoutineTable();
 
 // Exact, case-sensitive byte comparison of the whole name; null when absent.
-NamedRoutine FindNamedRoutine(const RtString& name);
-// 1 when a routine was found and called, else 0 (with a debugger line for names
-// whose absence is worth reporting).
-int CallByName(const RtString& name);
-
+NamedRoutine FindNamedRoutine(std::string_view name);
 // Adds an entry; used by TESSARY_NAMED_ROUTINE. Returns false when the table is full.
 bool RegisterNamedRoutine(NamedRoutine routine, const char* name);
 

@@ -1,9 +1,7 @@
 // The runtime's last-error state and error codes. Failures are small integer codes:
 // an operation records the code with RaiseError and either carries on or ends the
-// program (EndProgramAfterError, lifecycle.h).
+// program (EndProgramAfterError, program_end.h).
 #pragma once
-
-#include "runtime/values/rt_string.h"
 
 namespace tessary {
 
@@ -34,21 +32,12 @@ int RaiseError(int code);
 int RecordError(int code);
 void ClearError();
 int LastError();
-// "%.4d %s": the last error's number and text, e.g. "0009 out of bounds".
-RtString ErrorText();
 // The text of one code; codes without a text of their own give "unknown error".
 const char* ErrorCodeText(int code);
 
 void SetSourcePosition(int file_index, int line);
 
 // Sends "TX" + text to an attached debugger; nothing when none is attached.
-void DebugOutput(const RtString& text);
-// A zero value reports the assertion, raises error 21 and ends the program.
-void AssertValue(int value);
-// With a debugger attached: "BP<hex>" to it, and the input and pause state reset so
-// that the game resumes cleanly after the break.
-void DebugBreak(int value);
-// Standard input and output are already the terminal's on this platform.
-void OpenConsole();
+void DebuggerText(const char* text);
 
 }  // namespace tessary

@@ -1,10 +1,7 @@
-// The named-routine table, lookup by name and call-by-name.
-#include "runtime/frame/hooks.h"
+// The named-routine table and lookup by name.
+#include "runtime/core/named_routines.h"
 
 #include <cstring>
-
-#include "runtime/frame/errors.h"
-
 namespace tessary {
 
 namespace {
@@ -33,24 +30,11 @@ bool RegisterNamedRoutine(NamedRoutine routine, const char* name) {
     return true;
 }
 
-NamedRoutine FindNamedRoutine(const RtString& name) {
+NamedRoutine FindNamedRoutine(std::string_view name) {
     for (const NamedRoutineEntry* entry = Table(); entry->routine != nullptr; ++entry) {
-        if (std::strlen(entry->name) == name.length() &&
-            std::memcmp(entry->name, name.data(), name.length()) == 0) {
-            return entry->routine;
-        }
+        if (name == entry->name) return entry->routine;
     }
     return nullptr;
-}
-
-int CallByName(const RtString& name) {
-    if (NamedRoutine routine = FindNamedRoutine(name)) {
-        routine();
-        return 1;
-    }
-    if (name == "TSY_ON_QUIT" || name == "TSY_ON_HIDE" || name == "TSY_WIN32_MSG") return 0;
-    DebugOutput(RtString("CALLBYNAME \"") + name + "\" *** failed ***\n");
-    return 0;
 }
 
 }  // namespace tessary

@@ -1,0 +1,18 @@
+// The single way the program ends. The frame layer installs the runtime's orderly
+// shutdown; a program that never started the runtime just ends.
+#pragma once
+
+namespace tessary {
+
+// Ends the process: the installed shutdown once, "exit" on standard output, status 0.
+// A second call while the first is running returns at once.
+void EndProgram();
+// The same end after a fatal runtime error (bad index, data exhausted, failed
+// assertion, fatal file fault): the process exit status is 1, not success.
+void EndProgramAfterError();
+// True once EndProgram has started.
+bool ProgramEnding();
+// The work EndProgram does before the process ends.
+void SetProgramShutdown(void (*shutdown)());
+
+}  // namespace tessary
