@@ -5,12 +5,13 @@
 // only) and their ratio, and the game's peak memory. Then the start-up: the
 // time from process spawn to the moment the first frame's swap has returned,
 // taken from outside (the line each program prints right after that swap
-// arrives on a pipe), for the game's first title frame and for the smallest
-// program's one cleared frame, median of alternating runs.
+// arrives on a pipe), for the game's first title frame, the smallest runtime
+// program's one cleared frame and bench_bare_sdl_gl's first frame (no runtime:
+// audio, a window, one sprite, 200 rectangles), median of alternating runs.
 //
 // Usage: bench_game_bench [frames] [runs] [start-up runs]   (defaults 5000, 3 and 7)
-// The vexolids executable, its Media folder and bench_first_frame are looked up
-// beside this program.
+// The vexolids executable, its Media folder, bench_first_frame and
+// bench_bare_sdl_gl are looked up beside this program.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -149,22 +150,27 @@ bool CompareFrames(long long frames, int runs) {
     return true;
 }
 
-// Spawn to the first presented frame, the game and the smallest program alternating.
+// Spawn to the first presented frame: the game, the smallest runtime program and a
+// bare SDL2 + GL program, alternating.
 bool CompareStartUp(int runs) {
-    std::vector<double> game_ms, bare_ms;
+    std::vector<double> game_ms, smallest_ms, bare_ms;
     for (int i = 0; i < runs; ++i) {
         const Run game = Spawn({"./vexolids", "--seed", "1", "--frames", "1"}, "vexolids:");
         if (!game.ok || game.marker_ms < 0.0) return Fail("the game", game);
-        const Run bare = Spawn({"./bench_first_frame"}, "first_frame:");
-        if (!bare.ok || bare.marker_ms < 0.0) return Fail("bench_first_frame", bare);
+        const Run smallest = Spawn({"./bench_first_frame"}, "first_frame:");
+        if (!smallest.ok || smallest.marker_ms < 0.0) return Fail("bench_first_frame", smallest);
+        const Run bare = Spawn({"./bench_bare_sdl_gl"}, "bare_sdl_gl:");
+        if (!bare.ok || bare.marker_ms < 0.0) return Fail("bench_bare_sdl_gl", bare);
         game_ms.push_back(game.marker_ms);
+        smallest_ms.push_back(smallest.marker_ms);
         bare_ms.push_back(bare.marker_ms);
     }
-    const double g = Median(game_ms), b = Median(bare_ms);
+    const double g = Median(game_ms), s = Median(smallest_ms), b = Median(bare_ms);
     std::printf(
         "start-up, spawn to first frame (median of %d alternating runs): game %.1f ms, "
-        "smallest runtime program %.1f ms, ratio %.2f\n",
-        runs, g, b, g / b);
+        "smallest runtime program %.1f ms, bare SDL2 + GL program %.1f ms; "
+        "game / bare %.2f, game / smallest %.2f\n",
+        runs, g, s, b, g / b, g / s);
     return true;
 }
 
@@ -176,11 +182,12 @@ int main(int argc, char** argv) {
     const int startup_runs = argc > 3 ? std::atoi(argv[3]) : 7;
     const fs::path folder = fs::canonical("/proc/self/exe").parent_path();
     if (frames < 2 || runs < 1 || startup_runs < 1 || !fs::exists(folder / "vexolids") ||
-        !fs::exists(folder / "Media") || !fs::exists(folder / "bench_first_frame")) {
+        !fs::exists(folder / "Media") || !fs::exists(folder / "bench_first_frame") ||
+        !fs::exists(folder / "bench_bare_sdl_gl")) {
         std::fprintf(stderr,
                      "game_bench: needs frames >= 2, runs >= 1, start-up runs >= 1, and vexolids "
                      "with Media and "
-                     "bench_first_frame in %s\n",
+                     "bench_first_frame and bench_bare_sdl_gl in %s\n",
                      folder.c_str());
         return 1;
     }
