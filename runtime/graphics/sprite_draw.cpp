@@ -15,8 +15,6 @@
 namespace tessary {
 namespace {
 
-using gl::StateCache;
-
 DrawState& State() { return g_graphics->draw; }
 
 float LogicalScale() { return Logical().logical_scale; }
