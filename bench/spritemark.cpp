@@ -292,7 +292,7 @@ void Print(const char* label, const Result& r) {
 // The common workload, runtime and baseline alternating twice per N; the rate
 // of each path is its frames over its time in both rounds.
 void RunCommonWorkload() {
-    const TextureSlot& ship = g_device->textures.slots[kShipSlot];
+    const TextureSlot& ship = g_graphics->textures.slots[kShipSlot];
     std::printf(
         "common workload: 32 x 32 ship, alpha blending, nearest filtering, cleared every frame\n");
     char label[64];
@@ -352,7 +352,7 @@ void RunOlderCases() {
         std::snprintf(label, sizeof label, "DrawSlotImage discs N=%d", n);
         Print(label, r);
     }
-    const TextureSlot& disc = g_device->textures.slots[kDiscSlot];
+    const TextureSlot& disc = g_graphics->textures.slots[kDiscSlot];
     for (int n : {1000, 10000}) {
         std::vector<Mover> movers = MakeMovers(n);
         const Result r = Measure([&movers, &disc] {

@@ -1,4 +1,4 @@
-// The graphics device's lifetime and the process-wide logical resolution.
+// The graphics device's lifetime.
 #include "runtime/frame/gl_device.h"
 
 #include "runtime/platform/platform.h"
@@ -7,10 +7,7 @@ namespace tessary {
 
 OpenGLZuridedi* g_device = nullptr;
 
-LogicalResolution& Logical() {
-    static LogicalResolution logical;
-    return logical;
-}
+OpenGLZuridedi::OpenGLZuridedi() : previous_graphics(g_graphics) { g_graphics = &graphics; }
 
 OpenGLZuridedi::~OpenGLZuridedi() {
     platform::Platform& p = platform::Current();
@@ -21,6 +18,7 @@ OpenGLZuridedi::~OpenGLZuridedi() {
     }
     if (window != nullptr) p.DestroyWindow(window);
     if (g_device == this) g_device = nullptr;
+    if (g_graphics == &graphics) g_graphics = previous_graphics;
 }
 
 }  // namespace tessary

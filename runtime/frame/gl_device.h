@@ -1,14 +1,11 @@
 // The graphics device: the one game window with its OpenGL context, the frame
-// clock, and the texture, drawing and font state the graphics code keeps in it.
-// Also the process-wide window state that outlives a window: the logical
-// resolution and the desktop size.
+// clock, and the graphics state that belongs to the context.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/graphics/draw_state.h"
-#include "runtime/graphics/font_tables.h"
-#include "runtime/graphics/texture_slots.h"
+#include "runtime/graphics/graphics_state.h"
+#include "runtime/graphics/screen_mapping.h"
 
 namespace tessary {
 
@@ -24,8 +21,10 @@ inline constexpr int kImageRefCount = 8;
 inline constexpr int kScreenCaptureRef = 3;
 
 struct OpenGLZuridedi {
-    OpenGLZuridedi() = default;
-    // Destroys a window that is still open and deletes the GL context.
+    // Makes the device's graphics state current (g_graphics) until destruction.
+    OpenGLZuridedi();
+    // Destroys a window that is still open and deletes the GL context; the
+    // graphics state current before this device's becomes current again.
     ~OpenGLZuridedi();
     OpenGLZuridedi(const OpenGLZuridedi&) = delete;
     OpenGLZuridedi& operator=(const OpenGLZuridedi&) = delete;
@@ -51,23 +50,11 @@ struct OpenGLZuridedi {
 
     FrameClock clock;
 
-    TextureStore textures;
-    DrawState draw;
-    FontTables fonts;
+    GraphicsState graphics;
+    GraphicsState* previous_graphics = nullptr;
 };
 
 // The runtime's device, created by start-up; null before and after.
 extern OpenGLZuridedi* g_device;
-
-// A fixed drawing resolution fitted into the window; scale 0 means none.
-struct LogicalResolution {
-    float logical_scale = 0.0f;
-    int logical_offset_x = 0;
-    int logical_offset_y = 0;
-    int logical_width = 0;
-    int logical_height = 0;
-};
-
-LogicalResolution& Logical();
 
 }  // namespace tessary

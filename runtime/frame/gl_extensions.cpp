@@ -3,8 +3,6 @@
 // whole word by FindGLExtension.
 #include "runtime/frame/gl_extensions.h"
 
-#include <GL/gl.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +12,7 @@
 #include "runtime/files/memory_files.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/platform/gl/gl_ops.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -66,17 +65,11 @@ bool g_software_warned = false;
 bool g_renderer_read = false;
 std::string g_renderer;
 
-const char* ExtensionList() {
-    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return list != nullptr ? list : "";
-}
-
 void LogFailedFunction(const char* name) { WriteLogF("ext: %-35s   [FAILED]\n", name); }
 
 void LoadGroup(const ExtensionGroup& group) {
-    platform::Platform& p = platform::Current();
     for (const char* name : group.functions) {
-        void* address = p.GLProcAddress(name);
+        void* address = gl::ProcAddress(name);
         if (address == nullptr) LogFailedFunction(name);
         Loaded().push_back({name, address});
     }
@@ -107,7 +100,7 @@ std::string DriverNoticeText() {
 }  // namespace
 
 bool FindGLExtension(const char* name) {
-    const char* list = ExtensionList();
+    const char* list = gl::ExtensionList();
     const std::size_t length = std::strlen(name);
     if (*list == '\0' || length == 0) return false;
     for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
@@ -131,7 +124,7 @@ int ChooseMultisampleFormat(int samples) {
 void LoadGLExtensions(OpenGLZuridedi* device) {
     Loaded().clear();
     g_vsync_known = platform::Current().HasSwapControl();
-    const char* list = ExtensionList();
+    const char* list = gl::ExtensionList();
     for (const ExtensionGroup& group : ExtensionGroups()) {
         if (std::strstr(list, group.extension) != nullptr) LoadGroup(group);
     }
@@ -147,9 +140,7 @@ void LoadGLExtensions(OpenGLZuridedi* device) {
         WriteLog((std::string("BGRA ext NOT supported\n") + list + "\n").c_str());
     }
 
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    WriteLogF("Texture size limit: %d\n", static_cast<int>(max_size));
+    WriteLogF("Texture size limit: %d\n", gl::MaxTextureSize());
 
     WriteLog("init fbo\n");
     if (std::strstr(list, FramebufferGroup().extension) != nullptr) LoadGroup(FramebufferGroup());
@@ -171,8 +162,7 @@ void SetVerticalSync(bool on) {
 void CheckSoftwareRenderer() {
     if (g_software_warned) return;
     if (!g_renderer_read) {
-        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        g_renderer = renderer != nullptr ? renderer : "";
+        g_renderer = gl::RendererName();
         g_renderer_read = true;
     }
     if (!IsSoftwareRenderer(g_renderer)) return;

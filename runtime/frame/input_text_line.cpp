@@ -1,7 +1,5 @@
 // ReadTextLine: a blocking one-line text entry drawn over a capture of the screen,
 // fed by the typed-character queue, with a blinking "_" cursor.
-#include <GL/gl.h>
-
 #include <vector>
 
 #include "runtime/frame/gl_device.h"
@@ -9,6 +7,7 @@
 #include "runtime/frame/timing.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/screenshot.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
 #include "runtime/values/number_text.h"
@@ -25,10 +24,8 @@ int CaptureScreen(OpenGLZuridedi* device) {
     const int slot = FindFreeSlot();
     ImageBuffer image;
     if (slot < 0 || !image.Allocate(device->width, device->height)) return -1;
-    FlushDrawing();
     std::vector<unsigned char> rows(static_cast<std::size_t>(image.width) * image.height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    ReadScreenPixels(image.width, image.height, true, rows.data());
     // GL rows run bottom-up; the image's top-down. The screen has no transparency.
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     for (int y = 0; y < image.height; ++y) {

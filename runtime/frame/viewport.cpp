@@ -1,13 +1,12 @@
 // The 2D viewport and projection, and the logical resolution fitted into the
 // window. Viewports are given with y measured from the window's top; GL measures
 // from the bottom, hence height - h - y.
-#include <GL/gl.h>
-
 #include <cmath>
 #include <limits>
 
 #include "runtime/frame/window.h"
 #include "runtime/graphics/sprite_draw.h"
+#include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {
 
@@ -36,7 +35,6 @@ float FitScale(float best) {
 }  // namespace
 
 void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double scale) {
-    FlushDrawing();
     if (device->virtual_height == 0) {
         device->virtual_width = device->width;
         device->virtual_height = device->height;
@@ -48,8 +46,6 @@ void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double sc
         w = turned ? device->virtual_height : device->virtual_width;
         h = turned ? device->virtual_width : device->virtual_height;
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     // Edges in window pixels, in double: caller values near the int limits and the
     // window fit's scale must not overflow.
     const WindowFit& fit = CurrentWindowFit();
@@ -58,19 +54,17 @@ void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double sc
     const double top = std::round(static_cast<double>(y) * fit.scale_y);
     const double bottom = std::round((static_cast<double>(y) + h) * fit.scale_y);
     const double window_height = fit.scaled ? fit.window_height : device->height;
-    glViewport(TruncToInt(left), TruncToInt(window_height - bottom), TruncToInt(right - left),
-               TruncToInt(bottom - top));
-    glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+    gl::SetViewport(device->graphics.draw.gl, TruncToInt(left), TruncToInt(window_height - bottom),
+                    TruncToInt(right - left), TruncToInt(bottom - top), w, h, scale);
     device->viewport_x = x;
     device->viewport_y = y;
     device->viewport_w = w;
     device->viewport_h = h;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    if (scale != 1.0) {
-        const auto s = static_cast<GLfloat>(scale);
-        glScalef(s, s, s);
-    }
+}
+
+void ResetDrawState(OpenGLZuridedi* device) {
+    SetViewport2D(device, 0, 0, 0, 0, 1.0);
+    ResetDrawDefaults();
 }
 
 void SetViewport(int x, int y, int w, int h) {

@@ -1,16 +1,14 @@
 // Creating and destroying the game window and its OpenGL context, and the caption.
 #include "runtime/frame/window.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 
 #include "runtime/core/log.h"
 #include "runtime/frame/gl_extensions.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
-#include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
+#include "runtime/platform/gl/gl_ops.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -93,7 +91,7 @@ bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_
 
     CheckSoftwareRenderer();
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Clear(device->graphics.draw.gl, true, true);
     device->colour_bits = colour_bits;
     device->width = width;
     device->height = height;
@@ -120,7 +118,7 @@ void DestroyGameWindow(OpenGLZuridedi* device) {
     if (device->window == nullptr) return;
     for (int slot = 0; slot < 65536; ++slot) ClearSlot(slot);
     for (int& ref : device->image_refs) ref = -1;
-    device->draw.background_slot = -1;
+    device->graphics.draw.background_slot = -1;
     SetWindowedMode(device);
     p.MakeCurrent(nullptr, nullptr);
     p.DestroyWindow(device->window);

@@ -43,21 +43,15 @@ void DestroyGameWindow(OpenGLZuridedi* device);
 
 // Viewport and orthographic projection for 2D; w or h below 1 covers the screen.
 void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double scale);
+// The whole-window viewport and the 2D drawing defaults (ResetDrawDefaults).
+void ResetDrawState(OpenGLZuridedi* device);
 // The drawing area in drawing coordinates (logical pixels when a logical
 // resolution is set).
 void SetViewport(int x, int y, int w, int h);
 // Fits a logical resolution into the window; 0 or less switches it off.
 void SetLogicalResolution(double width, double height);
 
-// How the device's screen (width x height) maps onto the window's own pixels.
-// Identity unless the window had to be made smaller than the screen it shows.
-struct WindowFit {
-    bool scaled = false;
-    int window_width = 0;  // the window's client size while scaled
-    int window_height = 0;
-    double scale_x = 1.0;  // window pixels per screen pixel
-    double scale_y = 1.0;
-};
+// How the device's screen maps onto the window's own pixels (see WindowFit).
 const WindowFit& CurrentWindowFit();
 // Back to the identity, for a new or destroyed window.
 void ResetWindowFit();
@@ -73,6 +67,12 @@ void NotifyScreenSize(int width, int height);
 // Runtime-internal: the desktop mode recorded at window creation.
 void RecordDesktopMode(int width, int height, int bits);
 int DesktopBits();
+
+// Writes the frame drawn so far (the whole window's back buffer) to `path` as
+// an 8-bit RGB PNG; called just before ShowFrame it saves the frame that is
+// presented next. A window shrunk to fit the desktop is saved at its own size.
+// Returns 1, or records error 3 and returns 0 (see WriteScreenshot).
+int SaveScreenshot(const RtString& path);
 
 // The window's caption; start-up sets it to the game's title.
 void SetWindowCaption(const RtString& text);

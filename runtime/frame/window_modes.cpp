@@ -11,6 +11,7 @@
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
+#include "runtime/graphics/screenshot.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -20,8 +21,6 @@ namespace {
 int g_desktop_width = 0;
 int g_desktop_height = 0;
 int g_desktop_bits = 0;
-
-WindowFit g_fit;
 
 // Leaving full screen waits this long for the desktop to settle.
 constexpr int kDesktopRestoreMs = 500;
@@ -76,22 +75,22 @@ int ToInt(double value) {
 
 }  // namespace
 
-const WindowFit& CurrentWindowFit() { return g_fit; }
+const WindowFit& CurrentWindowFit() { return CurrentWindowFitState(); }
 
-void ResetWindowFit() { g_fit = WindowFit{}; }
+void ResetWindowFit() { CurrentWindowFitState() = WindowFit{}; }
 
 void WindowToScreen(int* x, int* y) {
-    if (!g_fit.scaled) return;
+    if (!CurrentWindowFit().scaled) return;
     // The small bias keeps pixels that map exactly onto a screen pixel from
     // falling one short through rounding in the scale.
-    *x = ToInt(std::floor(*x / g_fit.scale_x + 1e-9));
-    *y = ToInt(std::floor(*y / g_fit.scale_y + 1e-9));
+    *x = ToInt(std::floor(*x / CurrentWindowFit().scale_x + 1e-9));
+    *y = ToInt(std::floor(*y / CurrentWindowFit().scale_y + 1e-9));
 }
 
 void ScreenToWindow(int* x, int* y) {
-    if (!g_fit.scaled) return;
-    *x = ToInt(std::floor(*x * g_fit.scale_x));
-    *y = ToInt(std::floor(*y * g_fit.scale_y));
+    if (!CurrentWindowFit().scaled) return;
+    *x = ToInt(std::floor(*x * CurrentWindowFit().scale_x));
+    *y = ToInt(std::floor(*y * CurrentWindowFit().scale_y));
 }
 
 void RecordDesktopMode(int width, int height, int bits) {
@@ -116,7 +115,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
         frame = p.WindowBorders(device->window);
     }
     const Placement place = PlaceWindow(device->width, device->height, area, frame);
-    g_fit = place.fit;
+    CurrentWindowFitState() = place.fit;
     p.SetWindowClientSize(device->window, place.width, place.height);
     p.SetWindowPosition(device->window, place.x, place.y);
     p.ShowWindow(device->window);
@@ -139,7 +138,7 @@ bool SetFullscreenMode(OpenGLZuridedi* device) {
         SetWindowedMode(device);
         return false;
     }
-    g_fit = WindowFit{};
+    CurrentWindowFitState() = WindowFit{};
     SetViewport2D(device, 0, 0, 0, 0, 1.0);
     p.SetWindowBordered(device->window, false);
     p.ShowWindow(device->window);
@@ -204,6 +203,14 @@ void NotifyScreenSize(int width, int height) {
         g_device->width = width;
         g_device->height = height;
     }
+}
+
+int SaveScreenshot(const RtString& path) {
+    // A window shrunk to fit the desktop holds the picture at its own size.
+    const WindowFit& fit = CurrentWindowFit();
+    const int width = fit.scaled ? fit.window_width : g_device->width;
+    const int height = fit.scaled ? fit.window_height : g_device->height;
+    return WriteScreenshot(path, width, height);
 }
 
 }  // namespace tessary

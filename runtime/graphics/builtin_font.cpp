@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/frame/gl_device.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/texture_store.h"
 
 namespace tessary {
@@ -70,7 +70,7 @@ bool BuildBuiltinFontImage(ImageBuffer& image) {
 
 void InstallBuiltinFont(int font) {
     if (font < 0 || font >= kFontCount) return;
-    FontTables& fonts = g_device->fonts;
+    FontTables& fonts = g_graphics->fonts;
     fonts.font_scale[font] = 4.0f;
     ImageBuffer image;
     if (BuildBuiltinFontImage(image)) UploadImageToSlot(kFirstFontSlot + font, image, false);

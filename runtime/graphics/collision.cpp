@@ -2,15 +2,14 @@
 // slots' textures once and cached until the slot is cleared.
 #include "runtime/graphics/collision.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "runtime/frame/gl_device.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/sprite_draw.h"
+#include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {
 
@@ -21,21 +20,8 @@ namespace {
 void BuildMask(int slot, TextureStore& store) {
     const TextureSlot& s = store.slots[slot];
     if (s.texture == 0) return;
-    // Pending quads are drawn before the binding changes, and BindSlot(-1)
-    // afterwards tells the drawing code that the binding is unknown.
-    FlushDrawing();
-    glBindTexture(GL_TEXTURE_2D, s.texture);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width > 0 && height > 0) {
-        std::vector<unsigned char>& mask = store.alpha_masks[slot];
-        mask.assign(std::max<std::size_t>(static_cast<std::size_t>(width) * height, 64), 0);
-        // Texture rows are multiples of 16 bytes, so the default packing of 4 adds no padding.
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, mask.data());
-    }
+    gl::ReadTextureAlpha(g_graphics->draw.gl, s.texture, store.alpha_masks[slot]);
+    // The read-back bound the texture: the drawing code must bind afresh.
     BindSlot(-1);
 }
 
@@ -59,7 +45,7 @@ struct Placed {
 
 bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     if (slot_a < 0 || slot_a >= kSlotCount || slot_b < 0 || slot_b >= kSlotCount) return false;
-    TextureStore& store = g_device->textures;
+    TextureStore& store = g_graphics->textures;
     const TextureSlot& a = store.slots[slot_a];
     const TextureSlot& b = store.slots[slot_b];
     const std::int64_t left = std::max(x_a, x_b);

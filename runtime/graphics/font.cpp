@@ -9,9 +9,9 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/files/archive.h"
-#include "runtime/frame/gl_device.h"
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font_glyphs.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
 
@@ -21,7 +21,7 @@ namespace {
 constexpr int kMinTextVertices = 512;
 constexpr int kTextVertexStep = 128;
 
-FontTables& Fonts() { return g_device->fonts; }
+FontTables& Fonts() { return g_graphics->fonts; }
 
 bool ValidFont(int font) { return font >= 0 && font < kFontCount; }
 
@@ -83,7 +83,7 @@ void LoadFontFile(const RtString& path, int font) {
     }
     const int target = fonts.current_font;
     ImageBuffer image;
-    if (DecodeImageFile(image, path, g_device->textures.font_key, kReadBmp | kReadPng)) {
+    if (DecodeImageFile(image, path, g_graphics->textures.font_key, kReadBmp | kReadPng)) {
         BuildGlyphTable(fonts, target, image);
         if (UploadImageToSlot(kFirstFontSlot + target, image, false)) return;
     }
@@ -114,7 +114,7 @@ void RenderText(const RtString& text, double x, double y, int proportional) {
 
     const int font = fonts.current_font;
     BindSlot(kFirstFontSlot + font);
-    const TextureSlot& slot = g_device->textures.slots[kFirstFontSlot + font];
+    const TextureSlot& slot = g_graphics->textures.slots[kFirstFontSlot + font];
     const int w = slot.image_width;
     const int h = slot.image_height;
     const int rows = w >= h ? 8 : 16;
@@ -173,7 +173,7 @@ int MeasureText(const RtString& text, int proportional) {
         }
     } else {
         width = static_cast<double>(text.Length()) *
-                (g_device->textures.slots[kFirstFontSlot + font].image_width / 16);
+                (g_graphics->textures.slots[kFirstFontSlot + font].image_width / 16);
     }
     constexpr double kLargest = std::numeric_limits<int>::max();
     return static_cast<int>(

@@ -1,7 +1,7 @@
-// The bitmap-font state held by the graphics device (its member `fonts`): the
+// The bitmap-font state held in the graphics state (its member `fonts`): the
 // glyph metrics of the 32 font slots, their scales, the current font and the
 // vertex array every text draw reuses. Font images live in texture slots
-// 65504 + font. Kept free of device and GL headers.
+// 65504 + font.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,7 @@
-// Saving the frame as a PNG file (see screenshot.h): glReadPixels of the
+// Reading the screen back and saving it as a PNG file (see screenshot.h): the
 // back buffer, written top row first through libpng.
 #include "runtime/graphics/screenshot.h"
 
-#include <GL/gl.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -12,10 +11,9 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/gl_device.h"
-#include "runtime/frame/window.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/platform/fs.h"
+#include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {
 namespace {
@@ -48,11 +46,12 @@ bool WritePng(std::FILE* file, const unsigned char* pixels, int width, int heigh
 
 }  // namespace
 
-int SaveScreenshot(const RtString& path) {
-    // A window shrunk to fit the desktop holds the picture at its own size.
-    const WindowFit& fit = CurrentWindowFit();
-    const int width = fit.scaled ? fit.window_width : g_device->width;
-    const int height = fit.scaled ? fit.window_height : g_device->height;
+void ReadScreenPixels(int width, int height, bool alpha, unsigned char* out) {
+    gl::ReadBackBuffer(g_graphics->draw.gl, width, height,
+                       alpha ? gl::PixelLayout::kRgba : gl::PixelLayout::kRgb, out);
+}
+
+int WriteScreenshot(const RtString& path, int width, int height) {
     const std::size_t bytes =
         static_cast<std::size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0) * 3;
     std::unique_ptr<unsigned char[]> pixels(bytes ? new (std::nothrow) unsigned char[bytes]
@@ -61,13 +60,7 @@ int SaveScreenshot(const RtString& path) {
         RaiseError(kErrNoFile);
         return 0;
     }
-    FlushDrawing();
-    GLint read_buffer = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
-    glReadBuffer(static_cast<GLenum>(read_buffer));
+    ReadScreenPixels(width, height, false, pixels.get());
 
     // The picture goes to a new file beside the target that replaces it only once
     // complete, so a failure leaves what was there; a link is written through to

@@ -1,18 +1,22 @@
-// Saving the frame on screen as a PNG file.
+// Reading the frame drawn so far back from the screen, and saving it as a PNG
+// file.
 #pragma once
 
 #include "runtime/values/rt_string.h"
 
 namespace tessary {
 
-// Writes the frame drawn so far (the whole window's back buffer) to `path` as
-// an 8-bit RGB PNG; called just before ShowFrame it saves the frame that is
-// presented next. The back buffer is read because a window's front buffer
-// cannot be read back reliably on every driver. The file is written beside the
-// target and renamed over it when complete; a symbolic link is written
+// Reads the bottom-left width x height pixels of the back buffer (the frame
+// drawn so far) into out: rows bottom-up, 3 bytes per pixel, or 4 with alpha.
+void ReadScreenPixels(int width, int height, bool alpha, unsigned char* out);
+
+// Writes the bottom-left width x height pixels of the back buffer to `path` as
+// an 8-bit RGB PNG. The back buffer is read because a window's front buffer
+// cannot be read back reliably on every driver. The file is written beside
+// the target and renamed over it when complete; a symbolic link is written
 // through. Returns 1 on success; on failure (also for a target that is not a
 // regular file, such as a device) records error 3, leaves whatever was at the
 // path untouched and returns 0.
-int SaveScreenshot(const RtString& path);
+int WriteScreenshot(const RtString& path, int width, int height);
 
 }  // namespace tessary

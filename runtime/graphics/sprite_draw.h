@@ -3,17 +3,15 @@
 // default 2D GL state and the frame-start clear.
 //
 // Consecutive sprites and rectangles are collected and drawn together; the
-// pixels are those of one draw per quad, in call order. Code that reads or
-// changes GL state outside this file (read-backs, buffer swaps, viewport and
-// projection changes, direct texture binds) calls FlushDrawing() first.
-// Binding a texture outside this file must be followed by BindSlot(-1).
+// pixels are those of one draw per quad, in call order. GL operations draw the
+// collected quads before they change state; a buffer swap needs
+// FlushDrawing() first. Creating, deleting or binding a texture other than
+// through BindSlot must be followed by BindSlot(-1).
 #pragma once
 
 #include "runtime/graphics/font_tables.h"
 
 namespace tessary {
-
-struct OpenGLZuridedi;
 
 // Selects the slot's texture on unit 0 (repeat wrapping) and switches
 // texturing on; -1 switches texturing off and forgets which texture the GL
@@ -40,9 +38,10 @@ void SetAlphaTest(float threshold);
 // Linear (true) or nearest (false) filtering of sprites drawn from now on.
 void SetSmoothing(bool on);
 
-// Puts the GL into the 2D defaults: whole-window viewport, no depth test,
-// culling, lighting or fog, alpha blending at alpha 1.0, texturing off.
-void ResetDrawState(OpenGLZuridedi* device);
+// Puts the GL into the 2D drawing defaults: no depth test, culling, lighting
+// or fog, alpha blending at alpha 1.0, texturing off, smoothing on. Every
+// value the GL cache remembered is forgotten first.
+void ResetDrawDefaults();
 
 // Removes any background image and sets the frame-start clear colour (alpha 0
 // for the sprite key colour) and clears the colour buffer now; -1 switches

@@ -1,7 +1,6 @@
-// The texture table of the graphics device: 65,537 slots, the per-slot alpha
-// masks used by pixel collision, and the two transparent-key colours.
-// Lives inside OpenGLZuridedi as its member `textures`; kept free of any
-// device or GL header so that the device header can include it.
+// The texture table of the graphics state (its member `textures`): 65,537
+// slots, the per-slot alpha masks used by pixel collision, and the two
+// transparent-key colours.
 #pragma once
 
 #include <cstdint>

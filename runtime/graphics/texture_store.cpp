@@ -3,8 +3,6 @@
 // finding slots. Textures belong to the device's GL context.
 #include "runtime/graphics/texture_store.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,38 +10,24 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
-#include "runtime/frame/gl_device.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/image_filters.h"
 #include "runtime/graphics/image_source.h"
 #include "runtime/graphics/sprite_draw.h"
+#include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {
 
 namespace {
 
-TextureStore& Store() { return g_device->textures; }
+TextureStore& Store() { return g_graphics->textures; }
 
-void DrainGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
-// Creates a texture name with the repeat wrapping every slot texture starts with.
-GLuint NewTexture(GLint mag_filter, GLint min_filter) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
-    return name;
-}
+gl::StateCache& Cache() { return g_graphics->draw.gl; }
 
 // GL errors raised by an upload (out of memory above all) fail it.
-bool UploadFailed(GLuint name) {
-    if (glGetError() == GL_NO_ERROR) return false;
-    glDeleteTextures(1, &name);
+bool UploadFailed(std::uint32_t name) {
+    if (!gl::ErrorRaised()) return false;
+    gl::DeleteTexture(Cache(), name);
     return true;
 }
 
@@ -54,7 +38,7 @@ void UploadMipmapChain(unsigned char* rgba, int w, int h) {
     for (; w > h; w /= 2) HalveWidth(rgba, w, h);
     for (; h > w; h /= 2) HalveHeight(rgba, w, h);
     for (int level = 0;; ++level, w /= 2) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, w, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl::UploadLevel(level, w, w, rgba);
         if (w < 2) break;
         HalveWidth(rgba, w, w);
         HalveHeight(rgba, w / 2, w);
@@ -66,20 +50,17 @@ void UploadMipmapChain(unsigned char* rgba, int w, int h) {
 // leave no texture behind.
 bool CreateTextures(unsigned char* buffer, int tw, int th, std::uint32_t* target,
                     std::uint32_t* mip_target, bool nearest) {
-    DrainGlErrors();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
-    const GLuint name = NewTexture(filter, filter);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+    gl::BeginUpload(Cache());
+    const gl::Filter filter = nearest ? gl::Filter::kNearest : gl::Filter::kLinear;
+    const std::uint32_t name = gl::CreateTexture(Cache(), filter, filter);
+    gl::UploadLevel(0, tw, th, buffer);
     if (UploadFailed(name)) return false;
     if (mip_target) {
-        const GLuint mip = NewTexture(GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+        const std::uint32_t mip =
+            gl::CreateTexture(Cache(), gl::Filter::kLinear, gl::Filter::kLinearMipmapLinear);
         UploadMipmapChain(buffer, tw, th);
         if (UploadFailed(mip)) {
-            glDeleteTextures(1, &name);
+            gl::DeleteTexture(Cache(), name);
             return false;
         }
         *mip_target = mip;
@@ -104,8 +85,8 @@ void ClearSlot(int slot) {
     std::vector<unsigned char>().swap(store.alpha_masks[slot]);
     BindSlot(-1);
     TextureSlot& s = store.slots[slot];
-    if (s.texture != 0) glDeleteTextures(1, &s.texture);
-    if (s.mip_texture != 0) glDeleteTextures(1, &s.mip_texture);
+    if (s.texture != 0) gl::DeleteTexture(Cache(), s.texture);
+    if (s.mip_texture != 0) gl::DeleteTexture(Cache(), s.mip_texture);
     s.texture = 0;
     s.mip_texture = 0;
     s.u_max = 1.0f;
@@ -131,13 +112,12 @@ void SetKeyColour(int colour) {
 
 bool UploadTexture(const ImageBuffer& image, int x0, int y0, int w, int h, std::uint32_t* target,
                    std::uint32_t* mip_target, bool normal_map, bool nearest) {
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    const int max_size = gl::MaxTextureSize();
     if (w == 0) w = image.width - x0;
     if (h == 0) h = image.height - y0;
     if (w < 1 || h < 1) return false;
-    w = std::min(w, static_cast<int>(max_size));
-    h = std::min(h, static_cast<int>(max_size));
+    w = std::min(w, max_size);
+    h = std::min(h, max_size);
     const int tw = PaddedTextureSide(w);
     const int th = PaddedTextureSide(h);
     const std::size_t bytes = static_cast<std::size_t>(tw) * th * 4;
@@ -157,9 +137,8 @@ bool UploadTexture(const ImageBuffer& image, int x0, int y0, int w, int h, std::
     }
     if (normal_map) ConvertToNormalMap(buffer.get(), tw, th);
 
-    // Pending quads are drawn before the binding changes; BindSlot(-1) then
-    // tells the drawing code that the GL's binding is no longer what it knows.
-    FlushDrawing();
+    // BindSlot(-1) tells the drawing code that the GL's binding is no longer
+    // what it knows.
     const bool ok = CreateTextures(buffer.get(), tw, th, target, mip_target, nearest);
     BindSlot(-1);
     return ok;

@@ -16,7 +16,7 @@
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/graphics/screenshot.h"
+#include "runtime/frame/window.h"
 #include "tests/files/files_fixture.h"
 #include "tests/support/gl_window_fixture.h"
 

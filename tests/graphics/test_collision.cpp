@@ -100,13 +100,13 @@ TEST_F(CollisionTest, ReloadingASlotDiscardsItsMask) {
     MakeSprite(kSolid, 10, 10, [](int, int) { return 255; });
     MakeSprite(kPixel, 1, 1, [](int, int) { return 255; });
     ExpectCollide(true, kSolid, 0, 0, kPixel, 2, 2);
-    EXPECT_FALSE(device()->textures.alpha_masks[kSolid].empty());
+    EXPECT_FALSE(device()->graphics.textures.alpha_masks[kSolid].empty());
     // Same size, now with a hole where the pixel lies.
     MakeSprite(kSolid, 10, 10, [](int x, int y) { return x == 2 && y == 2 ? 0 : 255; });
     ExpectCollide(false, kSolid, 0, 0, kPixel, 2, 2);
     ExpectCollide(true, kSolid, 0, 0, kPixel, 3, 2);
     ClearSlot(kSolid);
-    EXPECT_TRUE(device()->textures.alpha_masks[kSolid].empty());
+    EXPECT_TRUE(device()->graphics.textures.alpha_masks[kSolid].empty());
     ExpectCollide(false, kSolid, 0, 0, kPixel, 3, 2);
 }
 

@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "runtime/frame/gl_device.h"
 #include "runtime/frame/window.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "tests/graphics/test_draw_support.h"
 
@@ -113,13 +113,13 @@ TEST_F(DrawExtremes, ExtremeBlendLevelsAndThresholdsAreClampedOrIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         SetBlendLevel(c.level);
-        EXPECT_EQ(g_device->draw.caps[kCapBlend], c.blending ? 1 : 0);
-        EXPECT_EQ(g_device->draw.blend_alpha, c.alpha);
+        EXPECT_EQ(g_graphics->draw.gl.caps[gl::kCapBlend], c.blending ? 1 : 0);
+        EXPECT_EQ(g_graphics->draw.blend_alpha, c.alpha);
     }
     SetBlendLevel(1.0);
     SetBlendLevel(kNaN);
-    EXPECT_EQ(g_device->draw.blend_mode, kBlendAdditive);
-    EXPECT_EQ(g_device->draw.blend_alpha, 1.0f);
+    EXPECT_EQ(g_graphics->draw.gl.blend_mode, gl::kBlendAdditive);
+    EXPECT_EQ(g_graphics->draw.blend_alpha, 1.0f);
 
     // Alpha thresholds of any value leave drawing working: a full-alpha
     // rectangle passes every test that lets anything through.

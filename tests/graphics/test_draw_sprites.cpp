@@ -10,7 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "runtime/frame/gl_device.h"
+#include "runtime/frame/window.h"
+#include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
 #include "tests/graphics/test_draw_support.h"
@@ -57,7 +58,7 @@ TEST_F(SpriteDraw, PaddedTextureShowsOnlyTheImageAsAnExactCopyWithEitherFilter) 
                     static_cast<unsigned char>(200 - x * 3), 255};
     };
     MakeSlot(2, 20, 10, colour);
-    const TextureSlot& slot = g_device->textures.slots[2];
+    const TextureSlot& slot = g_graphics->textures.slots[2];
     ASSERT_FLOAT_EQ(slot.u_max, 0.625f);
     ASSERT_FLOAT_EQ(slot.v_max, 0.625f);
     for (bool smoothing : {false, true}) {
@@ -151,7 +152,7 @@ TEST_F(SpriteDraw, AlphaTestDiscardsTexelsNotAboveTheThreshold) {
     SetAlphaTest(1.0f);
     DrawSlotImage(4, 0, 0);
     EXPECT_EQ(ReadPixel(0, 0), (Rgba{255, 255, 255, 255}));
-    EXPECT_FLOAT_EQ(g_device->draw.alpha_threshold, 1.0f);
+    EXPECT_FLOAT_EQ(g_graphics->draw.alpha_threshold, 1.0f);
 }
 
 TEST_F(SpriteDraw, FrameStartClearFollowsTheClearColour) {
@@ -170,8 +171,8 @@ TEST_F(SpriteDraw, FrameStartStateRestoresAlphaBlendingAtFullStrength) {
     SetBlendLevel(0.25);
     SetAlphaTest(0.5f);
     ApplyFrameStartState();
-    EXPECT_FLOAT_EQ(g_device->draw.blend_alpha, 1.0f);
-    EXPECT_FLOAT_EQ(g_device->draw.alpha_threshold, 1.0f);
+    EXPECT_FLOAT_EQ(g_graphics->draw.blend_alpha, 1.0f);
+    EXPECT_FLOAT_EQ(g_graphics->draw.alpha_threshold, 1.0f);
     SetClearColour(kGrey);
     FillRectangle(0, 0, 2, 2, kDefaultSpriteKey);  // alpha 0: invisible under alpha blending
     FillRectangle(2, 0, 2, 2, 0x0000FF);
@@ -252,7 +253,7 @@ void DrawScenePlainly(const std::vector<SceneStep>& scene) {
     glDisable(GL_ALPHA_TEST);
     for (const SceneStep& s : scene) {
         if (s.kind == SceneStep::kSprite) {
-            const TextureSlot& t = g_device->textures.slots[s.slot];
+            const TextureSlot& t = g_graphics->textures.slots[s.slot];
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, t.texture);
             const GLint filter = smoothing ? GL_LINEAR : GL_NEAREST;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "runtime/frame/window.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"

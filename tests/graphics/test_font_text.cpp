@@ -15,11 +15,10 @@
 #include <string>
 
 #include "runtime/core/errors.h"
-#include "runtime/frame/gl_device.h"
+#include "runtime/frame/window.h"
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
-#include "runtime/graphics/screenshot.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 #include "tests/graphics/test_draw_support.h"
@@ -44,7 +43,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "font-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        g_device->fonts.current_font = 0;
+        g_graphics->fonts.current_font = 0;
     }
     void TearDown() override {
         fs::current_path(fs::temp_directory_path());
@@ -102,8 +101,8 @@ TEST_F(FontText, LoadedFontTextLandsOnTheNextWholePixelWithFixedAndProportionalS
     const std::string path = Write("boxes.png", BoxFontPng(256, 128, {{'A', 3, 9}, {'B', 0, 15}}));
     LoadFontFile(RtString(path.c_str()), 2);
     ASSERT_EQ(LastError(), 0);
-    EXPECT_EQ(g_device->fonts.current_font, 2);
-    EXPECT_FLOAT_EQ(g_device->fonts.font_scale[2], 1.0f);
+    EXPECT_EQ(g_graphics->fonts.current_font, 2);
+    EXPECT_FLOAT_EQ(g_graphics->fonts.font_scale[2], 1.0f);
 
     struct Case {
         int proportional;
@@ -148,7 +147,7 @@ TEST_F(FontText, OutOfRangeScalesAndPositionsStayDefined) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         UseFont(2, c.scale);
-        EXPECT_EQ(g_device->fonts.font_scale[2], c.stored);
+        EXPECT_EQ(g_graphics->fonts.font_scale[2], c.stored);
         EXPECT_EQ(MeasureText(RtString("AB"), 0), c.ab_width);
         EXPECT_EQ(MeasureText(long_text, 0), c.long_width);
         EXPECT_EQ(MeasureText(long_text, 1), c.long_width == 3600000 ? 1800000 : c.long_width);
@@ -179,14 +178,14 @@ TEST_F(FontText, LongTextsDrawInStripsWithTheSamePixelsAndBoundedMemory) {
     const std::string a = "...#######......";
     const std::string b(16, '#');
     EXPECT_EQ(InkedColumns(80, 4, 16), a + b + a + b + a);
-    const TextVertexArray& vertices = g_device->fonts.text_vertices;
+    const TextVertexArray& vertices = g_graphics->fonts.text_vertices;
     EXPECT_EQ(vertices.count, 4 * 5);  // the last strip
     EXPECT_LE(vertices.capacity, static_cast<int>(4 * kTextChunkGlyphs) + 128);
 }
 
 TEST_F(FontText, BuiltinFontDrawsItsCellsAtEveryScale) {
     InstallBuiltinFont(1);
-    EXPECT_FLOAT_EQ(g_device->fonts.font_scale[1], 4.0f);
+    EXPECT_FLOAT_EQ(g_graphics->fonts.font_scale[1], 4.0f);
     ImageBuffer image;
     ASSERT_TRUE(BuildBuiltinFontImage(image));
     for (int scale : {1, 2}) {
@@ -214,8 +213,8 @@ TEST_F(FontText, BuiltinFontDrawsItsCellsAtEveryScale) {
 TEST_F(FontText, FailedLoadsInstallTheBuiltinFontAndBadNumbersChangeNothing) {
     const std::string path = Write("boxes.png", BoxFontPng(256, 128, {{'A', 3, 9}}));
     const std::string junk = Write("junk.png", Bytes(64, 0x42));
-    FontTables& fonts = g_device->fonts;
-    const TextureStore& store = g_device->textures;
+    FontTables& fonts = g_graphics->fonts;
+    const TextureStore& store = g_graphics->textures;
 
     for (const std::string& bad : {(dir_ / "missing.png").string(), junk}) {
         SCOPED_TRACE(bad);
@@ -265,7 +264,7 @@ TEST_F(FontText, CodeZeroOfTheFontEndsTheText) {
         RenderText(RtString("AB\x80"
                             "C"),
                    0.0, 0.0, 1);
-        EXPECT_EQ(g_device->fonts.text_vertices.count, c.vertices);
+        EXPECT_EQ(g_graphics->fonts.text_vertices.count, c.vertices);
     }
 }
 
@@ -273,9 +272,9 @@ TEST_F(FontText, StartUpFontSearchFallsBackToTheBuiltinFontAtScaleOne) {
     fs::current_path(dir_);
     InstallBuiltinFont(0);
     LoadDefaultFont();
-    EXPECT_EQ(g_device->fonts.current_font, 0);
-    EXPECT_FLOAT_EQ(g_device->fonts.font_scale[0], 1.0f);
-    EXPECT_EQ(g_device->textures.slots[65504].image_width, 128);
+    EXPECT_EQ(g_graphics->fonts.current_font, 0);
+    EXPECT_FLOAT_EQ(g_graphics->fonts.font_scale[0], 1.0f);
+    EXPECT_EQ(g_graphics->textures.slots[65504].image_width, 128);
 
     // A BMP beside the program is found; black is the font's transparent colour.
     testing::BmpSpec bmp;
@@ -286,11 +285,11 @@ TEST_F(FontText, StartUpFontSearchFallsBackToTheBuiltinFontAtScaleOne) {
     UseFont(3, 1.0);
     LoadDefaultFont();
     EXPECT_EQ(LastError(), 0);
-    EXPECT_EQ(g_device->fonts.current_font, 0);
-    EXPECT_FLOAT_EQ(g_device->fonts.font_scale[0], 1.0f);
-    EXPECT_EQ(g_device->textures.slots[65504].image_width, 64);
-    EXPECT_EQ(g_device->fonts.glyphs[0]['A'].left, 1);
-    EXPECT_EQ(g_device->fonts.glyphs[0]['A'].advance, 2);
+    EXPECT_EQ(g_graphics->fonts.current_font, 0);
+    EXPECT_FLOAT_EQ(g_graphics->fonts.font_scale[0], 1.0f);
+    EXPECT_EQ(g_graphics->textures.slots[65504].image_width, 64);
+    EXPECT_EQ(g_graphics->fonts.glyphs[0]['A'].left, 1);
+    EXPECT_EQ(g_graphics->fonts.glyphs[0]['A'].advance, 2);
 }
 
 TEST_F(FontText, ScreenshotHoldsTheFrameDrawnSoFar) {

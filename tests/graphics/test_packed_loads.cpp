@@ -183,7 +183,7 @@ TEST_F(PackedLoads, DecodersReadArchiveOnlyEntriesOnceLikeFilesOnDisk) {
 TEST_F(PackedLoads, SlotAndFontLoadsReadArchiveOnlyEntriesOnce) {
     OpenCounter opens(dir_ / "game");
     ASSERT_TRUE(opens.ok());
-    const TextureStore& store = device()->textures;
+    const TextureStore& store = device()->graphics.textures;
     struct Case {
         const char* name;
         int width, height;
@@ -203,9 +203,9 @@ TEST_F(PackedLoads, SlotAndFontLoadsReadArchiveOnlyEntriesOnce) {
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(opens.Take(), 1) << "one lookup per load";
     EXPECT_EQ(store.slots[kFirstFontSlot + 3].image_width, 256);
-    EXPECT_FLOAT_EQ(device()->fonts.font_scale[3], 1.0f);  // not the built-in font's 4.0
-    EXPECT_EQ(device()->fonts.glyphs[3]['A'].left, 2);
-    EXPECT_EQ(device()->fonts.glyphs[3]['A'].advance, 5);
+    EXPECT_FLOAT_EQ(device()->graphics.fonts.font_scale[3], 1.0f);  // not the built-in font's 4.0
+    EXPECT_EQ(device()->graphics.fonts.glyphs[3]['A'].left, 2);
+    EXPECT_EQ(device()->graphics.fonts.glyphs[3]['A'].advance, 5);
 
     // A name the archive does not hold still fails as a missing file.
     LoadSlotImage(RtString("Media/none.png"), 30);

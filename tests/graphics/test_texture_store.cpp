@@ -63,7 +63,7 @@ GLint TextureParameter(GLuint texture, GLenum name) {
 
 class TextureStoreTest : public testing::GLWindowTest {
 protected:
-    TextureStore& store() { return device()->textures; }
+    TextureStore& store() { return device()->graphics.textures; }
     const TextureSlot& slot(int n) { return store().slots[n]; }
 };
 
