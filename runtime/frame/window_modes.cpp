@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
@@ -106,7 +107,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     platform::Platform& p = platform::Current();
     if (device->fullscreen_active != 0) {
         p.LeaveFullscreen(device->window);
-        p.SleepMs(kDesktopRestoreMs);
+        p.DelayMs(kDesktopRestoreMs);
     }
     p.SetWindowBordered(device->window, true);
     const platform::Rect area = p.UsableBounds(device->window);
@@ -117,7 +118,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     }
     const Placement place = PlaceWindow(device->width, device->height, area, frame);
     g_fit = place.fit;
-    p.SetWindowClientSize(device->window, place.width, place.height);
+    p.SetWindowSize(device->window, place.width, place.height);
     p.SetWindowPosition(device->window, place.x, place.y);
     p.ShowWindow(device->window);
     p.RaiseWindow(device->window);
@@ -136,6 +137,8 @@ bool SetFullscreenMode(OpenGLZuridedi* device) {
     if (!changed) {
         p.Beep();
         WriteLog("No Fullscreen Mode available\n");
+        const std::string reason = p.FailureReason();
+        if (!reason.empty()) WriteLog(("fullscreen: " + reason + "\n").c_str());
         SetWindowedMode(device);
         return false;
     }
