@@ -13,7 +13,7 @@
 
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/platform/process.h"
+#include "runtime/platform/fs.h"
 
 namespace {
 

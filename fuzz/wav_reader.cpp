@@ -10,14 +10,14 @@
 
 namespace {
 
-tessary::AudioDevice* g_device = nullptr;
+tessary::platform::AudioDevice* g_device = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string failure;
-    g_device = tessary::OpenAudioDevice(22050, 2, 16, failure);
+    g_device = tessary::platform::OpenAudio(22050, 2, 16, failure);
     return 0;
 }
 
@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < wav.sample_bytes; ++i) {
         sum += wav.samples[i];
     }
-    tessary::AudioClip* clip =
-        tessary::CreateAudioClip(g_device, wav.format, wav.samples, wav.sample_bytes);
-    tessary::DestroyAudioClip(clip);
+    std::string failure;
+    tessary::platform::AudioClip* clip =
+        tessary::platform::LoadClip(g_device, wav.format, wav.samples, wav.sample_bytes, failure);
+    tessary::platform::FreeClip(clip);
     return static_cast<int>(sum & 0);
 }

@@ -31,24 +31,23 @@ class DemoKeyboard final : public platform::InputPlatform {
 public:
     explicit DemoKeyboard(platform::InputPlatform& inner) : inner_(inner) {}
 
-    bool Start() override { return inner_.Start(); }
-    void Stop() override { inner_.Stop(); }
-    void SystemVersion(int* major, int* minor) override { inner_.SystemVersion(major, minor); }
-    bool WindowActive(platform::WindowHandle window) override {
-        inner_.WindowActive(window);
+    bool Init(std::string& failure) override { return inner_.Init(failure); }
+    void Quit() override { inner_.Quit(); }
+    void KernelVersion(int* major, int* minor) override { inner_.KernelVersion(major, minor); }
+    bool PumpAndCheckFocus(platform::WindowHandle window) override {
+        inner_.PumpAndCheckFocus(window);
         return true;
     }
-    bool OpenKeyboard() override {
-        inner_.OpenKeyboard();
+    bool HasFocus(platform::WindowHandle window) override {
+        acquired_ = inner_.HasFocus(window);
         return true;
     }
-    bool AcquireKeyboard(platform::WindowHandle window) override {
-        acquired_ = inner_.AcquireKeyboard(window);
+    bool HasKeyboard() override {
+        inner_.HasKeyboard();
         return true;
     }
-    void CloseKeyboard() override { inner_.CloseKeyboard(); }
-    void ReadKeyboard(std::uint8_t states[platform::kKeyCount]) override {
-        if (acquired_) inner_.ReadKeyboard(states);
+    void KeyboardState(std::uint8_t states[platform::kKeyCount]) override {
+        if (acquired_) inner_.KeyboardState(states);
         for (int code = 0; code < platform::kKeyCount; ++code) {
             if (g_keys[code]) states[code] = platform::kKeyDownBit;
         }
@@ -56,42 +55,33 @@ public:
     int KeyCharacter(int scan_code, const platform::KeyModifiers& modifiers) override {
         return inner_.KeyCharacter(scan_code, modifiers);
     }
-    bool CapsLockOn() override { return inner_.CapsLockOn(); }
-    bool NumLockOn() override { return inner_.NumLockOn(); }
-    void PointerInWindow(platform::WindowHandle window, int* x, int* y) override {
-        inner_.PointerInWindow(window, x, y);
+    platform::KeyModifiers LockKeys() override { return inner_.LockKeys(); }
+    void MouseInWindow(platform::WindowHandle window, int* x, int* y) override {
+        inner_.MouseInWindow(window, x, y);
     }
-    void PointerOnScreen(int* x, int* y) override { inner_.PointerOnScreen(x, y); }
-    void MovePointerInWindow(platform::WindowHandle window, int x, int y) override {
-        inner_.MovePointerInWindow(window, x, y);
+    int GlobalMouseState(int* x, int* y) override { return inner_.GlobalMouseState(x, y); }
+    void WarpMouseInWindow(platform::WindowHandle window, int x, int y) override {
+        inner_.WarpMouseInWindow(window, x, y);
     }
-    void MovePointerOnScreen(int x, int y) override { inner_.MovePointerOnScreen(x, y); }
-    int PointerButtons() override { return inner_.PointerButtons(); }
-    void ShowPointer(bool visible) override { inner_.ShowPointer(visible); }
-    bool OpenMouse() override { return inner_.OpenMouse(); }
-    bool SetMouseExclusive(platform::WindowHandle window, bool exclusive) override {
-        return inner_.SetMouseExclusive(window, exclusive);
+    void WarpMouseGlobal(int x, int y) override { inner_.WarpMouseGlobal(x, y); }
+    void ShowCursor(bool visible) override { inner_.ShowCursor(visible); }
+    bool HasMouse() override { return inner_.HasMouse(); }
+    bool SetRelativeMouseMode(bool relative, std::string& failure) override {
+        return inner_.SetRelativeMouseMode(relative, failure);
     }
-    bool AcquireMouse(platform::WindowHandle window) override {
-        return inner_.AcquireMouse(window);
+    int RelativeMouseState(int* dx, int* dy) override { return inner_.RelativeMouseState(dx, dy); }
+    int NumJoysticks() override { return inner_.NumJoysticks(); }
+    int JoystickInstanceIdAt(int device_index) override {
+        return inner_.JoystickInstanceIdAt(device_index);
     }
-    void UnacquireMouse() override { inner_.UnacquireMouse(); }
-    bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
-        return inner_.ReadMouseDevice(dx, dy, buttons);
+    platform::JoystickHandle JoystickOpen(int device_index, std::string& failure) override {
+        return inner_.JoystickOpen(device_index, failure);
     }
-    void CloseMouse() override { inner_.CloseMouse(); }
-    int JoystickDeviceCount() override { return inner_.JoystickDeviceCount(); }
-    int JoystickDeviceInstanceId(int device_index) override {
-        return inner_.JoystickDeviceInstanceId(device_index);
+    void JoystickClose(platform::JoystickHandle joystick) override {
+        inner_.JoystickClose(joystick);
     }
-    platform::JoystickHandle OpenJoystick(int device_index) override {
-        return inner_.OpenJoystick(device_index);
-    }
-    void CloseJoystick(platform::JoystickHandle joystick) override {
-        inner_.CloseJoystick(joystick);
-    }
-    const char* JoystickDeviceName(platform::JoystickHandle joystick) override {
-        return inner_.JoystickDeviceName(joystick);
+    const char* JoystickName(platform::JoystickHandle joystick) override {
+        return inner_.JoystickName(joystick);
     }
     void JoystickGuid(platform::JoystickHandle joystick,
                       std::uint8_t guid[platform::kJoystickGuidBytes]) override {
@@ -100,15 +90,15 @@ public:
     int JoystickInstanceId(platform::JoystickHandle joystick) override {
         return inner_.JoystickInstanceId(joystick);
     }
-    bool ReadJoystick(platform::JoystickHandle joystick, platform::JoystickState* state) override {
-        return inner_.ReadJoystick(joystick, state);
+    bool JoystickRead(platform::JoystickHandle joystick, platform::JoystickState* state) override {
+        return inner_.JoystickRead(joystick, state);
     }
-    bool JoystickCanRumble(platform::JoystickHandle joystick) override {
-        return inner_.JoystickCanRumble(joystick);
+    bool JoystickHasRumble(platform::JoystickHandle joystick) override {
+        return inner_.JoystickHasRumble(joystick);
     }
-    bool RumbleJoystick(platform::JoystickHandle joystick, std::uint16_t strength,
+    bool JoystickRumble(platform::JoystickHandle joystick, std::uint16_t strength,
                         std::uint32_t ms) override {
-        return inner_.RumbleJoystick(joystick, strength, ms);
+        return inner_.JoystickRumble(joystick, strength, ms);
     }
 
 private:

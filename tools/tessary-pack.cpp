@@ -55,14 +55,14 @@ bool WriteAll(const fs::path& path, const std::vector<unsigned char>& data) {
 // temporary takes the program's mode bits. On any failure the program is as it was.
 bool ReplaceFile(const std::string& target, const std::vector<unsigned char>& data) {
     std::string temp;
-    const tessary::platform::FileHandle file = tessary::platform::CreateFileBeside(target, temp);
+    const tessary::platform::FileHandle file = tessary::platform::CreateTempBeside(target, temp);
     if (file == tessary::platform::kNoFile) return false;
-    bool ok = tessary::platform::WriteFile(file, data.data(), data.size()) ==
+    bool ok = tessary::platform::Write(file, data.data(), data.size()) ==
               static_cast<std::int64_t>(data.size());
-    ok = tessary::platform::FlushFile(file) && ok;
-    ok = tessary::platform::CloseFile(file) == 1 && ok;
-    ok = ok && tessary::platform::RenameReplacing(temp, target);
-    if (!ok) tessary::platform::DeleteFile(temp);
+    ok = tessary::platform::Fsync(file) && ok;
+    ok = tessary::platform::Close(file) == 1 && ok;
+    ok = ok && tessary::platform::Rename(temp, target);
+    if (!ok) tessary::platform::Unlink(temp);
     return ok;
 }
 

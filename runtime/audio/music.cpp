@@ -3,6 +3,7 @@
 #include "runtime/audio/music.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,14 +25,15 @@ namespace {
 // undecodable file is retried no more often.
 constexpr double kMinLoopLengthMs = 500.0;
 
-double LoopLengthMs(MusicPiece* piece) {
-    return piece != nullptr ? std::max(MusicLengthMs(piece), kMinLoopLengthMs) : kMinLoopLengthMs;
+double LoopLengthMs(platform::MusicPiece* piece) {
+    return piece != nullptr ? std::max(platform::MusicDurationMs(piece), kMinLoopLengthMs)
+                            : kMinLoopLengthMs;
 }
 
 void CloseCurrentPiece() {
     if (g_music.window != nullptr) {
-        HaltMusicPlayback();
-        CloseMusic(g_music.window);
+        platform::HaltMusic();
+        platform::FreeMusic(g_music.window);
         g_music.window = nullptr;
     }
     g_music.open = 0;
@@ -41,27 +43,29 @@ bool IsReportedFault(const RtString& path) {
     return !g_music.fault_path.Empty() && g_music.fault_path == path;
 }
 
-MusicPiece* OpenPiece(const RtString& resolved) {
+platform::MusicPiece* OpenPiece(const RtString& resolved, std::string& failure) {
     if (!IsMemoryFileName(resolved.c_str())) {
-        return OpenMusicFile(PlatformPath(resolved.c_str()).c_str());
+        return platform::LoadMusicFile(PlatformPath(resolved.c_str()).c_str(), failure);
     }
     // The archive's block goes at the next lookup; the piece streams from
     // its own copy.
     std::vector<unsigned char> bytes;
     if (!ReadResolvedFile(resolved, bytes)) {
+        failure = "cannot read the packed file";
         return nullptr;
     }
-    return OpenMusicMemory(std::move(bytes));
+    return platform::LoadMusicMemory(std::move(bytes), failure);
 }
 
 // Decodes the current file, unless it failed to decode less than 500 ms ago:
 // a game that restarts inactive music every frame must not decode it every frame.
-MusicPiece* OpenCurrentFile(const RtString& resolved) {
+platform::MusicPiece* OpenCurrentFile(const RtString& resolved) {
     const RtString& path = g_music.music_path;
     if (IsReportedFault(path) && ElapsedMs() < g_music.retry_time) {
         return nullptr;
     }
-    MusicPiece* piece = OpenPiece(resolved);
+    std::string failure;
+    platform::MusicPiece* piece = OpenPiece(resolved, failure);
     if (piece != nullptr) {
         if (IsReportedFault(path)) {
             g_music.fault_path.Reset();
@@ -70,14 +74,15 @@ MusicPiece* OpenCurrentFile(const RtString& resolved) {
     }
     g_music.retry_time = ElapsedMs() + kMinLoopLengthMs;
     if (!IsReportedFault(path)) {
-        WriteLogF("music: cannot decode %s; playing silence\n", path.c_str());
+        WriteLogF("music: cannot decode %s; playing silence (%s)\n", path.c_str(),
+                  failure.empty() ? "no reason given" : failure.c_str());
         g_music.fault_path = path;
     }
     return nullptr;
 }
 
 void SendLevel(double volume) {
-    SetMusicVolume(MixerVolumeFromPlayerVolume(MusicLevelToPlayerVolume(volume)));
+    platform::SetMusicVolume(MixerVolumeFromPlayerVolume(MusicLevelToPlayerVolume(volume)));
 }
 
 }  // namespace
@@ -105,7 +110,7 @@ void StartMusic(const RtString& path, int loop) {
     g_music.window = OpenCurrentFile(resolved);
     g_music.restart_time = loop != 0 ? ElapsedMs() + LoopLengthMs(g_music.window) : 0;
     if (g_music.window != nullptr) {
-        PlayMusicFromStart(g_music.window);
+        platform::PlayMusic(g_music.window);
     }
     if (g_music.volume_cache != 1.0) {
         g_music.volume_cache = 1.0;
@@ -141,7 +146,7 @@ bool IsMusicActive() {
     }
     // A silent piece is at its end from the start.
     return g_music.window != nullptr &&
-           MusicPositionMs(g_music.window) < MusicEndMs(g_music.window);
+           platform::MusicPositionMs(g_music.window) < platform::MusicEndMs(g_music.window);
 }
 
 void SetMusicPaused(int pause) {
@@ -153,13 +158,13 @@ void SetMusicPaused(int pause) {
             g_music.pause_time = ElapsedMs();
             g_music.restart_time = -g_music.restart_time;
         }
-        PauseMusicPlayback();
+        platform::PauseMusic();
         return;
     }
     if (g_music.restart_time < 0) {
         g_music.restart_time = -g_music.restart_time + (ElapsedMs() - g_music.pause_time);
     }
-    ResumeMusicPlayback();
+    platform::ResumeMusic();
 }
 
 void RestartLoopedMusic() {
@@ -180,7 +185,7 @@ void RestartLoopedMusic() {
     }
     g_music.restart_time = now + LoopLengthMs(g_music.window);
     if (g_music.window != nullptr) {
-        PlayMusicFromStart(g_music.window);
+        platform::PlayMusic(g_music.window);
     }
 }
 

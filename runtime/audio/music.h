@@ -10,7 +10,7 @@
 namespace tessary {
 
 struct MusicState {
-    MusicPiece* window = nullptr;  // the decoded piece; null = none, or not decodable
+    platform::MusicPiece* window = nullptr;  // the decoded piece; null = none, or not decodable
     // 1 from a StartMusic that found its file until the next start or stop,
     // even when the file could not be decoded: such a piece plays silence,
     // as a player that opened no media, and still follows the loop rules.

@@ -33,7 +33,7 @@ int AcquireVoice(SoundSystem& system) {
         system.free_voices.pop_back();
         return voice;
     }
-    if (!EnsureVoiceCount(system.device, system.voices_created + 1)) {
+    if (!platform::AllocateVoices(system.device, system.voices_created + 1)) {
         return kNoVoice;
     }
     return system.voices_created++;
@@ -44,7 +44,7 @@ bool StopBuffer(const SoundSlot& slot, int index) {
     if (slot.buffers[index] == kNoVoice) {
         return false;
     }
-    StopVoice(slot.buffers[index]);
+    platform::HaltVoice(slot.buffers[index]);
     return true;
 }
 
@@ -66,7 +66,7 @@ void EmptySlot(SoundSystem& system, SoundSlot& slot) {
             voice = kNoVoice;
         }
     }
-    DestroyAudioClip(slot.clip);
+    platform::FreeClip(slot.clip);
     slot.clip = nullptr;
     slot.count = 0;
     slot.current = 0;
@@ -84,8 +84,13 @@ bool FillFirstBuffer(SoundSystem& system, SoundSlot& slot, const RtString& resol
     if (!ReadWav(resolved, bytes, wav)) {
         return false;
     }
-    slot.clip = CreateAudioClip(system.device, wav.format, wav.samples, wav.sample_bytes);
+    std::string failure;
+    slot.clip =
+        platform::LoadClip(system.device, wav.format, wav.samples, wav.sample_bytes, failure);
     if (slot.clip == nullptr) {
+        if (!failure.empty()) {
+            WriteLogF("sound: cannot convert %s (%s)\n", resolved.c_str(), failure.c_str());
+        }
         slot.system = nullptr;
         return false;
     }
@@ -101,7 +106,7 @@ bool SlotCanPlay(const SoundSlot& slot) {
 // kNoVoice when none can play.
 int PickBuffer(SoundSlot& slot) {
     int voice = slot.buffers[slot.current];
-    if (voice == kNoVoice || !VoicePlaying(voice)) {
+    if (voice == kNoVoice || !platform::VoicePlaying(voice)) {
         return voice;
     }
     // A single-buffer sound does not restart while it plays.
@@ -111,8 +116,8 @@ int PickBuffer(SoundSlot& slot) {
     slot.current = (slot.current + 1) % slot.count;
     voice = slot.buffers[slot.current];
     // The oldest voice of a busy slot is cut off and reused from its start.
-    if (voice != kNoVoice && VoicePlaying(voice)) {
-        StopVoice(voice);
+    if (voice != kNoVoice && platform::VoicePlaying(voice)) {
+        platform::HaltVoice(voice);
     }
     return voice;
 }
@@ -127,8 +132,8 @@ bool CreateSoundDevice() {
     system->slots.resize(kSoundSlotCount);
     g_sound = system;
     std::string failure;
-    system->device = OpenAudioDevice(kDeviceFrequency, kDeviceChannels, kDeviceBits, failure);
-    system->caps = QueryAudioDevice(system->device);
+    system->device = platform::OpenAudio(kDeviceFrequency, kDeviceChannels, kDeviceBits, failure);
+    system->caps = platform::QueryAudio(system->device);
     if (system->device == nullptr) {
         // Said once, here: the loads that follow fail quietly.
         WriteNotice("sound: no audio device (" +
@@ -147,7 +152,7 @@ void DestroySoundDevice() {
     for (SoundSlot& slot : g_sound->slots) {
         EmptySlot(*g_sound, slot);
     }
-    CloseAudioDevice(g_sound->device);
+    platform::CloseAudio(g_sound->device);
     delete g_sound;
     g_sound = nullptr;
 }
@@ -216,7 +221,8 @@ int StartSound(int slot_number, double pan, double volume) {
     int left = 0;
     int right = 0;
     PanGainsFromHundredths(hundredths_pan, &left, &right);
-    if (!PlayVoice(voice, slot.clip, MixerVolumeFromHundredthsDb(hundredths_db), left, right)) {
+    if (!platform::PlayVoice(voice, slot.clip, MixerVolumeFromHundredthsDb(hundredths_db), left,
+                             right)) {
         return -1;
     }
     return slot_number * 256 + slot.current;
@@ -260,7 +266,7 @@ bool IsChannelPlaying(int channel) {
     if (index >= slot.count) {
         return false;
     }
-    return VoicePlaying(slot.buffers[index]);
+    return platform::VoicePlaying(slot.buffers[index]);
 }
 
 }  // namespace tessary

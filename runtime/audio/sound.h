@@ -28,12 +28,12 @@ struct SoundSlot {
     // The mixer voice of each buffer; buffer 0 holds the sound, the others
     // play the same samples independently.
     int buffers[kMaxSoundBuffers] = {kNoVoice, kNoVoice, kNoVoice, kNoVoice};
-    AudioClip* clip = nullptr;  // the samples all buffers share
+    platform::AudioClip* clip = nullptr;  // the samples all buffers share
 };
 
 struct SoundSystem {
-    AudioDevice* device = nullptr;  // null when sound failed to start
-    AudioDeviceCaps caps;
+    platform::AudioDevice* device = nullptr;  // null when sound failed to start
+    platform::AudioDeviceCaps caps;
     std::vector<SoundSlot> slots;
     // Voices handed out so far, and those given back by emptied slots.
     int voices_created = 0;

@@ -36,14 +36,15 @@ int PanToHundredths(double pan) {
 }
 
 int MixerVolumeFromHundredthsDb(int hundredths_db) {
-    return static_cast<int>(std::lround(GainOfHundredthsDb(hundredths_db) * kMixerFullVolume));
+    return static_cast<int>(
+        std::lround(GainOfHundredthsDb(hundredths_db) * platform::kMixerFullVolume));
 }
 
 void PanGainsFromHundredths(int pan, int* left_gain, int* right_gain) {
-    *left_gain =
-        static_cast<int>(std::lround(GainOfHundredthsDb(-std::max(pan, 0)) * kMixerFullGain));
-    *right_gain =
-        static_cast<int>(std::lround(GainOfHundredthsDb(std::min(pan, 0)) * kMixerFullGain));
+    *left_gain = static_cast<int>(
+        std::lround(GainOfHundredthsDb(-std::max(pan, 0)) * platform::kMixerFullGain));
+    *right_gain = static_cast<int>(
+        std::lround(GainOfHundredthsDb(std::min(pan, 0)) * platform::kMixerFullGain));
 }
 
 int MusicLevelToPlayerVolume(double level) {
@@ -55,7 +56,7 @@ int MusicLevelToPlayerVolume(double level) {
 
 int MixerVolumeFromPlayerVolume(int player_volume) {
     return static_cast<int>(
-        std::lround(std::clamp(player_volume, 0, 1000) * kMixerFullVolume / 1000.0));
+        std::lround(std::clamp(player_volume, 0, 1000) * platform::kMixerFullVolume / 1000.0));
 }
 
 }  // namespace tessary

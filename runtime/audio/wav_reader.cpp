@@ -80,7 +80,7 @@ bool FindChunk(Bytes file, const char* id, std::size_t* pos, std::size_t* body_s
     return false;
 }
 
-bool PlayableFormat(const PcmFormat& f) {
+bool PlayableFormat(const platform::PcmFormat& f) {
     if (f.channels < 1 || f.sample_rate < kMinSampleRate || f.sample_rate > kMaxSampleRate) {
         return false;
     }
@@ -106,7 +106,7 @@ bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out) {
     }
     const unsigned char* fmt = data + pos;
     const int file_channels = Read16(fmt + 2);
-    PcmFormat format;
+    platform::PcmFormat format;
     // A file with no channels stays at 0 and is refused below.
     format.channels = file_channels > 1 ? 2 : file_channels;
     const std::uint32_t rate = Read32(fmt + 4);

@@ -11,7 +11,7 @@ namespace tessary {
 struct WavSound {
     // As the sound buffer takes it: more than one channel in the file is
     // played as 2, and block_align / bits_per_sample come from the file.
-    PcmFormat format;
+    platform::PcmFormat format;
     const unsigned char* samples = nullptr;  // points into the parsed bytes
     std::size_t sample_bytes = 0;            // whole frames only
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 
 namespace tessary {
@@ -19,10 +20,10 @@ std::string LogFilePath() { return platform::TempFolder() + "ErrorLog.txt"; }
 void StartNewLog() {
     const std::string path = LogFilePath();
     g_failure_reported = false;
-    if (platform::RemoveFileOrLink(path) == platform::RemoveResult::kDirectoryKept) return;
+    if (platform::Unlink(path) == platform::RemoveResult::kDirectoryKept) return;
     // Exclusive creation: if something took the name since the removal, the
     // checks of every later write refuse it.
-    platform::CreatePrivateFile(path);
+    platform::CreatePrivate(path);
 }
 
 void WriteLog(const char* text) {
@@ -30,7 +31,7 @@ void WriteLog(const char* text) {
     const std::string path = LogFilePath();
     const std::size_t size = std::strlen(text);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (platform::AppendToPrivateFile(path, text, size)) return;
+        if (platform::AppendPrivate(path, text, size)) return;
     }
     if (!g_failure_reported) {
         g_failure_reported = true;

@@ -18,7 +18,7 @@ void EndProgram() {
     g_ending = true;
     if (g_shutdown != nullptr) g_shutdown();
     platform::PrintStdout("exit\n");
-    platform::ExitProcess(g_fatal_end ? 1 : 0);
+    platform::Exit(g_fatal_end ? 1 : 0);
 }
 
 void EndProgramAfterError() {

@@ -5,7 +5,7 @@
 
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/platform/fs_access.h"
+#include "runtime/platform/fs.h"
 
 namespace tessary {
 

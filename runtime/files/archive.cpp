@@ -10,7 +10,6 @@
 #include "runtime/files/archive_format.h"
 #include "runtime/files/paths.h"
 #include "runtime/platform/fs.h"
-#include "runtime/platform/process.h"
 
 namespace tessary {
 
@@ -58,15 +57,15 @@ public:
             open_ = true;
             return;
         }
-        file_ = platform::OpenFileForRead(PlatformPath(path.c_str()));
+        file_ = platform::OpenRead(PlatformPath(path.c_str()));
         if (file_ == platform::kNoFile) return;
-        source_.size = platform::FileSizeOf(file_);
+        source_.size = platform::FileSize(file_);
         source_.read = [this](std::int64_t offset, void* buffer, std::size_t n) {
-            return platform::ReadFileAt(file_, offset, buffer, n) == static_cast<std::int64_t>(n);
+            return platform::ReadAt(file_, offset, buffer, n) == static_cast<std::int64_t>(n);
         };
         open_ = source_.size >= 0;
     }
-    ~Carrier() { platform::CloseFile(file_); }
+    ~Carrier() { platform::Close(file_); }
     Carrier(const Carrier&) = delete;
     Carrier& operator=(const Carrier&) = delete;
 
@@ -141,12 +140,12 @@ bool SafeFileName(const std::string& name) {
 
 // Created anew after the delete, never through a link planted at the name.
 bool WriteTempFile(const std::string& path, const MemoryBlock& block) {
-    const platform::FileHandle file = platform::CreateNewFile(path);
+    const platform::FileHandle file = platform::CreateExclusive(path);
     if (file == platform::kNoFile) return false;
-    const bool written = platform::WriteFile(file, block.bytes.get(), block.size) ==
+    const bool written = platform::Write(file, block.bytes.get(), block.size) ==
                          static_cast<std::int64_t>(block.size);
-    const bool closed = platform::CloseFile(file) == 1;
-    if (!(written && closed)) platform::DeleteFile(path);
+    const bool closed = platform::Close(file) == 1;
+    if (!(written && closed)) platform::Unlink(path);
     return written && closed;
 }
 

@@ -41,7 +41,7 @@ bool ScanDiskLine(RtFile& file, unsigned char* bytes, std::size_t& line, std::si
     std::size_t total = 0;
     while (total < kLineLimit) {
         const std::size_t ask = std::min(kLineChunk, kLineLimit - total);
-        const std::int64_t got = platform::ReadFile(file.handle, bytes + total, ask);
+        const std::int64_t got = platform::Read(file.handle, bytes + total, ask);
         // Nothing at all left is a fault; after part of a line it is just its end.
         if (got < 0 || (got == 0 && total == 0)) return false;
         const void* newline = std::memchr(bytes + total, '\n', static_cast<std::size_t>(got));
@@ -124,7 +124,7 @@ void ReadLine(unsigned ch, RtString& text) {
         return;
     }
     file.position = channel_detail::AddWrapping(file.position, static_cast<std::int64_t>(consumed));
-    if (file.handle != platform::kNoFile) platform::SeekFile(file.handle, file.position);
+    if (file.handle != platform::kNoFile) platform::Seek(file.handle, file.position);
     if (consumed > line && line > 0 && bytes[line - 1] == '\r') --line;
     char* buffer = text.WritableBuffer(kLineLimit);
     std::memset(buffer, 0, kLineLimit + 1);

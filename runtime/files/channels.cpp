@@ -8,7 +8,7 @@
 #include "runtime/core/program_end.h"
 #include "runtime/files/channel_table.h"
 #include "runtime/files/paths.h"
-#include "runtime/platform/process.h"
+#include "runtime/platform/fs.h"
 
 namespace tessary {
 
@@ -23,7 +23,7 @@ std::array<Channel, kChannelCount> g_channels;
 // directory cannot send the commit elsewhere.
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
-    return platform::CurrentDirectory() + "/" + path;
+    return platform::GetCwd() + "/" + path;
 }
 
 // The commit of a create-mode file: the finished temporary replaces the target
@@ -33,9 +33,9 @@ bool CommitSave(Channel& channel) {
     bool ok = !channel.save_failed;
     if (ok && platform::TypeOfLink(channel.save_target) == platform::PathType::kDirectory)
         ok = DeletePath(RtString(channel.save_target.c_str())) == 1;
-    ok = ok && platform::RenameReplacing(channel.save_temp, channel.save_target);
+    ok = ok && platform::Rename(channel.save_temp, channel.save_target);
     if (!ok) {
-        platform::DeleteFile(channel.save_temp);
+        platform::Unlink(channel.save_temp);
         RaiseError(kErrNoFile);
     }
     return ok;
@@ -45,8 +45,8 @@ int CloseRecord(Channel& channel) {
     int result = 0;
     if (channel.file.handle != platform::kNoFile) {
         const bool saving = !channel.save_temp.empty();
-        if (saving && !platform::FlushFile(channel.file.handle)) channel.save_failed = true;
-        result = platform::CloseFile(channel.file.handle);
+        if (saving && !platform::Fsync(channel.file.handle)) channel.save_failed = true;
+        result = platform::Close(channel.file.handle);
         if (saving && result != 1) channel.save_failed = true;
         if (saving && !CommitSave(channel)) result = 0;
     }
@@ -73,12 +73,12 @@ int OpenForRead(Channel& channel, const RtString& path) {
     // A disk file that resolved but will not open fails without an error code;
     // something that is no regular file (a FIFO, a device) is refused with one.
     const std::string disk_path = PlatformPath(resolved.c_str());
-    channel.file.handle = platform::OpenFileForRead(disk_path);
+    channel.file.handle = platform::OpenRead(disk_path);
     if (channel.file.handle == platform::kNoFile) {
         if (!platform::IsRegularFile(disk_path)) RaiseError(kErrNoFile);
         return 0;
     }
-    channel.file.size = platform::FileSizeOf(channel.file.handle);
+    channel.file.size = platform::FileSize(channel.file.handle);
     return 1;
 }
 
@@ -98,7 +98,7 @@ int OpenForCreate(Channel& channel, const RtString& path) {
     if (platform::TypeOfLink(target) == platform::PathType::kDirectory)
         DeletePath(RtString(target.c_str()));
     if (platform::TypeOfLink(target) != platform::PathType::kDirectory)
-        channel.file.handle = platform::CreateFileBeside(target, channel.save_temp);
+        channel.file.handle = platform::CreateTempBeside(target, channel.save_temp);
     if (channel.file.handle == platform::kNoFile) {
         RaiseError(kErrNoFile);
         return 0;
@@ -108,7 +108,7 @@ int OpenForCreate(Channel& channel, const RtString& path) {
 }
 
 int OpenForAppend(Channel& channel, const RtString& path) {
-    channel.file.handle = platform::OpenFileForAppend(PlatformPath(path.c_str()));
+    channel.file.handle = platform::OpenAppend(PlatformPath(path.c_str()));
     if (channel.file.handle == platform::kNoFile) {
         RaiseError(kErrNoFile);
         return 0;
@@ -142,7 +142,7 @@ bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n) {
     std::memset(buffer, 0, n);
     if (file.handle != platform::kNoFile) {
         file.position = AddWrapping(file.position, static_cast<std::int64_t>(n));
-        if (platform::ReadFile(file.handle, buffer, n) == static_cast<std::int64_t>(n)) return true;
+        if (platform::Read(file.handle, buffer, n) == static_cast<std::int64_t>(n)) return true;
     } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
         // A memory file serves what remains, however little.
         const std::int64_t count =
@@ -166,8 +166,8 @@ bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& 
             const std::size_t at = out.size();
             const std::size_t ask = std::min(kChunk, n - at);
             out.resize(at + ask);
-            whole = platform::ReadFile(file.handle, out.data() + at, ask) ==
-                    static_cast<std::int64_t>(ask);
+            whole =
+                platform::Read(file.handle, out.data() + at, ask) == static_cast<std::int64_t>(ask);
         }
         if (whole) return true;
     } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
@@ -185,7 +185,7 @@ bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& 
 
 bool WriteBytes(Channel& channel, const void* data, std::size_t n) {
     if (channel.file.handle != platform::kNoFile &&
-        platform::WriteFile(channel.file.handle, data, n) == static_cast<std::int64_t>(n))
+        platform::Write(channel.file.handle, data, n) == static_cast<std::int64_t>(n))
         return true;
     // Whatever closes the channel now (the program end included) must not
     // commit a half-written save.
@@ -253,7 +253,7 @@ void SeekChannel(unsigned ch, std::int64_t offset, int origin) {
     // No file has a position before its start: such a seek stops at 0, so the
     // record and the platform file pointer always agree.
     if (file.position < 0) file.position = 0;
-    if (file.handle != platform::kNoFile) platform::SeekFile(file.handle, file.position);
+    if (file.handle != platform::kNoFile) platform::Seek(file.handle, file.position);
 }
 
 }  // namespace tessary

@@ -29,19 +29,19 @@ struct CopySource {
             if (block) size = static_cast<std::int64_t>(block->size);
             return block != nullptr;
         }
-        file = platform::OpenFileForRead(PlatformPath(resolved.c_str()));
-        size = platform::FileSizeOf(file);
+        file = platform::OpenRead(PlatformPath(resolved.c_str()));
+        size = platform::FileSize(file);
         return file != platform::kNoFile && size >= 0;
     }
     bool Read(unsigned char* buffer, std::size_t n) {
         if (block)
             std::copy_n(block->bytes.get() + offset, n, buffer);
-        else if (platform::ReadFile(file, buffer, n) != static_cast<std::int64_t>(n))
+        else if (platform::Read(file, buffer, n) != static_cast<std::int64_t>(n))
             return false;
         offset += static_cast<std::int64_t>(n);
         return true;
     }
-    ~CopySource() { platform::CloseFile(file); }
+    ~CopySource() { platform::Close(file); }
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ struct CopySource {
 double SetCurrentDir(RtString& path) {
     ClearError();
     path = RtString(PlatformPath(path.c_str()).c_str());
-    if (IsMemoryFileName(path.c_str()) || !platform::ChangeDirectory(path.c_str())) {
+    if (IsMemoryFileName(path.c_str()) || !platform::Chdir(path.c_str())) {
         RaiseError(kErrNoFile);
         return 0.0;
     }
@@ -78,9 +78,9 @@ std::int64_t FileSize(const RtString& path) {
         RaiseError(kErrNoFile);
         return 0;
     }
-    const platform::FileHandle file = platform::OpenFileForRead(PlatformPath(path.c_str()));
-    const std::int64_t size = platform::FileSizeOf(file);
-    platform::CloseFile(file);
+    const platform::FileHandle file = platform::OpenRead(PlatformPath(path.c_str()));
+    const std::int64_t size = platform::FileSize(file);
+    platform::Close(file);
     if (file == platform::kNoFile || size < 0) {
         RaiseError(kErrNoFile);
         return 0;
@@ -106,7 +106,7 @@ bool CopyFileTo(const RtString& source, const RtString& destination) {
     }
     // The delete removes a link itself, and the exclusive create never follows one.
     DeletePath(destination);
-    const platform::FileHandle to = platform::CreateNewFile(target);
+    const platform::FileHandle to = platform::CreateExclusive(target);
     if (to == platform::kNoFile) {
         RaiseError(kErrNoFile);
         return false;
@@ -116,11 +116,10 @@ bool CopyFileTo(const RtString& source, const RtString& destination) {
     while (ok && from.offset < from.size) {
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunk, from.size - from.offset));
-        ok = from.Read(chunk, n) &&
-             platform::WriteFile(to, chunk, n) == static_cast<std::int64_t>(n);
+        ok = from.Read(chunk, n) && platform::Write(to, chunk, n) == static_cast<std::int64_t>(n);
     }
-    ok = platform::CloseFile(to) == 1 && ok;
-    if (!ok) platform::DeleteFile(target);
+    ok = platform::Close(to) == 1 && ok;
+    if (!ok) platform::Unlink(target);
     return ok;
 }
 
@@ -134,15 +133,14 @@ RtString GetEnv(const RtString& name) {
         return all;
     }
     std::string value;
-    return platform::GetEnvironmentValue(name.c_str(), value) ? RtString(value.c_str())
-                                                              : RtString();
+    return platform::GetEnv(name.c_str(), value) ? RtString(value.c_str()) : RtString();
 }
 
 void PutEnv(RtString& name, const RtString& value) {
     const std::string variable = name.c_str();
     name.AppendChar('=');
     name.Append(value);
-    platform::SetEnvironmentValue(variable, value.c_str());
+    platform::SetEnv(variable, value.c_str());
 }
 
 }  // namespace tessary

@@ -121,15 +121,15 @@ bool ReadResolvedFile(const RtString& resolved, std::vector<unsigned char>& out)
         out.assign(block->bytes.get(), block->bytes.get() + block->size);
         return true;
     }
-    const platform::FileHandle file = platform::OpenFileForRead(PlatformPath(resolved.c_str()));
+    const platform::FileHandle file = platform::OpenRead(PlatformPath(resolved.c_str()));
     if (file == platform::kNoFile) return false;
-    const std::int64_t size = platform::FileSizeOf(file);
+    const std::int64_t size = platform::FileSize(file);
     bool ok = size >= 0;
     if (ok) {
         out.resize(static_cast<std::size_t>(size));
-        ok = platform::ReadFile(file, out.data(), out.size()) == size;
+        ok = platform::Read(file, out.data(), out.size()) == size;
     }
-    platform::CloseFile(file);
+    platform::Close(file);
     if (!ok) out.clear();
     return ok;
 }

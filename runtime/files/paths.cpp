@@ -4,7 +4,6 @@
 
 #include "runtime/files/memory_files.h"
 #include "runtime/platform/fs.h"
-#include "runtime/platform/process.h"
 
 namespace tessary {
 
@@ -22,7 +21,7 @@ bool IsDirectory(const RtString& path) {
 }
 
 bool MakeDirectory(const RtString& path) {
-    return !IsMemoryFileName(path.c_str()) && platform::CreateDirectory(PlatformPath(path.c_str()));
+    return !IsMemoryFileName(path.c_str()) && platform::Mkdir(PlatformPath(path.c_str()));
 }
 
 int DeletePath(const RtString& path) {
@@ -32,21 +31,20 @@ int DeletePath(const RtString& path) {
         case platform::PathType::kNone:
             return -1;
         case platform::PathType::kFile:
-            return platform::DeleteFile(target) ? 1 : 0;
+            return platform::Unlink(target) == platform::RemoveResult::kRemoved ? 1 : 0;
         case platform::PathType::kDirectory:
             break;
     }
     // Resolved before any directory change, so a relative path keeps naming
     // the same directory once the current directory has moved to the parent.
-    const std::string absolute = platform::CanonicalPath(target);
+    const std::string absolute = platform::RealPath(target);
     if (absolute.empty() || !platform::CanOpenDirectory(absolute)) return -1;
-    if (platform::SamePathObject(absolute, "."))
-        platform::ChangeDirectory(platform::CurrentDirectory() + "/..");
-    return platform::RemoveEmptyDirectory(absolute) ? 1 : 0;
+    if (platform::SamePathObject(absolute, ".")) platform::Chdir(platform::GetCwd() + "/..");
+    return platform::Rmdir(absolute) ? 1 : 0;
 }
 
 RtString GetCurrentDir() {
-    RtString text(platform::CurrentDirectory().c_str());
+    RtString text(platform::GetCwd().c_str());
     ToForwardSlashes(text);
     if (text.Empty() || text[text.Length() - 1] != '/') text.AppendChar('/');
     return text;

@@ -36,7 +36,6 @@ void DebugBreak(int value) {
     // Drop what piled up while the program stood still, and come back to the front.
     ClearPausedFlag();
     if (g_input != nullptr) {
-        if (g_input->mouse_device) platform::CurrentInput().UnacquireMouse();
         PollKeyboard(g_input, true);
         MouseReading reading;
         ReadMouse(g_input, &reading, true);

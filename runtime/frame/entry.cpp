@@ -19,7 +19,7 @@ void ZeroErrorState() {
 }  // namespace
 
 int RuntimeMain(void* instance, int show_mode) {
-    SetCommandLineString(RtString(platform::ProcessCommandLine().c_str()));
+    SetCommandLineString(RtString(platform::CommandLine().c_str()));
     GamePreInit();
     RuntimeInit(instance, show_mode, WindowTitleRef());
     ZeroErrorState();

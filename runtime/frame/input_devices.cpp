@@ -2,6 +2,7 @@
 // and the joystick table kept up to date when joysticks come and go.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runtime/core/log.h"
 #include "runtime/frame/gl_device.h"
@@ -51,13 +52,17 @@ int ChooseSlot(const InputDevices* devices, const std::uint8_t* guid) {
 // that cannot be opened leaves it out.
 void OpenIntoSlot(InputDevices* devices, int device_index) {
     platform::InputPlatform& input = platform::CurrentInput();
-    platform::JoystickHandle joystick = input.OpenJoystick(device_index);
-    if (joystick == nullptr) return;
+    std::string failure;
+    platform::JoystickHandle joystick = input.JoystickOpen(device_index, failure);
+    if (joystick == nullptr) {
+        WriteLogF("joystick: cannot open device %d (%s)\n", device_index, failure.c_str());
+        return;
+    }
     std::uint8_t guid[platform::kJoystickGuidBytes] = {};
     input.JoystickGuid(joystick, guid);
     const int slot = ChooseSlot(devices, guid);
     if (slot < 0) {
-        input.CloseJoystick(joystick);
+        input.JoystickClose(joystick);
         return;
     }
     devices->joysticks[slot] = joystick;
@@ -65,13 +70,13 @@ void OpenIntoSlot(InputDevices* devices, int device_index) {
     devices->joystick_remembered[slot] = true;
     devices->joystick_unplugged_at[slot] = 0;
     // The platform has one name where two were expected: instance name, product name.
-    const char* name = input.JoystickDeviceName(joystick);
+    const char* name = input.JoystickName(joystick);
     std::snprintf(devices->joystick_names[slot], kJoystickNameBytes, "%s, %s", name, name);
 }
 
 // The number stays remembered for the device's GUID.
 void CloseSlot(InputDevices* devices, int slot) {
-    platform::CurrentInput().CloseJoystick(devices->joysticks[slot]);
+    platform::CurrentInput().JoystickClose(devices->joysticks[slot]);
     devices->joysticks[slot] = nullptr;
     devices->joystick_names[slot][0] = '\0';
     devices->joystick_unplugged_at[slot] = ++devices->joystick_unplugs;
@@ -84,7 +89,7 @@ void MovePointerTo(platform::InputPlatform& input, platform::WindowHandle window
     int x = mouse.x;
     int y = mouse.y;
     ScreenToWindow(&x, &y);
-    input.MovePointerInWindow(window, x, y);
+    input.WarpMouseInWindow(window, x, y);
 }
 
 }  // namespace
@@ -93,13 +98,17 @@ void InitInput(InputDevices* devices, bool hide_mouse) {
     platform::InputPlatform& input = platform::CurrentInput();
     devices->current_mouse = 0;
     devices->window = g_device != nullptr ? g_device->window : nullptr;
-    devices->services = input.Start();
-    if (!devices->services) WriteLog("No DX_Input\n");
+    std::string failure;
+    devices->services = input.Init(failure);
+    if (!devices->services) {
+        WriteLog("No DX_Input\n");
+        WriteLogF("input: %s\n", failure.c_str());
+    }
 
     MouseRecord& mouse = devices->mice[0];
     int x = 0;
     int y = 0;
-    input.PointerInWindow(devices->window, &x, &y);
+    input.MouseInWindow(devices->window, &x, &y);
     WindowToScreen(&x, &y);
     mouse.x = mouse.last_x = x;
     mouse.y = mouse.last_y = y;
@@ -107,31 +116,31 @@ void InitInput(InputDevices* devices, bool hide_mouse) {
     // Without the services there is no fallback joystick source on this platform.
     if (!devices->services) return;
 
-    devices->keyboard_device = input.OpenKeyboard();
-    if (devices->keyboard_device && !input.AcquireKeyboard(devices->window)) {
+    // A device is acquired for the window while the window has the keyboard focus.
+    devices->keyboard_device = input.HasKeyboard();
+    if (devices->keyboard_device && !input.HasFocus(devices->window)) {
         WriteLog("can't aquire keyboard - first try\n");
     }
 
     devices->pointer_visible = 0;
     if (hide_mouse) {
-        if (input.OpenMouse()) {
+        if (input.HasMouse()) {
             devices->mouse_cooperation = 5;
-            if (!input.SetMouseExclusive(devices->window, true)) {
+            if (!input.SetRelativeMouseMode(true, failure)) {
                 WriteLog("No DX_Mouse\n");
-                input.CloseMouse();
+                WriteLogF("mouse: no relative mode (%s)\n", failure.c_str());
             } else {
                 devices->mouse_device = true;
-                if (!input.AcquireMouse(devices->window))
-                    WriteLog("can't aquire mouse - first try\n");
+                if (!input.HasFocus(devices->window)) WriteLog("can't aquire mouse - first try\n");
             }
         }
     } else {
         MovePointerTo(input, devices->window, mouse);
-        input.ShowPointer(true);
+        input.ShowCursor(true);
         devices->pointer_visible = 1;
     }
 
-    const int attached = input.JoystickDeviceCount();
+    const int attached = input.NumJoysticks();
     for (int i = 0; i < attached; ++i) OpenIntoSlot(devices, i);
     Recount(devices);
 }
@@ -139,30 +148,20 @@ void InitInput(InputDevices* devices, bool hide_mouse) {
 void ReleaseInput(InputDevices* devices) {
     if (devices == nullptr) return;
     platform::InputPlatform& input = platform::CurrentInput();
-    if (devices->mouse_device) {
-        input.UnacquireMouse();
-        input.SetMouseExclusive(devices->window, false);
-        input.AcquireMouse(devices->window);
-    }
+    std::string failure;
+    if (devices->mouse_device) input.SetRelativeMouseMode(false, failure);
     const MouseRecord& mouse = devices->mice[devices->current_mouse];
     if (!devices->pointer_visible) MovePointerTo(input, devices->window, mouse);
-    input.ShowPointer(true);
+    input.ShowCursor(true);
     devices->pointer_visible = 1;
-    if (devices->mouse_device) {
-        input.UnacquireMouse();
-        input.CloseMouse();
-        devices->mouse_device = false;
-    }
-    if (devices->keyboard_device) {
-        input.CloseKeyboard();
-        devices->keyboard_device = false;
-    }
+    devices->mouse_device = false;
+    devices->keyboard_device = false;
     for (int slot = 0; slot < kMaxJoysticks; ++slot) {
         if (devices->joysticks[slot] != nullptr) CloseSlot(devices, slot);
     }
     devices->joystick_count = 0;
     if (devices->services) {
-        input.Stop();
+        input.Quit();
         devices->services = false;
     }
 }
@@ -172,7 +171,7 @@ void JoystickAdded(int device_index) {
     if (devices == nullptr || !devices->services) return;
     platform::InputPlatform& input = platform::CurrentInput();
     // Devices present at start-up are announced again by the first pump.
-    const int id = input.JoystickDeviceInstanceId(device_index);
+    const int id = input.JoystickInstanceIdAt(device_index);
     for (platform::JoystickHandle joystick : devices->joysticks) {
         if (joystick != nullptr && input.JoystickInstanceId(joystick) == id) return;
     }

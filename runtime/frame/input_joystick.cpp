@@ -41,7 +41,7 @@ void ReadJoystick(InputDevices* devices, platform::JoystickState* state, int ind
     platform::JoystickHandle joystick = Handle(devices, index);
     if (joystick == nullptr) return;
     platform::JoystickState read;
-    if (platform::CurrentInput().ReadJoystick(joystick, &read)) *state = read;
+    if (platform::CurrentInput().JoystickRead(joystick, &read)) *state = read;
 }
 
 double JoystickX(int index) { return AxisValue(index, kX); }
@@ -116,7 +116,7 @@ RtString JoystickName(int index) {
 void JoystickRumble(int index, double seconds, double x, double y) {
     platform::JoystickHandle joystick = Handle(g_input, index);
     platform::InputPlatform& input = platform::CurrentInput();
-    if (joystick == nullptr || !input.JoystickCanRumble(joystick)) return;
+    if (joystick == nullptr || !input.JoystickHasRumble(joystick)) return;
     x = ClampUnit(x);
     y = ClampUnit(y);
     // A constant force of magnitude 0..10000 becomes the motors' common strength; the
@@ -124,7 +124,7 @@ void JoystickRumble(int index, double seconds, double x, double y) {
     const double magnitude = (x * x + y * y) * 10000.0 * 0.5;
     const auto strength = static_cast<std::uint16_t>(magnitude / 10000.0 * 65535.0);
     const double ms = std::isnan(seconds) ? 0.0 : std::clamp(seconds * 1000.0, 0.0, 4294967295.0);
-    input.RumbleJoystick(joystick, strength, static_cast<std::uint32_t>(ms));
+    input.JoystickRumble(joystick, strength, static_cast<std::uint32_t>(ms));
 }
 
 }  // namespace tessary

@@ -31,14 +31,13 @@ void PollKeyboard(InputDevices* devices, bool force) {
     }
     devices->poll_skip_counter = 0;
     platform::InputPlatform& input = platform::CurrentInput();
-    if (!input.WindowActive(devices->window)) return;
+    if (!input.PumpAndCheckFocus(devices->window)) return;
     devices->key_states.fill(0);
     // Without a keyboard device the states stay clear and KeyDown answers 0.
     if (!devices->keyboard_device) return;
-    if (!input.AcquireKeyboard(devices->window) && !input.AcquireKeyboard(devices->window)) {
-        return;
-    }
-    input.ReadKeyboard(devices->key_states.data());
+    // Acquiring the keyboard for the window takes its focus.
+    if (!input.HasFocus(devices->window) && !input.HasFocus(devices->window)) return;
+    input.KeyboardState(devices->key_states.data());
     // Presses noted by a wait stay visible through the first frame after it ended.
     if (devices->note_presses || Flags().frame_counter <= 1) {
         for (int code = 0; code < platform::kKeyCount; ++code) {
@@ -112,12 +111,10 @@ char ScanCodeToChar(int code) {
     platform::InputPlatform& input = platform::CurrentInput();
     // The modifier keys as last sampled; the locks as the system holds them.
     const InputDevices* devices = g_input;
-    platform::KeyModifiers modifiers;
+    platform::KeyModifiers modifiers = input.LockKeys();
     modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
     modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
     modifiers.alt_gr = Held(devices, 0xB8);
-    modifiers.caps_lock = input.CapsLockOn();
-    modifiers.num_lock = input.NumLockOn();
     const int c = input.KeyCharacter(code, modifiers);
     // Ctrl with a letter gives a control character, and so no character.
     if (IsControl(c) && c != 8 && c != 10) return 0;

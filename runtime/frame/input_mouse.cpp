@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "runtime/core/log.h"
@@ -56,7 +57,7 @@ void LogSystemVersionOnce() {
     logged = true;
     int major = 0;
     int minor = 0;
-    platform::CurrentInput().SystemVersion(&major, &minor);
+    platform::CurrentInput().KernelVersion(&major, &minor);
     char line[64];
     std::snprintf(line, sizeof line, "Win: %d, %d\n", major, minor);
     WriteLog(line);
@@ -73,34 +74,28 @@ RawMouse ReadRaw(InputDevices* devices) {
         // Only the device reports the wheel.
         devices->pending_wheel = 0;
         if (devices->pointer_visible) {
-            input.PointerInWindow(devices->window, &raw.x, &raw.y);
+            input.MouseInWindow(devices->window, &raw.x, &raw.y);
             WindowToScreen(&raw.x, &raw.y);
         } else {
             int sx = 0;
             int sy = 0;
-            input.PointerOnScreen(&sx, &sy);
-            input.MovePointerOnScreen(kParkX, kParkY);
+            input.GlobalMouseState(&sx, &sy);
+            input.WarpMouseGlobal(kParkX, kParkY);
             record.x = SaturatedSum(record.x, static_cast<std::int64_t>(sx) - kParkX);
             record.y = SaturatedSum(record.y, static_cast<std::int64_t>(sy) - kParkY);
             raw.x = record.x;
             raw.y = record.y;
         }
-        raw.buttons = input.PointerButtons();
+        raw.buttons = input.GlobalMouseState(nullptr, nullptr);
         return raw;
     }
     int dx = 0;
     int dy = 0;
-    if (!input.ReadMouseDevice(&dx, &dy, &raw.buttons)) {
-        if (!input.AcquireMouse(devices->window)) {
-            input.SetMouseExclusive(devices->window, devices->mouse_cooperation == kExclusive);
-            input.AcquireMouse(devices->window);
-        }
-        if (!input.ReadMouseDevice(&dx, &dy, &raw.buttons)) dx = dy = raw.buttons = 0;
-    }
+    raw.buttons = input.RelativeMouseState(&dx, &dy);
     raw.wheel_step = devices->pending_wheel > 0 ? 1 : devices->pending_wheel < 0 ? -1 : 0;
     devices->pending_wheel = 0;
     if (devices->pointer_visible) {
-        input.PointerInWindow(devices->window, &raw.x, &raw.y);
+        input.MouseInWindow(devices->window, &raw.x, &raw.y);
         WindowToScreen(&raw.x, &raw.y);
     } else {
         record.x = SaturatedSum(record.x, dx);
@@ -209,10 +204,10 @@ void SetMouseVisible(bool visible) {
     if (devices == nullptr) return;
     platform::InputPlatform& input = platform::CurrentInput();
     if (devices->mouse_device) {
-        input.UnacquireMouse();
         devices->mouse_cooperation = visible ? kNonExclusive : kExclusive;
-        input.SetMouseExclusive(devices->window, !visible);
-        input.AcquireMouse(devices->window);
+        std::string failure;
+        if (!input.SetRelativeMouseMode(!visible, failure))
+            WriteLogF("mouse: no relative mode (%s)\n", failure.c_str());
     }
     if (visible) {
         if (!devices->pointer_visible) {
@@ -220,11 +215,11 @@ void SetMouseVisible(bool visible) {
             int wx = record.x;
             int wy = record.y;
             ScreenToWindow(&wx, &wy);
-            input.MovePointerInWindow(devices->window, wx, wy);
+            input.WarpMouseInWindow(devices->window, wx, wy);
         }
-        input.ShowPointer(true);
+        input.ShowCursor(true);
     } else {
-        input.ShowPointer(false);
+        input.ShowCursor(false);
     }
     devices->pointer_visible = visible ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/sprite_draw.h"
+#include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 #include "runtime/values/math_random.h"
 
@@ -34,7 +35,7 @@ bool g_quit_hook_done = false;
 
 // Nothing can be shown: say why and end, rather than run a game nobody can see.
 void EndWithoutWindow() {
-    std::string reason = platform::Current().VideoError();
+    std::string reason = platform::Current().FailureReason();
     if (reason.empty()) reason = "cannot create the game window";
     WriteNotice(reason + "\n");
     EndProgramAfterError();
@@ -95,7 +96,7 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     const std::size_t cut = program_path.find_last_of('/');
     g_program_folder = program_path.substr(0, cut == std::string::npos ? 0 : cut).c_str();
     WriteLog("cd\n");
-    platform::ChangeDirectory(g_program_folder.c_str());
+    platform::Chdir(g_program_folder.c_str());
     WriteLogF("exepath=curdir= %s\n", g_program_folder.c_str());
 
     WriteLog("shoeboxing...\n");
@@ -140,7 +141,7 @@ void RuntimeShutdown() {
     if (g_device == nullptr) return;
     WriteLog("Shut down TSY\n");
     ShutdownMusic();
-    platform::ChangeDirectory(g_program_folder.c_str());
+    platform::Chdir(g_program_folder.c_str());
     CloseAllChannels();
     if (g_input != nullptr) {
         ReleaseInput(g_input);

@@ -41,7 +41,7 @@ double PaceFrame(OpenGLZuridedi* device, NamedRoutine message_routine) {
         const double now = ElapsedMs();
         double remaining = device->clock.next_frame_time - now;
         if (remaining > kSleepThresholdMs) {
-            p.SleepMs(static_cast<int>(remaining - kWakeEarlyMs));
+            p.DelayMs(static_cast<int>(remaining - kWakeEarlyMs));
             remaining -= kWakeEarlyMs;
             if (remaining <= kSpinToleranceMs) return now + remaining;
             PumpMessages(device, message_routine, false);

@@ -81,7 +81,7 @@ void RunPauseLoop() {
     platform::Platform& p = platform::Current();
     int napped_ms = 0;
     while (g_flags.paused != 0 && g_flags.activate_request == 0) {
-        p.SleepMs(kPauseNapMs);
+        p.DelayMs(kPauseNapMs);
         PumpWithMusic(false);
         napped_ms += kPauseNapMs;
         if (napped_ms >= kHideHookEveryMs && g_flags.paused != 0) {
@@ -232,7 +232,7 @@ void WaitForActivity() {
             g_flags.frame_counter = 0;
             return;
         }
-        platform::Current().SleepMs(kActivityPollMs);
+        platform::Current().DelayMs(kActivityPollMs);
     }
 }
 

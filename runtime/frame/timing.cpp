@@ -18,7 +18,7 @@ ClockState& Clocks() { return g_clocks; }
 
 void InitTimer() {
     g_clocks.has_performance_counter = false;
-    const std::uint64_t frequency = platform::Current().CounterFrequency();
+    const std::uint64_t frequency = platform::Current().PerformanceFrequency();
     if (frequency > 0) {
         g_clocks.counter_frequency = static_cast<double>(frequency);
         g_clocks.has_performance_counter = true;
@@ -31,12 +31,12 @@ double ElapsedMs() {
     if (g_clocks.has_performance_counter) {
         // Whole seconds and the remainder apart: count * 1000 would overflow 64 bits
         // after a few months of uptime with a nanosecond counter.
-        const std::uint64_t count = p.CounterNow();
+        const std::uint64_t count = p.PerformanceCounter();
         const auto frequency = static_cast<std::uint64_t>(g_clocks.counter_frequency);
         ms = static_cast<double>(count / frequency) * 1000.0 +
              static_cast<double>(count % frequency) * 1000.0 / g_clocks.counter_frequency;
     } else {
-        ms = p.TickCountMs();
+        ms = p.MonotonicMs();
     }
     if (!g_clocks.time_base_set) {
         g_clocks.time_base = ms;

@@ -66,7 +66,7 @@ bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_
     ResetWindowFit();
     if (width == 0 || height == 0) {
         int client_w = 0, client_h = 0;
-        p.ClientSize(device->window, &client_w, &client_h);
+        p.WindowSize(device->window, &client_w, &client_h);
         if (width == 0) width = client_w;
         if (height == 0) height = client_h;
     }

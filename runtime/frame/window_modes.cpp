@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
@@ -105,7 +106,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     platform::Platform& p = platform::Current();
     if (device->fullscreen_active != 0) {
         p.LeaveFullscreen(device->window);
-        p.SleepMs(kDesktopRestoreMs);
+        p.DelayMs(kDesktopRestoreMs);
     }
     p.SetWindowBordered(device->window, true);
     const platform::Rect area = p.UsableBounds(device->window);
@@ -116,7 +117,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     }
     const Placement place = PlaceWindow(device->width, device->height, area, frame);
     CurrentWindowFitState() = place.fit;
-    p.SetWindowClientSize(device->window, place.width, place.height);
+    p.SetWindowSize(device->window, place.width, place.height);
     p.SetWindowPosition(device->window, place.x, place.y);
     p.ShowWindow(device->window);
     p.RaiseWindow(device->window);
@@ -135,6 +136,8 @@ bool SetFullscreenMode(OpenGLZuridedi* device) {
     if (!changed) {
         p.Beep();
         WriteLog("No Fullscreen Mode available\n");
+        const std::string reason = p.FailureReason();
+        if (!reason.empty()) WriteLog(("fullscreen: " + reason + "\n").c_str());
         SetWindowedMode(device);
         return false;
     }

@@ -72,19 +72,19 @@ int WriteScreenshot(const RtString& path, int width, int height) {
         return 0;
     }
     std::string temp;
-    const platform::FileHandle handle = platform::CreateFileBeside(target, temp);
+    const platform::FileHandle handle = platform::CreateTempBeside(target, temp);
     std::FILE* file = handle == platform::kNoFile ? nullptr : fdopen(handle, "wb");
     if (!file) {
-        platform::CloseFile(handle);
-        if (!temp.empty()) platform::DeleteFile(temp);
+        platform::Close(handle);
+        if (!temp.empty()) platform::Unlink(temp);
         RaiseError(kErrNoFile);
         return 0;
     }
     bool written = WritePng(file, pixels.get(), width, height);
-    written = std::fflush(file) == 0 && platform::FlushFile(handle) && written;
+    written = std::fflush(file) == 0 && platform::Fsync(handle) && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || !platform::RenameReplacing(temp, target)) {
-        platform::DeleteFile(temp);
+    if (!written || !platform::Rename(temp, target)) {
+        platform::Unlink(temp);
         RaiseError(kErrNoFile);
         return 0;
     }

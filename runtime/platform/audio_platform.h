@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tessary {
+namespace tessary::platform {
 
 // Linear PCM as a WAV file describes it (little-endian; 8-bit unsigned or
 // 16-bit signed samples, interleaved frames of block_align bytes).
@@ -39,51 +39,52 @@ constexpr int kMixerFullGain = 255;
 // the hardware's), trying the system's audio drivers in their usual order
 // unless the environment names one; null when there is no usable audio
 // output, with the audio library's reason in `failure`.
-AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample,
-                             std::string& failure);
+AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure);
 // Halts everything, frees the device; null is ignored.
-void CloseAudioDevice(AudioDevice* device);
-AudioDeviceCaps QueryAudioDevice(const AudioDevice* device);
+void CloseAudio(AudioDevice* device);
+AudioDeviceCaps QueryAudio(const AudioDevice* device);
 
 // Makes voices 0 … count − 1 exist; false when the mixer cannot grow.
-bool EnsureVoiceCount(AudioDevice* device, int count);
+bool AllocateVoices(AudioDevice* device, int count);
 
 // Converts PCM in `format` to the device format; null when the platform
-// cannot convert that format or runs out of memory.
-AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
-                           const unsigned char* samples, std::size_t size);
+// cannot convert that format or runs out of memory, with the reason in
+// `failure` (left empty without a device).
+AudioClip* LoadClip(AudioDevice* device, const PcmFormat& format, const unsigned char* samples,
+                    std::size_t size, std::string& failure);
 // Stops every voice still playing the clip, then frees it; null is ignored.
-void DestroyAudioClip(AudioClip* clip);
+void FreeClip(AudioClip* clip);
 
 // Stops the voice, sets its volume (0 … kMixerFullVolume) and side gains
 // (0 … kMixerFullGain), and plays the clip once from its start.
 bool PlayVoice(int voice, AudioClip* clip, int volume, int left_gain, int right_gain);
 // Stops the voice; a later PlayVoice starts from the beginning again.
-void StopVoice(int voice);
+void HaltVoice(int voice);
 bool VoicePlaying(int voice);
 // Volume last given to the voice (0 … kMixerFullVolume).
 int VoiceVolume(int voice);
 
-// Opens a music file from disk; null when it cannot be opened or decoded.
-MusicPiece* OpenMusicFile(const char* path);
+// Opens a music file from disk; null when it cannot be opened or decoded, with
+// the audio library's reason in `failure`.
+MusicPiece* LoadMusicFile(const char* path, std::string& failure);
 // Opens music held in memory; the piece keeps the bytes for as long as it plays.
-MusicPiece* OpenMusicMemory(std::vector<unsigned char> bytes);
+MusicPiece* LoadMusicMemory(std::vector<unsigned char> bytes, std::string& failure);
 // Halts the piece if it plays and frees it; null is ignored.
-void CloseMusic(MusicPiece* piece);
+void FreeMusic(MusicPiece* piece);
 // Length in ms; 0 when the decoder cannot tell.
-double MusicLengthMs(MusicPiece* piece);
+double MusicDurationMs(MusicPiece* piece);
 // Position and end in ms, as a media player reports them: while the piece
 // plays or is paused its position stays below its end; once the mixer has
 // played it out (or before it was started) the position equals the end.
 double MusicPositionMs(MusicPiece* piece);
 double MusicEndMs(MusicPiece* piece);
 // Starts the piece from its beginning, once.
-bool PlayMusicFromStart(MusicPiece* piece);
-void PauseMusicPlayback();
-void ResumeMusicPlayback();
-void HaltMusicPlayback();
+bool PlayMusic(MusicPiece* piece);
+void PauseMusic();
+void ResumeMusic();
+void HaltMusic();
 // Music volume 0 … kMixerFullVolume; MusicVolume reads it back.
 void SetMusicVolume(int volume);
 int MusicVolume();
 
-}  // namespace tessary
+}  // namespace tessary::platform

@@ -1,8 +1,7 @@
 // File-system services of the platform layer: raw file handles with exact byte
-// counts and 64-bit sizes, path attributes, directories, file times and the
-// process environment. Paths use '/'; every call here is a thin POSIX wrapper.
-// The current directory and the temporary folder are process services
-// (platform/process.h).
+// counts and 64-bit sizes, private files in shared folders, path attributes and
+// access checks, directories, file times, the temporary folder and the current
+// directory. Paths use '/'; every call here is a thin POSIX wrapper.
 #pragma once
 
 #include <cstddef>
@@ -19,32 +18,32 @@ constexpr FileHandle kNoFile = -1;
 
 // Opens an existing regular file for reading. Anything else (a directory, FIFO,
 // device or socket) is refused at once: the open never blocks.
-FileHandle OpenFileForRead(const std::string& path);
+FileHandle OpenRead(const std::string& path);
 // Creates a new file for reading and writing; fails when anything (a file, a
 // link, a directory) is already at the path, so it never writes through a link.
-FileHandle CreateNewFile(const std::string& path);
+FileHandle CreateExclusive(const std::string& path);
 // Opens a regular file for writing, creating it if missing, with the pointer at
 // its end. Anything but a regular file is refused without blocking.
-FileHandle OpenFileForAppend(const std::string& path);
+FileHandle OpenAppend(const std::string& path);
 // Creates a new, uniquely named file in the folder of `target` for reading and
 // writing, with the mode bits of an existing target; `temp_path` receives its
 // name. The file stays locked while its handle is open, which lets a later call
 // for the same target remove the temporaries that a killed process left behind.
 // kNoFile when nothing can be created there.
-FileHandle CreateFileBeside(const std::string& target, std::string& temp_path);
+FileHandle CreateTempBeside(const std::string& target, std::string& temp_path);
 // 1 when the handle was closed, 0 on failure or for kNoFile.
-int CloseFile(FileHandle file);
+int Close(FileHandle file);
 
 // Reads until n bytes arrived or the data ended; the count read, or -1 on error.
-std::int64_t ReadFile(FileHandle file, void* buffer, std::size_t n);
+std::int64_t Read(FileHandle file, void* buffer, std::size_t n);
 // Reads at an absolute offset without moving the file pointer; same result rule.
-std::int64_t ReadFileAt(FileHandle file, std::int64_t offset, void* buffer, std::size_t n);
+std::int64_t ReadAt(FileHandle file, std::int64_t offset, void* buffer, std::size_t n);
 // Writes until n bytes are written; the count written, or -1 on error.
-std::int64_t WriteFile(FileHandle file, const void* data, std::size_t n);
+std::int64_t Write(FileHandle file, const void* data, std::size_t n);
 // Moves the file pointer to an absolute offset.
-bool SeekFile(FileHandle file, std::int64_t offset);
+bool Seek(FileHandle file, std::int64_t offset);
 // The file's size in bytes, or -1.
-std::int64_t FileSizeOf(FileHandle file);
+std::int64_t FileSize(FileHandle file);
 // What identifies one version of a file's contents: the file itself, its size
 // and its last-write time.
 struct FileVersion {
@@ -54,7 +53,19 @@ struct FileVersion {
 };
 bool VersionOf(FileHandle file, FileVersion& out);
 // Flushes written data to the storage device.
-bool FlushFile(FileHandle file);
+bool Fsync(FileHandle file);
+
+// Files in a folder others may write to (the log in the temporary folder): no
+// call here follows a symbolic link at the path or writes to a file that
+// another user owns or that has a second name (hard link).
+
+// Creates an empty file readable by this user only; fails when anything is at
+// the path already.
+bool CreatePrivate(const std::string& path);
+// Appends bytes to a regular file of this user with a single name, creating it
+// (readable by this user only) if missing; false when no such file could be
+// opened (a short write on a full disk still counts as written).
+bool AppendPrivate(const std::string& path, const char* data, std::size_t size);
 
 // What is at a path, following symbolic links. kFile is anything that is not a
 // directory (a FIFO or device too); IsRegularFile tells them apart.
@@ -76,15 +87,28 @@ std::string FollowLinks(const std::string& path);
 // True when both paths name the same existing file or directory.
 bool SamePathObject(const std::string& a, const std::string& b);
 // The absolute path with links and "."/".." resolved; empty when it does not exist.
-std::string CanonicalPath(const std::string& path);
+std::string RealPath(const std::string& path);
 
-// Removes a file or a symbolic link itself (never a link's target).
-bool DeleteFile(const std::string& path);
-bool RemoveEmptyDirectory(const std::string& path);
+enum class ReadAccess { kReadable, kMissing, kRefused };
+// kReadable: a regular file this process may open for reading. kMissing: nothing
+// is there (a link to nothing counts as nothing). kRefused: something is there
+// that cannot or should not be read; `reason` says what. FIFOs, devices and
+// sockets are refused from their attributes and never opened.
+ReadAccess CheckReadAccess(const std::string& path, std::string& reason);
+// True when the path is a directory this process may create and remove files in.
+bool DirectoryWritable(const std::string& path);
+
+// Removes what is at the path when it is a file or a symbolic link (the link
+// itself, never its target); a directory of that name is left in place.
+enum class RemoveResult { kNothing, kRemoved, kDirectoryKept, kFailed };
+RemoveResult Unlink(const std::string& path);
+// Removes an empty directory.
+bool Rmdir(const std::string& path);
 // True when the path can be opened as a directory.
 bool CanOpenDirectory(const std::string& path);
-bool CreateDirectory(const std::string& path);
-bool RenameReplacing(const std::string& from, const std::string& to);
+bool Mkdir(const std::string& path);
+// Renames, replacing what is at `to`.
+bool Rename(const std::string& from, const std::string& to);
 
 // Last-write time of the file, in local time.
 bool LocalModificationTime(const std::string& path, std::tm& out);
@@ -97,11 +121,11 @@ struct DirectoryEntry {
 // directory counts as a directory. False when the directory cannot be read.
 bool ReadDirectory(const std::string& path, std::vector<DirectoryEntry>& out);
 
-// The environment variable's value; false when unset.
-bool GetEnvironmentValue(const std::string& name, std::string& value);
-// Sets a variable; an empty value removes it.
-bool SetEnvironmentValue(const std::string& name, const std::string& value);
-// Every "NAME=value" entry of the process environment.
-std::vector<std::string> EnvironmentEntries();
+// $TMPDIR when set; otherwise the user's private $XDG_RUNTIME_DIR when set to
+// an absolute path; otherwise "/tmp". Always ends in '/'.
+std::string TempFolder();
+// The current directory; empty when it cannot be told.
+std::string GetCwd();
+bool Chdir(const std::string& path);
 
 }  // namespace tessary::platform

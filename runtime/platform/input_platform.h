@@ -1,11 +1,13 @@
 // The input half of the platform seam: the keyboard sampled as 256 key states indexed
-// by set-1 scan code, the system pointer, the relative ("exclusive") mouse device and
-// the joysticks. The runtime reaches them only through the InputPlatform in use, which
-// is the SDL one unless a test selects another (the fake in platform/fake/) with
-// SetInputPlatform.
+// by set-1 scan code, the system pointer, relative mouse movement and the joysticks.
+// Only real device work crosses it; acquiring devices and their cooperation modes are
+// bookkeeping of runtime/frame/input*.cpp. The runtime reaches the devices only through
+// the InputPlatform in use, which is the SDL one unless a test selects another (the fake
+// in platform/fake/) with SetInputPlatform.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tessary::platform {
 
@@ -52,74 +54,69 @@ public:
     virtual ~InputPlatform() = default;
 
     // --- services ---
-    // Starts the input services (joysticks included); false when they are unavailable,
-    // in which case no keyboard, mouse-device or joystick operation is called.
-    virtual bool Start() = 0;
-    virtual void Stop() = 0;
-    // Major and minor version of the operating system, for the log.
-    virtual void SystemVersion(int* major, int* minor) = 0;
-    // Processes pending input, then tells whether `window` is the active window, the
-    // one that receives the keyboard.
-    virtual bool WindowActive(WindowHandle window) = 0;
+    // Starts the input services (joysticks included); false, with the reason in
+    // `failure`, when they are unavailable, in which case no keyboard, relative-mouse
+    // or joystick operation is called.
+    virtual bool Init(std::string& failure) = 0;
+    virtual void Quit() = 0;
+    // Major and minor version of the operating system's kernel, for the log.
+    virtual void KernelVersion(int* major, int* minor) = 0;
+    // Processes pending input, then tells whether `window` has the keyboard focus.
+    virtual bool PumpAndCheckFocus(WindowHandle window) = 0;
+    // Whether `window` has the keyboard focus as of the last processed input.
+    virtual bool HasFocus(WindowHandle window) = 0;
 
     // --- keyboard ---
     // False when the system offers no keyboard to sample.
-    virtual bool OpenKeyboard() = 0;
-    // Takes the keyboard for `window`; false while the window is not in the foreground.
-    virtual bool AcquireKeyboard(WindowHandle window) = 0;
-    virtual void CloseKeyboard() = 0;
-    // Writes the whole keyboard as of the last WindowActive: states[code] is
+    virtual bool HasKeyboard() = 0;
+    // Writes the whole keyboard as of the last processed input: states[code] is
     // kKeyDownBit while the key with that scan code is down; other entries untouched.
-    virtual void ReadKeyboard(std::uint8_t states[kKeyCount]) = 0;
+    virtual void KeyboardState(std::uint8_t states[kKeyCount]) = 0;
     // The Latin-1 character (1..255) the active keyboard layout gives the key with
     // these modifiers (control characters included); 0 when it gives none, or none
     // in that range.
     virtual int KeyCharacter(int scan_code, const KeyModifiers& modifiers) = 0;
-    virtual bool CapsLockOn() = 0;
-    virtual bool NumLockOn() = 0;
+    // Caps Lock and Num Lock as the system holds them; the other fields stay false.
+    virtual KeyModifiers LockKeys() = 0;
 
     // --- system pointer ---
-    virtual void PointerInWindow(WindowHandle window, int* x, int* y) = 0;
-    virtual void PointerOnScreen(int* x, int* y) = 0;
-    virtual void MovePointerInWindow(WindowHandle window, int x, int y) = 0;
-    virtual void MovePointerOnScreen(int x, int y) = 0;
-    // kLeftButton | kRightButton | kMiddleButton, as held now.
-    virtual int PointerButtons() = 0;
-    virtual void ShowPointer(bool visible) = 0;
+    virtual void MouseInWindow(WindowHandle window, int* x, int* y) = 0;
+    // Position on the desktop (either may be null) and the buttons held now:
+    // kLeftButton | kRightButton | kMiddleButton.
+    virtual int GlobalMouseState(int* x, int* y) = 0;
+    virtual void WarpMouseInWindow(WindowHandle window, int x, int y) = 0;
+    virtual void WarpMouseGlobal(int x, int y) = 0;
+    virtual void ShowCursor(bool visible) = 0;
 
-    // --- mouse device: relative movement while the pointer is hidden ---
-    // False when there is no mouse device.
-    virtual bool OpenMouse() = 0;
-    // Exclusive: movement is relative and the pointer is held inside `window`;
-    // false when the system refuses the mode.
-    virtual bool SetMouseExclusive(WindowHandle window, bool exclusive) = 0;
-    virtual bool AcquireMouse(WindowHandle window) = 0;
-    virtual void UnacquireMouse() = 0;
-    // Movement since the last read and the buttons held now; false when the device
-    // cannot be read.
-    virtual bool ReadMouseDevice(int* dx, int* dy, int* buttons) = 0;
-    virtual void CloseMouse() = 0;
+    // --- relative mouse: movement while the pointer is hidden ---
+    // False when there is no mouse to read relatively.
+    virtual bool HasMouse() = 0;
+    // Relative mode: movement is relative and the pointer is held inside the focused
+    // window; false, with the reason in `failure`, when the system refuses the mode.
+    virtual bool SetRelativeMouseMode(bool relative, std::string& failure) = 0;
+    // Movement since the last read; returns the buttons held now.
+    virtual int RelativeMouseState(int* dx, int* dy) = 0;
 
     // --- joysticks ---
-    // Attached joysticks, indexed 0..count-1 for OpenJoystick.
-    virtual int JoystickDeviceCount() = 0;
+    // Attached joysticks, indexed 0..count-1 for JoystickOpen.
+    virtual int NumJoysticks() = 0;
     // The instance id the device at `device_index` has or will have once opened;
     // -1 when there is no such device.
-    virtual int JoystickDeviceInstanceId(int device_index) = 0;
-    // Null when the device cannot be opened.
-    virtual JoystickHandle OpenJoystick(int device_index) = 0;
-    virtual void CloseJoystick(JoystickHandle joystick) = 0;
+    virtual int JoystickInstanceIdAt(int device_index) = 0;
+    // Null when the device cannot be opened, with the reason in `failure`.
+    virtual JoystickHandle JoystickOpen(int device_index, std::string& failure) = 0;
+    virtual void JoystickClose(JoystickHandle joystick) = 0;
     // Never null; empty when the device has no name.
-    virtual const char* JoystickDeviceName(JoystickHandle joystick) = 0;
+    virtual const char* JoystickName(JoystickHandle joystick) = 0;
     // Writes the device's GUID.
     virtual void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) = 0;
     // The id the platform's removal events carry for this device.
     virtual int JoystickInstanceId(JoystickHandle joystick) = 0;
     // False, leaving `state` alone, when the device is gone or cannot be read.
-    virtual bool ReadJoystick(JoystickHandle joystick, JoystickState* state) = 0;
-    virtual bool JoystickCanRumble(JoystickHandle joystick) = 0;
+    virtual bool JoystickRead(JoystickHandle joystick, JoystickState* state) = 0;
+    virtual bool JoystickHasRumble(JoystickHandle joystick) = 0;
     // Runs the motors at `strength` (0..65535) for `ms` milliseconds.
-    virtual bool RumbleJoystick(JoystickHandle joystick, std::uint16_t strength,
+    virtual bool JoystickRumble(JoystickHandle joystick, std::uint16_t strength,
                                 std::uint32_t ms) = 0;
 };
 

@@ -65,19 +65,21 @@ public:
 
     // --- clock ---
     // Counts per second of the high-resolution counter; 0 when there is none.
-    virtual std::uint64_t CounterFrequency() = 0;
-    virtual std::uint64_t CounterNow() = 0;
+    virtual std::uint64_t PerformanceFrequency() = 0;
+    virtual std::uint64_t PerformanceCounter() = 0;
     // Milliseconds since some fixed start, wrapping at 2^32.
-    virtual std::uint32_t TickCountMs() = 0;
+    virtual std::uint32_t MonotonicMs() = 0;
     // Sleeps at least ms milliseconds; ms <= 0 returns at once.
-    virtual void SleepMs(int ms) = 0;
+    virtual void DelayMs(int ms) = 0;
 
     // --- window and display ---
     // Starts the video subsystem once per process; false when no display is available
-    // (a headless driver counts only when asked for by name). VideoError says why.
+    // (a headless driver counts only when asked for by name). FailureReason says why.
     virtual bool InitVideo() = 0;
-    // Why the last InitVideo or CreateWindow failed, for the user; empty when unknown.
-    virtual std::string VideoError() { return {}; }
+    // Why the last failed InitVideo, CreateWindow, EnterFullscreen, CreateGLContext or
+    // MakeCurrent failed, with the platform library's own reason, for the user and the
+    // log; empty when unknown.
+    virtual std::string FailureReason() { return {}; }
     // Desktop mode of the primary display: size and bits per pixel.
     virtual void DesktopMode(int* width, int* height, int* bits) = 0;
     // Creates a hidden window whose client area is width x height, able to carry an
@@ -95,8 +97,8 @@ public:
     virtual void RaiseWindow(WindowHandle window) = 0;
     // Decorated, fixed-size window (windowed mode) or a bare one.
     virtual void SetWindowBordered(WindowHandle window, bool bordered) = 0;
-    virtual void SetWindowClientSize(WindowHandle window, int width, int height) = 0;
-    virtual void ClientSize(WindowHandle window, int* width, int* height) = 0;
+    virtual void SetWindowSize(WindowHandle window, int width, int height) = 0;
+    virtual void WindowSize(WindowHandle window, int* width, int* height) = 0;
     // Position of the client area's top-left corner on the desktop.
     virtual void SetWindowPosition(WindowHandle window, int x, int y) = 0;
     virtual void WindowPosition(WindowHandle window, int* x, int* y) = 0;

@@ -53,7 +53,7 @@ protected:
     static RtString Tune() { return RtString(tune_.c_str()); }
     static RtString Blip() { return RtString(blip_.c_str()); }
     static bool PlayedOut() {
-        return MusicPositionMs(g_music.window) >= MusicEndMs(g_music.window);
+        return platform::MusicPositionMs(g_music.window) >= platform::MusicEndMs(g_music.window);
     }
 
     static TempFolder* folder_;
@@ -67,10 +67,10 @@ std::string MusicPlayback::tune_;
 std::string MusicPlayback::blip_;
 
 TEST_F(MusicPlayback, StartPlaysAtNormalVolumeAndStopCloses) {
-    SetMusicVolume(17);
+    platform::SetMusicVolume(17);
     SetMusicLevel(0.5);  // no piece: only recorded
     EXPECT_EQ(g_music.volume_cache, 0.5);
-    EXPECT_EQ(MusicVolume(), 17);
+    EXPECT_EQ(platform::MusicVolume(), 17);
 
     Flags().auto_pause = 1;
     SetPaused(1);
@@ -82,9 +82,9 @@ TEST_F(MusicPlayback, StartPlaysAtNormalVolumeAndStopCloses) {
     EXPECT_TRUE(IsMusicActive());
     EXPECT_EQ(g_music.restart_time, 0);
     EXPECT_EQ(g_music.volume_cache, 1.0);
-    EXPECT_EQ(MusicVolume(), 128);  // a level set before the piece does not carry over
+    EXPECT_EQ(platform::MusicVolume(), 128);  // a level set before the piece does not carry over
     EXPECT_EQ(Flags().paused, 0);
-    EXPECT_NEAR(MusicLengthMs(g_music.window), 1000, 150);
+    EXPECT_NEAR(platform::MusicDurationMs(g_music.window), 1000, 150);
 
     StopMusic();
     EXPECT_EQ(g_music.window, nullptr);
@@ -95,14 +95,14 @@ TEST_F(MusicPlayback, StartPlaysAtNormalVolumeAndStopCloses) {
 TEST_F(MusicPlayback, LevelIsSentOnlyWhenItChanges) {
     StartMusic(Tune(), 0);
     SetMusicLevel(0.5);
-    EXPECT_EQ(MusicVolume(), 64);
-    SetMusicVolume(100);  // what the mixer holds; an unchanged level must not resend
+    EXPECT_EQ(platform::MusicVolume(), 64);
+    platform::SetMusicVolume(100);  // what the mixer holds; an unchanged level must not resend
     SetMusicLevel(0.5);
-    EXPECT_EQ(MusicVolume(), 100);
+    EXPECT_EQ(platform::MusicVolume(), 100);
     SetMusicLevel(0.25);
-    EXPECT_EQ(MusicVolume(), 32);
+    EXPECT_EQ(platform::MusicVolume(), 32);
     SetMusicLevel(0);
-    EXPECT_EQ(MusicVolume(), 0);
+    EXPECT_EQ(platform::MusicVolume(), 0);
 }
 
 TEST_F(MusicPlayback, MissingFileStopsTheOldPieceWithError3) {
@@ -184,6 +184,16 @@ TEST_F(MusicPlayback, UndecodableFileIsDecodedAtMostEvery500Ms) {
     const int said_before = audiotest::CountOf(audiotest::ReadText(LogFilePath()), said);
     StartMusic(path, 0);
     ASSERT_EQ(g_music.window, nullptr);
+    // The line ends with the decoder's own reason.
+    const std::string log = audiotest::ReadText(LogFilePath());
+    const std::size_t at = log.rfind(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    const std::string lead = said + " playing silence (";
+    ASSERT_EQ(line.compare(0, lead.size(), lead), 0) << line;
+    EXPECT_GT(line.size(), lead.size() + 1) << line;
+    EXPECT_EQ(line.find("no reason given"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ')') << line;
 
     // The game restarts inactive music every frame: within 500 ms the file is
     // not decoded again, so even a mended file stays silent until then.
@@ -274,7 +284,7 @@ TEST_F(MusicPlayback, MemoryFilePlaysFromItsOwnCopy) {
     ASSERT_NE(g_music.window, nullptr);
     ReleaseMemoryFile(name);
     EXPECT_TRUE(IsMusicActive());
-    EXPECT_NEAR(MusicLengthMs(g_music.window), 1000, 150);
+    EXPECT_NEAR(platform::MusicDurationMs(g_music.window), 1000, 150);
     EXPECT_TRUE(WaitUntil([] { return !IsMusicActive(); }));
 }
 

@@ -62,14 +62,14 @@ TEST_F(PackedAudio, SoundAndMusicLoadFromEntriesFoundOnlyInTheArchive) {
     StartMusic(RtString("tune.mp3"), 1);
     EXPECT_EQ(LastError(), 0);
     ASSERT_NE(g_music.window, nullptr);
-    EXPECT_NEAR(MusicLengthMs(g_music.window), 1000, 150);
+    EXPECT_NEAR(platform::MusicDurationMs(g_music.window), 1000, 150);
     EXPECT_TRUE(IsMusicActive());
 
     // A later lookup releases the archive's block; both keep their own copies.
     LoadSoundFile(RtString("tone.wav"), 6, 1);
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(StartSound(5, 0, 1), 5 * 256 + 1);
-    EXPECT_NEAR(MusicLengthMs(g_music.window), 1000, 150);
+    EXPECT_NEAR(platform::MusicDurationMs(g_music.window), 1000, 150);
 
     LoadSoundFile(RtString("absent.wav"), 7, 1);
     EXPECT_EQ(LastError(), 3);

@@ -38,7 +38,7 @@ protected:
 
     static const SoundSlot& Slot(int n) { return g_sound->slots[n]; }
     static bool BufferPlays(int slot, int buffer) {
-        return VoicePlaying(Slot(slot).buffers[buffer]);
+        return platform::VoicePlaying(Slot(slot).buffers[buffer]);
     }
 
     TempFolder folder_;
@@ -137,7 +137,7 @@ TEST_F(SoundSlots, VolumeReachesTheMixer) {
         SCOPED_TRACE(c.volume);
         const int channel = StartSound(9, 5, c.volume);
         ASSERT_GE(channel, 0);
-        EXPECT_EQ(VoiceVolume(Slot(9).buffers[channel % 256]), c.mixer);
+        EXPECT_EQ(platform::VoiceVolume(Slot(9).buffers[channel % 256]), c.mixer);
     }
 }
 

@@ -41,7 +41,7 @@ bool Parse(const Bytes& file, WavSound* out) {
 struct GoodCase {
     const char* name;
     Bytes file;
-    PcmFormat format;
+    platform::PcmFormat format;
     Bytes samples;
 };
 

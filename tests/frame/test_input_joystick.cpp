@@ -127,8 +127,8 @@ TEST_F(JoystickTest, DigitalViewOfJoystickZero) {
 // The device index the platform gives the joystick with this instance id now.
 int DeviceIndexOf(int instance_id) {
     platform::InputPlatform& input = platform::CurrentInput();
-    for (int i = 0; i < input.JoystickDeviceCount(); ++i) {
-        if (input.JoystickDeviceInstanceId(i) == instance_id) return i;
+    for (int i = 0; i < input.NumJoysticks(); ++i) {
+        if (input.JoystickInstanceIdAt(i) == instance_id) return i;
     }
     return -1;
 }

@@ -106,7 +106,7 @@ TEST_F(KeyboardTest, WithoutInputServicesKeysReadAsUp) {
 }
 
 TEST_F(KeyboardTest, FailedAcquireIsLoggedAtStartAndRetriedByEveryPoll) {
-    fake::FailKeyboardAcquire(1);
+    fake::FailFocusChecks(1);
     fake::PressKey(kCursorLeft);
     Start();
     EXPECT_NE(LogText().find("can't aquire keyboard - first try\n"), std::string::npos);
@@ -114,7 +114,7 @@ TEST_F(KeyboardTest, FailedAcquireIsLoggedAtStartAndRetriedByEveryPoll) {
     EXPECT_EQ(KeyDown(kCursorLeft), 1);
 
     // Both attempts of one poll fail: that sample holds no key.
-    fake::FailKeyboardAcquire(2);
+    fake::FailFocusChecks(2);
     NextFrame();
     EXPECT_EQ(KeyDown(kCursorLeft), 0);
     NextFrame();

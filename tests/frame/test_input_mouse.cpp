@@ -68,7 +68,7 @@ TEST_F(MouseTest, VisiblePointerMovementAddsUpUntilConsumed) {
 TEST_F(MouseTest, HiddenPointerReadsTheRelativeDeviceAndItsWheel) {
     Start(true);
     ASSERT_TRUE(g_input->mouse_device);
-    EXPECT_TRUE(fake::MouseExclusive());
+    EXPECT_TRUE(fake::MouseRelative());
     EXPECT_EQ(g_input->mouse_cooperation, 5);
     ApplyPointerVisibility(false);
     EXPECT_FALSE(fake::PointerShown());
@@ -102,7 +102,7 @@ TEST_F(MouseTest, VisibilitySwitchesTheDeviceModeAndPlacesThePointer) {
     const MouseRecord& record = g_input->mice[0];
 
     SetMouseVisible(true);
-    EXPECT_FALSE(fake::MouseExclusive());
+    EXPECT_FALSE(fake::MouseRelative());
     EXPECT_EQ(g_input->mouse_cooperation, 6);
     EXPECT_TRUE(fake::PointerShown());
     int x = 0;
@@ -112,13 +112,13 @@ TEST_F(MouseTest, VisibilitySwitchesTheDeviceModeAndPlacesThePointer) {
     EXPECT_EQ(y, record.y);
 
     SetMouseVisible(false);
-    EXPECT_TRUE(fake::MouseExclusive());
+    EXPECT_TRUE(fake::MouseRelative());
     EXPECT_FALSE(fake::PointerShown());
     EXPECT_EQ(g_input->pointer_visible, 0);
 }
 
 TEST_F(MouseTest, RefusedExclusiveModeFallsBackToTheParkedPointer) {
-    fake::RefuseExclusiveMouse(true);
+    fake::RefuseRelativeMouse(true);
     Start(true);
     EXPECT_NE(LogText().find("No DX_Mouse\n"), std::string::npos);
     EXPECT_FALSE(g_input->mouse_device);
@@ -139,10 +139,12 @@ TEST_F(MouseTest, RefusedExclusiveModeFallsBackToTheParkedPointer) {
     EXPECT_EQ(y, 200);
 }
 
+// Both devices are acquired at start-up, the keyboard first.
 TEST_F(MouseTest, FailedMouseAcquireIsLogged) {
-    fake::FailMouseAcquire(1);
+    fake::FailFocusChecks(2);
     Start(true);
     EXPECT_TRUE(g_input->mouse_device);
+    EXPECT_NE(LogText().find("can't aquire keyboard - first try\n"), std::string::npos);
     EXPECT_NE(LogText().find("can't aquire mouse - first try\n"), std::string::npos);
 }
 
@@ -282,7 +284,7 @@ TEST_F(MouseTest, ReleaseShowsThePointerWhereTheHiddenMouseWas) {
     SetMousePosition(321, 123);
     Stop();
     EXPECT_TRUE(fake::PointerShown());
-    EXPECT_FALSE(fake::MouseExclusive());
+    EXPECT_FALSE(fake::MouseRelative());
     int x = 0;
     int y = 0;
     fake::PointerOnScreen(&x, &y);

@@ -159,6 +159,21 @@ TEST_F(SdlInputTest, VirtualJoysticksKeepTheirNumbersAcrossHotPlug) {
     Stop();
 }
 
+// A device the platform cannot open is left out, and the log says why in SDL's words.
+TEST_F(SdlInputTest, JoystickThatCannotBeOpenedIsLoggedWithSdlsReason) {
+    Start();
+    const int count = JoystickCount();
+    JoystickAdded(99);  // an index no attached device has
+    EXPECT_EQ(JoystickCount(), count);
+    const std::string said = "joystick: cannot open device 99 (";
+    const std::string log = LogText();
+    const std::size_t at = log.find(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string reason = log.substr(at + said.size(), log.find('\n', at) - at - said.size());
+    EXPECT_NE(reason.find("joysticks available"), std::string::npos) << reason;
+    Stop();
+}
+
 // The X display's own layout (the test server's is US English), read by the SDL
 // platform with the modifiers applied.
 TEST_F(SdlInputTest, KeyCharactersComeFromTheDisplaysLayout) {

@@ -72,10 +72,10 @@ class SwapWatcher final : public platform::Platform {
 
 public:
     explicit SwapWatcher(std::function<void()> look) : look_(std::move(look)) {}
-    std::uint64_t CounterFrequency() override { return real_.CounterFrequency(); }
-    std::uint64_t CounterNow() override { return real_.CounterNow(); }
-    std::uint32_t TickCountMs() override { return real_.TickCountMs(); }
-    void SleepMs(int ms) override { real_.SleepMs(ms); }
+    std::uint64_t PerformanceFrequency() override { return real_.PerformanceFrequency(); }
+    std::uint64_t PerformanceCounter() override { return real_.PerformanceCounter(); }
+    std::uint32_t MonotonicMs() override { return real_.MonotonicMs(); }
+    void DelayMs(int ms) override { real_.DelayMs(ms); }
     bool InitVideo() override { return real_.InitVideo(); }
     void DesktopMode(int* w, int* h, int* bits) override { real_.DesktopMode(w, h, bits); }
     Handle CreateWindow(const char* title, int w, int h, const platform::PixelFormat& f) override {
@@ -92,10 +92,8 @@ public:
     void HideWindow(Handle window) override { real_.HideWindow(window); }
     void RaiseWindow(Handle window) override { real_.RaiseWindow(window); }
     void SetWindowBordered(Handle window, bool b) override { real_.SetWindowBordered(window, b); }
-    void SetWindowClientSize(Handle window, int w, int h) override {
-        real_.SetWindowClientSize(window, w, h);
-    }
-    void ClientSize(Handle window, int* w, int* h) override { real_.ClientSize(window, w, h); }
+    void SetWindowSize(Handle window, int w, int h) override { real_.SetWindowSize(window, w, h); }
+    void WindowSize(Handle window, int* w, int* h) override { real_.WindowSize(window, w, h); }
     void SetWindowPosition(Handle window, int x, int y) override {
         real_.SetWindowPosition(window, x, y);
     }

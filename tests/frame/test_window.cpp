@@ -117,7 +117,7 @@ TEST(GameWindow, ScreenSizeGivesTheClientAreaAndCentresIt) {
     SetScreenSize(1600, 900, 0);
     platform::Platform& p = platform::Current();
     int w = 0, h = 0;
-    p.ClientSize(window.device()->window, &w, &h);
+    p.WindowSize(window.device()->window, &w, &h);
     EXPECT_EQ(w, 1600);
     EXPECT_EQ(h, 900);
     EXPECT_EQ(window.device()->width, 1600);
@@ -151,7 +151,7 @@ TEST(GameWindow, ScreenLargerThanTheUsableAreaIsScaledIntoTheLargestWindowOfItsS
     ASSERT_TRUE(window.ok());
     ApplyScreenMode(window.device(), 1600, 900, 0, 0);
     int w = 0, h = 0;
-    fake.ClientSize(window.device()->window, &w, &h);
+    fake.WindowSize(window.device()->window, &w, &h);
     EXPECT_EQ(w, 1365);
     EXPECT_EQ(h, 768);
     // Game code keeps its screen; GL draws it over the whole smaller window.
@@ -178,7 +178,7 @@ TEST(GameWindow, ScreenLargerThanTheUsableAreaIsScaledIntoTheLargestWindowOfItsS
     // Once the usable area holds the screen again, nothing is scaled.
     fake.SetUsableBounds({0, 0, 1920, 1080});
     SetWindowedMode(window.device());
-    fake.ClientSize(window.device()->window, &w, &h);
+    fake.WindowSize(window.device()->window, &w, &h);
     EXPECT_EQ((std::array<int, 2>{w, h}), (std::array<int, 2>{1600, 900}));
     EXPECT_FALSE(CurrentWindowFit().scaled);
     int x = 1599, y = 899;

@@ -23,10 +23,10 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    std::uint64_t CounterFrequency() override { return inner_.CounterFrequency(); }
-    std::uint64_t CounterNow() override { return inner_.CounterNow(); }
-    std::uint32_t TickCountMs() override { return inner_.TickCountMs(); }
-    void SleepMs(int ms) override { inner_.SleepMs(ms); }
+    std::uint64_t PerformanceFrequency() override { return inner_.PerformanceFrequency(); }
+    std::uint64_t PerformanceCounter() override { return inner_.PerformanceCounter(); }
+    std::uint32_t MonotonicMs() override { return inner_.MonotonicMs(); }
+    void DelayMs(int ms) override { inner_.DelayMs(ms); }
     bool InitVideo() override { return inner_.InitVideo(); }
     void DesktopMode(int* width, int* height, int* bits) override {
         inner_.DesktopMode(width, height, bits);
@@ -53,12 +53,11 @@ public:
     void SetWindowBordered(tessary::platform::WindowHandle window, bool bordered) override {
         inner_.SetWindowBordered(window, bordered);
     }
-    void SetWindowClientSize(tessary::platform::WindowHandle window, int width,
-                             int height) override {
-        inner_.SetWindowClientSize(window, width, height);
+    void SetWindowSize(tessary::platform::WindowHandle window, int width, int height) override {
+        inner_.SetWindowSize(window, width, height);
     }
-    void ClientSize(tessary::platform::WindowHandle window, int* width, int* height) override {
-        inner_.ClientSize(window, width, height);
+    void WindowSize(tessary::platform::WindowHandle window, int* width, int* height) override {
+        inner_.WindowSize(window, width, height);
     }
     void SetWindowPosition(tessary::platform::WindowHandle window, int x, int y) override {
         inner_.SetWindowPosition(window, x, y);

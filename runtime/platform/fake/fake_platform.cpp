@@ -19,19 +19,19 @@ void FakePlatform::AdvanceMs(double ms) {
 
 double FakePlatform::NowMs() const { return static_cast<double>(counter_) / 1000.0; }
 
-std::uint64_t FakePlatform::CounterNow() {
+std::uint64_t FakePlatform::PerformanceCounter() {
     const std::uint64_t now = counter_;
     counter_ += step_us_;
     return now;
 }
 
-std::uint32_t FakePlatform::TickCountMs() {
+std::uint32_t FakePlatform::MonotonicMs() {
     const auto now = static_cast<std::uint32_t>(counter_ / 1000);
     counter_ += step_us_;
     return now;
 }
 
-void FakePlatform::SleepMs(int ms) {
+void FakePlatform::DelayMs(int ms) {
     sleeps.push_back(ms);
     if (ms > 0) counter_ += static_cast<std::uint64_t>(ms) * 1000;
 }
@@ -79,7 +79,7 @@ bool FakePlatform::EnterFullscreen(WindowHandle window, int width, int height, i
                                    [&](const Rect& m) { return m.w == width && m.h == height; });
     if (!known) return false;
     // Stands in for the mode change: the window covers the whole (fake) display.
-    real_.SetWindowClientSize(window, width, height);
+    real_.SetWindowSize(window, width, height);
     real_.SetWindowPosition(window, 0, 0);
     fullscreen_ = true;
     return true;

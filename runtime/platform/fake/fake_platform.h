@@ -51,7 +51,7 @@ public:
     void SetMultisampleCounts(std::vector<int> counts) { sample_counts_ = std::move(counts); }
 
     // --- observations ---
-    std::vector<int> sleeps;                       // every SleepMs argument, in order
+    std::vector<int> sleeps;                       // every DelayMs argument, in order
     std::vector<PixelFormat> probed_formats;       // every PixelFormatAvailable question
     std::vector<PixelFormat> window_formats;       // the format of every created window
     std::vector<std::string> boxes;                // "caption|text" of each warning box
@@ -60,10 +60,10 @@ public:
     int swaps = 0;
 
     // --- Platform ---
-    std::uint64_t CounterFrequency() override { return frequency_; }
-    std::uint64_t CounterNow() override;
-    std::uint32_t TickCountMs() override;
-    void SleepMs(int ms) override;
+    std::uint64_t PerformanceFrequency() override { return frequency_; }
+    std::uint64_t PerformanceCounter() override;
+    std::uint32_t MonotonicMs() override;
+    void DelayMs(int ms) override;
     bool InitVideo() override { return real_.InitVideo(); }
     void DesktopMode(int* width, int* height, int* bits) override;
     WindowHandle CreateWindow(const char* title, int width, int height,
@@ -77,11 +77,11 @@ public:
     void SetWindowBordered(WindowHandle window, bool bordered) override {
         real_.SetWindowBordered(window, bordered);
     }
-    void SetWindowClientSize(WindowHandle window, int width, int height) override {
-        real_.SetWindowClientSize(window, width, height);
+    void SetWindowSize(WindowHandle window, int width, int height) override {
+        real_.SetWindowSize(window, width, height);
     }
-    void ClientSize(WindowHandle window, int* width, int* height) override {
-        real_.ClientSize(window, width, height);
+    void WindowSize(WindowHandle window, int* width, int* height) override {
+        real_.WindowSize(window, width, height);
     }
     void SetWindowPosition(WindowHandle window, int x, int y) override {
         real_.SetWindowPosition(window, x, y);

@@ -31,7 +31,7 @@ struct FakeState {
     bool caps_lock = false;
     bool num_lock = false;
     int keyboard_reads = 0;
-    int keyboard_acquire_failures = 0;
+    int focus_check_failures = 0;
     std::array<std::uint8_t, kKeyCount> keys{};
     std::array<int, kKeyCount> release_after{};
     int window_x = 0;
@@ -41,9 +41,8 @@ struct FakeState {
     int buttons = 0;
     bool pointer_shown = true;
     bool mouse_available = true;
-    bool refuse_exclusive = false;
-    bool exclusive = false;
-    int mouse_acquire_failures = 0;
+    bool refuse_relative = false;
+    bool relative = false;
     int move_x = 0;
     int move_y = 0;
     // Every joystick ever attached, so handles stay valid after detaching.
@@ -70,26 +69,28 @@ FakeJoystick* At(int device_index) {
 
 class FakeInput final : public InputPlatform {
 public:
-    bool Start() override { return State().services; }
-    void Stop() override {}
-    void SystemVersion(int* major, int* minor) override {
+    bool Init(std::string& failure) override {
+        if (!State().services) failure = "input services switched off";
+        return State().services;
+    }
+    void Quit() override {}
+    void KernelVersion(int* major, int* minor) override {
         *major = 6;
         *minor = 1;
     }
-    bool WindowActive(WindowHandle) override { return State().window_active; }
-
-    bool OpenKeyboard() override { return State().keyboard; }
-    bool AcquireKeyboard(WindowHandle) override {
+    bool PumpAndCheckFocus(WindowHandle) override { return State().window_active; }
+    bool HasFocus(WindowHandle) override {
         FakeState& s = State();
-        if (s.keyboard_acquire_failures > 0) {
-            --s.keyboard_acquire_failures;
+        if (s.focus_check_failures > 0) {
+            --s.focus_check_failures;
             return false;
         }
         return s.window_active;
     }
-    void CloseKeyboard() override {}
 
-    void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
+    bool HasKeyboard() override { return State().keyboard; }
+
+    void KeyboardState(std::uint8_t states[kKeyCount]) override {
         FakeState& s = State();
         ++s.keyboard_reads;
         for (int code = 0; code < kKeyCount; ++code) {
@@ -103,60 +104,60 @@ public:
     int KeyCharacter(int scan_code, const KeyModifiers& modifiers) override {
         return LayoutCharacter(scan_code, modifiers);
     }
-    bool CapsLockOn() override { return State().caps_lock; }
-    bool NumLockOn() override { return State().num_lock; }
+    KeyModifiers LockKeys() override {
+        KeyModifiers locks;
+        locks.caps_lock = State().caps_lock;
+        locks.num_lock = State().num_lock;
+        return locks;
+    }
 
-    void PointerInWindow(WindowHandle, int* x, int* y) override {
+    void MouseInWindow(WindowHandle, int* x, int* y) override {
         *x = State().pointer_x - State().window_x;
         *y = State().pointer_y - State().window_y;
     }
-    void PointerOnScreen(int* x, int* y) override {
-        *x = State().pointer_x;
-        *y = State().pointer_y;
+    int GlobalMouseState(int* x, int* y) override {
+        if (x != nullptr) *x = State().pointer_x;
+        if (y != nullptr) *y = State().pointer_y;
+        return State().buttons;
     }
-    void MovePointerInWindow(WindowHandle, int x, int y) override {
+    void WarpMouseInWindow(WindowHandle, int x, int y) override {
         State().pointer_x = x + State().window_x;
         State().pointer_y = y + State().window_y;
     }
-    void MovePointerOnScreen(int x, int y) override {
+    void WarpMouseGlobal(int x, int y) override {
         State().pointer_x = x;
         State().pointer_y = y;
     }
-    int PointerButtons() override { return State().buttons; }
-    void ShowPointer(bool visible) override { State().pointer_shown = visible; }
+    void ShowCursor(bool visible) override { State().pointer_shown = visible; }
 
-    bool OpenMouse() override { return State().mouse_available; }
-    bool SetMouseExclusive(WindowHandle, bool exclusive) override {
-        if (exclusive && State().refuse_exclusive) return false;
-        State().exclusive = exclusive;
-        return true;
-    }
-    bool AcquireMouse(WindowHandle) override {
-        FakeState& s = State();
-        if (s.mouse_acquire_failures > 0) {
-            --s.mouse_acquire_failures;
+    bool HasMouse() override { return State().mouse_available; }
+    bool SetRelativeMouseMode(bool relative, std::string& failure) override {
+        if (relative && State().refuse_relative) {
+            failure = "relative mode refused";
             return false;
         }
+        State().relative = relative;
         return true;
     }
-    void UnacquireMouse() override {}
-    bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
+    int RelativeMouseState(int* dx, int* dy) override {
         FakeState& s = State();
         *dx = std::exchange(s.move_x, 0);
         *dy = std::exchange(s.move_y, 0);
-        *buttons = s.buttons;
-        return true;
+        return s.buttons;
     }
-    void CloseMouse() override { State().exclusive = false; }
 
-    int JoystickDeviceCount() override { return static_cast<int>(State().attached.size()); }
-    int JoystickDeviceInstanceId(int device_index) override {
+    int NumJoysticks() override { return static_cast<int>(State().attached.size()); }
+    int JoystickInstanceIdAt(int device_index) override {
         FakeJoystick* joy = At(device_index);
         return joy != nullptr ? joy->instance_id : -1;
     }
-    JoystickHandle OpenJoystick(int device_index) override { return At(device_index); }
-    void CloseJoystick(JoystickHandle) override {}
-    const char* JoystickDeviceName(JoystickHandle joystick) override {
+    JoystickHandle JoystickOpen(int device_index, std::string& failure) override {
+        FakeJoystick* joy = At(device_index);
+        if (joy == nullptr) failure = "no joystick at that index";
+        return joy;
+    }
+    void JoystickClose(JoystickHandle) override {}
+    const char* JoystickName(JoystickHandle joystick) override {
         return AsJoystick(joystick)->name.c_str();
     }
     void JoystickGuid(JoystickHandle joystick, std::uint8_t guid[kJoystickGuidBytes]) override {
@@ -168,16 +169,16 @@ public:
     int JoystickInstanceId(JoystickHandle joystick) override {
         return AsJoystick(joystick)->instance_id;
     }
-    bool ReadJoystick(JoystickHandle joystick, JoystickState* state) override {
+    bool JoystickRead(JoystickHandle joystick, JoystickState* state) override {
         ++State().joystick_reads;
         if (!AsJoystick(joystick)->attached) return false;
         *state = AsJoystick(joystick)->state;
         return true;
     }
-    bool JoystickCanRumble(JoystickHandle joystick) override {
+    bool JoystickHasRumble(JoystickHandle joystick) override {
         return AsJoystick(joystick)->can_rumble;
     }
-    bool RumbleJoystick(JoystickHandle, std::uint16_t strength, std::uint32_t ms) override {
+    bool JoystickRumble(JoystickHandle, std::uint16_t strength, std::uint32_t ms) override {
         State().rumble_strength = strength;
         State().rumble_ms = static_cast<int>(ms);
         return true;
@@ -211,7 +212,7 @@ void ReleaseAllKeys() { State().keys.fill(0); }
 void ReleaseKeyAfterReads(int code, int reads) { State().release_after[code & 0xFF] = reads; }
 int KeyboardReads() { return State().keyboard_reads; }
 void SetWindowActive(bool active) { State().window_active = active; }
-void FailKeyboardAcquire(int times) { State().keyboard_acquire_failures = times; }
+void FailFocusChecks(int times) { State().focus_check_failures = times; }
 void SetServicesAvailable(bool available) { State().services = available; }
 void SetKeyboardAvailable(bool available) { State().keyboard = available; }
 void SetCapsLock(bool on) { State().caps_lock = on; }
@@ -236,9 +237,8 @@ void MoveMouse(int dx, int dy) {
     State().move_y += dy;
 }
 void SetMouseAvailable(bool available) { State().mouse_available = available; }
-void RefuseExclusiveMouse(bool refuse) { State().refuse_exclusive = refuse; }
-void FailMouseAcquire(int times) { State().mouse_acquire_failures = times; }
-bool MouseExclusive() { return State().exclusive; }
+void RefuseRelativeMouse(bool refuse) { State().refuse_relative = refuse; }
+bool MouseRelative() { return State().relative; }
 
 int AttachJoystick(const char* name, bool can_rumble, const char* guid) {
     FakeState& s = State();

@@ -17,7 +17,7 @@
 namespace tessary::platform::fake {
 
 // Selects the fake and resets it: input services, keyboard and mouse device present,
-// window active, acquiring succeeds, no key or button down, pointer at (0, 0), Caps
+// window active with the focus, no key or button down, pointer at (0, 0), Caps
 // Lock and Num Lock off, no joystick attached, every counter zero. Key characters
 // come from the SDL platform's keyboard layout (platform::UseKeyboardLayout).
 void UseFakeInput();
@@ -31,8 +31,9 @@ void ReleaseAllKeys();
 void ReleaseKeyAfterReads(int code, int reads);
 int KeyboardReads();
 void SetWindowActive(bool active);
-// The next `times` keyboard acquisitions fail.
-void FailKeyboardAcquire(int times);
+// The next `times` focus checks of the runtime's device acquisitions fail while the
+// window stays active (the check that comes with processing input is not counted).
+void FailFocusChecks(int times);
 void SetServicesAvailable(bool available);
 void SetKeyboardAvailable(bool available);
 void SetCapsLock(bool on);
@@ -46,12 +47,11 @@ void PointerOnScreen(int* x, int* y);
 // kLeftButton | kRightButton | kMiddleButton of input_platform.h.
 void SetButtons(int bits);
 bool PointerShown();
-// Movement the relative mouse device reports at its next read.
+// Movement the relative mouse reports at its next read.
 void MoveMouse(int dx, int dy);
 void SetMouseAvailable(bool available);
-void RefuseExclusiveMouse(bool refuse);
-void FailMouseAcquire(int times);
-bool MouseExclusive();
+void RefuseRelativeMouse(bool refuse);
+bool MouseRelative();
 
 // --- joysticks ---
 // Attaches a joystick and returns its device index (its place among the attached

@@ -1,5 +1,5 @@
-// POSIX access checks behind platform/fs_access.h.
-#include "runtime/platform/fs_access.h"
+// POSIX access checks behind platform/fs.h.
+#include "runtime/platform/fs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
-// POSIX paths and directories behind platform/fs.h: attributes, delete, create,
-// rename, file times, directory listing and the environment.
+// POSIX paths and directories behind platform/fs.h: attributes, unlink, create,
+// rename, file times, directory listing, the temporary folder and the current
+// directory.
 #include "runtime/platform/fs.h"
 
 #include <dirent.h>
@@ -9,8 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-
-extern char** environ;
 
 namespace tessary::platform {
 
@@ -69,7 +68,7 @@ std::string FollowLinks(const std::string& path) {
     return {};
 }
 
-std::string CanonicalPath(const std::string& path) {
+std::string RealPath(const std::string& path) {
     char* resolved = realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return {};
     std::string result = resolved;
@@ -77,9 +76,15 @@ std::string CanonicalPath(const std::string& path) {
     return result;
 }
 
-bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+RemoveResult Unlink(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? RemoveResult::kNothing : RemoveResult::kFailed;
+    if (S_ISDIR(st.st_mode)) return RemoveResult::kDirectoryKept;
+    return unlink(path.c_str()) == 0 ? RemoveResult::kRemoved : RemoveResult::kFailed;
+}
 
-bool RemoveEmptyDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
+bool Rmdir(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
 bool CanOpenDirectory(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -88,9 +93,9 @@ bool CanOpenDirectory(const std::string& path) {
     return true;
 }
 
-bool CreateDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool Mkdir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
-bool RenameReplacing(const std::string& from, const std::string& to) {
+bool Rename(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -115,23 +120,24 @@ bool ReadDirectory(const std::string& path, std::vector<DirectoryEntry>& out) {
     return true;
 }
 
-bool GetEnvironmentValue(const std::string& name, std::string& value) {
-    const char* found = std::getenv(name.c_str());
-    if (found == nullptr) return false;
-    value = found;
-    return true;
+std::string TempFolder() {
+    const char* env = std::getenv("TMPDIR");
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = "/tmp";
+    if (env != nullptr && env[0] != '\0') {
+        folder = env;
+    } else if (runtime_dir != nullptr && runtime_dir[0] == '/') {
+        folder = runtime_dir;
+    }
+    if (folder.back() != '/') folder += '/';
+    return folder;
 }
 
-bool SetEnvironmentValue(const std::string& name, const std::string& value) {
-    if (value.empty()) return unsetenv(name.c_str()) == 0;
-    return setenv(name.c_str(), value.c_str(), 1) == 0;
+std::string GetCwd() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
-std::vector<std::string> EnvironmentEntries() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
-    return entries;
-}
+bool Chdir(const std::string& path) { return chdir(path.c_str()) == 0; }
 
 }  // namespace tessary::platform

@@ -1,5 +1,6 @@
 // POSIX file handles behind platform/fs.h: open modes, exact-count reads and
-// writes (retrying interrupted and partial transfers), seeking and sizes.
+// writes (retrying interrupted and partial transfers), seeking and sizes, and the
+// private files of shared folders.
 #include "runtime/platform/fs.h"
 
 #include <dirent.h>
@@ -81,13 +82,13 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
 
 }  // namespace
 
-FileHandle OpenFileForRead(const std::string& path) { return OpenRegular(path, O_RDONLY); }
+FileHandle OpenRead(const std::string& path) { return OpenRegular(path, O_RDONLY); }
 
-FileHandle CreateNewFile(const std::string& path) {
+FileHandle CreateExclusive(const std::string& path) {
     return OpenWith(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
-FileHandle OpenFileForAppend(const std::string& path) {
+FileHandle OpenAppend(const std::string& path) {
     const FileHandle fd = OpenRegular(path, O_WRONLY | O_CREAT);
     if (fd == kNoFile) return kNoFile;
     if (lseek(fd, 0, SEEK_END) < 0) {
@@ -97,7 +98,7 @@ FileHandle OpenFileForAppend(const std::string& path) {
     return fd;
 }
 
-FileHandle CreateFileBeside(const std::string& target, std::string& temp_path) {
+FileHandle CreateTempBeside(const std::string& target, std::string& temp_path) {
     const std::size_t slash = target.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -126,12 +127,40 @@ FileHandle CreateFileBeside(const std::string& target, std::string& temp_path) {
     return kNoFile;
 }
 
-int CloseFile(FileHandle file) {
+bool CreatePrivate(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool AppendPrivate(const std::string& path, const char* data, std::size_t size) {
+    // O_NONBLOCK: a FIFO planted under the name must not stall the program.
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+        close(fd);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return true;
+}
+
+int Close(FileHandle file) {
     if (file == kNoFile) return 0;
     return close(file) == 0 ? 1 : 0;
 }
 
-std::int64_t ReadFile(FileHandle file, void* buffer, std::size_t n) {
+std::int64_t Read(FileHandle file, void* buffer, std::size_t n) {
     if (file == kNoFile) return -1;
     std::size_t done = 0;
     while (done < n) {
@@ -144,7 +173,7 @@ std::int64_t ReadFile(FileHandle file, void* buffer, std::size_t n) {
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t ReadFileAt(FileHandle file, std::int64_t offset, void* buffer, std::size_t n) {
+std::int64_t ReadAt(FileHandle file, std::int64_t offset, void* buffer, std::size_t n) {
     if (file == kNoFile || offset < 0) return -1;
     std::size_t done = 0;
     while (done < n) {
@@ -158,7 +187,7 @@ std::int64_t ReadFileAt(FileHandle file, std::int64_t offset, void* buffer, std:
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t WriteFile(FileHandle file, const void* data, std::size_t n) {
+std::int64_t Write(FileHandle file, const void* data, std::size_t n) {
     if (file == kNoFile) return -1;
     std::size_t done = 0;
     while (done < n) {
@@ -170,11 +199,11 @@ std::int64_t WriteFile(FileHandle file, const void* data, std::size_t n) {
     return static_cast<std::int64_t>(done);
 }
 
-bool SeekFile(FileHandle file, std::int64_t offset) {
+bool Seek(FileHandle file, std::int64_t offset) {
     return file != kNoFile && offset >= 0 && lseek(file, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
-std::int64_t FileSizeOf(FileHandle file) {
+std::int64_t FileSize(FileHandle file) {
     struct stat st {};
     if (file == kNoFile || fstat(file, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
@@ -191,6 +220,6 @@ bool VersionOf(FileHandle file, FileVersion& out) {
     return true;
 }
 
-bool FlushFile(FileHandle file) { return file != kNoFile && fsync(file) == 0; }
+bool Fsync(FileHandle file) { return file != kNoFile && fsync(file) == 0; }
 
 }  // namespace tessary::platform

@@ -1,15 +1,16 @@
 // POSIX implementation of the process services (see platform/process.h).
 #include "runtime/platform/process.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace tessary::platform {
 
@@ -28,26 +29,13 @@ void SetProcessArguments(int argc, char** argv) {
     }
 }
 
-std::string ProcessCommandLine() { return g_command_line; }
+std::string CommandLine() { return g_command_line; }
 
 std::string ProgramPath() {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     return std::string(buffer, static_cast<std::size_t>(n));
-}
-
-std::string TempFolder() {
-    const char* env = std::getenv("TMPDIR");
-    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = "/tmp";
-    if (env != nullptr && env[0] != '\0') {
-        folder = env;
-    } else if (runtime_dir != nullptr && runtime_dir[0] == '/') {
-        folder = runtime_dir;
-    }
-    if (folder.back() != '/') folder += '/';
-    return folder;
 }
 
 bool DebuggerAttached() {
@@ -74,48 +62,24 @@ void PrintStderr(const char* text) {
     std::fflush(stderr);
 }
 
-RemoveResult RemoveFileOrLink(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? RemoveResult::kNothing : RemoveResult::kFailed;
-    if (S_ISDIR(st.st_mode)) return RemoveResult::kDirectoryKept;
-    return unlink(path.c_str()) == 0 ? RemoveResult::kRemoved : RemoveResult::kFailed;
-}
-
-bool CreatePrivateFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    close(fd);
+bool GetEnv(const std::string& name, std::string& value) {
+    const char* found = std::getenv(name.c_str());
+    if (found == nullptr) return false;
+    value = found;
     return true;
 }
 
-bool AppendToPrivateFile(const std::string& path, const char* data, std::size_t size) {
-    // O_NONBLOCK: a FIFO planted under the name must not stall the program.
-    const int fd = open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
-        close(fd);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    return true;
+bool SetEnv(const std::string& name, const std::string& value) {
+    if (value.empty()) return unsetenv(name.c_str()) == 0;
+    return setenv(name.c_str(), value.c_str(), 1) == 0;
 }
 
-std::string CurrentDirectory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+std::vector<std::string> EnvironmentEntries() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    return entries;
 }
-
-bool ChangeDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
 std::uint64_t AvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
@@ -134,7 +98,7 @@ std::uint64_t AvailableMemory() {
     return total_kib * 1024;
 }
 
-void ExitProcess(int status) {
+void Exit(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-namespace tessary {
+namespace tessary::platform {
 
 struct AudioDevice {
     AudioDeviceCaps caps;
@@ -33,8 +33,7 @@ SDL_AudioFormat SourceFormat(int bits_per_sample) {
 
 }  // namespace
 
-AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample,
-                             std::string& failure) {
+AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = SDL_GetError();
         return nullptr;
@@ -65,7 +64,7 @@ AudioDevice* OpenAudioDevice(int frequency, int channels, int bits_per_sample,
     return device;
 }
 
-void CloseAudioDevice(AudioDevice* device) {
+void CloseAudio(AudioDevice* device) {
     if (device == nullptr) {
         return;
     }
@@ -76,11 +75,11 @@ void CloseAudioDevice(AudioDevice* device) {
     delete device;
 }
 
-AudioDeviceCaps QueryAudioDevice(const AudioDevice* device) {
+AudioDeviceCaps QueryAudio(const AudioDevice* device) {
     return device != nullptr ? device->caps : AudioDeviceCaps{};
 }
 
-bool EnsureVoiceCount(AudioDevice* device, int count) {
+bool AllocateVoices(AudioDevice* device, int count) {
     if (device == nullptr) {
         return false;
     }
@@ -90,30 +89,38 @@ bool EnsureVoiceCount(AudioDevice* device, int count) {
     return Mix_AllocateChannels(count) >= count;
 }
 
-AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
-                           const unsigned char* samples, std::size_t size) {
-    if (device == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+AudioClip* LoadClip(AudioDevice* device, const PcmFormat& format, const unsigned char* samples,
+                    std::size_t size, std::string& failure) {
+    if (device == nullptr) {
+        return nullptr;
+    }
+    if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+        failure = size == 0 ? "no samples" : "too many samples";
         return nullptr;
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, SourceFormat(format.bits_per_sample),
                           static_cast<Uint8>(format.channels), format.sample_rate, device->format,
                           static_cast<Uint8>(device->caps.channels), device->caps.frequency) < 0) {
+        failure = SDL_GetError();
         return nullptr;
     }
     // The converter works in place in a buffer len_mult times the input.
     const std::size_t room = size * static_cast<std::size_t>(cvt.len_mult);
     if (cvt.len_mult <= 0 || room / static_cast<std::size_t>(cvt.len_mult) != size ||
         room > static_cast<std::size_t>(INT_MAX)) {
+        failure = "too many samples";
         return nullptr;
     }
     auto* clip = new (std::nothrow) AudioClip;
     if (clip == nullptr) {
+        failure = "out of memory";
         return nullptr;
     }
     try {
         clip->samples.resize(room);
     } catch (const std::bad_alloc&) {
+        failure = "out of memory";
         delete clip;
         return nullptr;
     }
@@ -121,6 +128,7 @@ AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
     cvt.buf = clip->samples.data();
     cvt.len = static_cast<int>(size);
     if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
+        failure = SDL_GetError();
         delete clip;
         return nullptr;
     }
@@ -130,13 +138,14 @@ AudioClip* CreateAudioClip(AudioDevice* device, const PcmFormat& format,
                       ? Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(converted))
                       : nullptr;
     if (clip->chunk == nullptr) {
+        failure = converted > 0 ? Mix_GetError() : "no samples";
         delete clip;
         return nullptr;
     }
     return clip;
 }
 
-void DestroyAudioClip(AudioClip* clip) {
+void FreeClip(AudioClip* clip) {
     if (clip == nullptr) {
         return;
     }
@@ -162,7 +171,7 @@ bool PlayVoice(int voice, AudioClip* clip, int volume, int left_gain, int right_
     return Mix_PlayChannel(voice, clip->chunk, 0) == voice;
 }
 
-void StopVoice(int voice) {
+void HaltVoice(int voice) {
     if (voice >= 0 && voice < Mix_AllocateChannels(-1)) {
         Mix_HaltChannel(voice);
     }
@@ -179,4 +188,4 @@ int VoiceVolume(int voice) {
     return Mix_Volume(voice, -1);
 }
 
-}  // namespace tessary
+}  // namespace tessary::platform

@@ -10,9 +10,10 @@
 #include <cfloat>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <utility>
 
-namespace tessary {
+namespace tessary::platform {
 
 struct MusicPiece {
     Mix_Music* music = nullptr;
@@ -32,9 +33,14 @@ bool MixerOpen() {
     return Mix_QuerySpec(&frequency, &format, &channels) != 0;
 }
 
-MusicPiece* Wrap(Mix_Music* music, std::vector<unsigned char> bytes) {
+MusicPiece* Wrap(Mix_Music* music, std::vector<unsigned char> bytes, std::string& failure) {
+    if (music == nullptr) {
+        failure = Mix_GetError();
+        return nullptr;
+    }
     auto* piece = new (std::nothrow) MusicPiece;
     if (piece == nullptr) {
+        failure = "out of memory";
         Mix_FreeMusic(music);
         return nullptr;
     }
@@ -52,29 +58,31 @@ bool InPlay(const MusicPiece* piece) {
 
 }  // namespace
 
-MusicPiece* OpenMusicFile(const char* path) {
+MusicPiece* LoadMusicFile(const char* path, std::string& failure) {
     if (path == nullptr || !MixerOpen()) {
+        failure = path == nullptr ? "no file name" : "no audio device";
         return nullptr;
     }
-    Mix_Music* music = Mix_LoadMUS(path);
-    return music != nullptr ? Wrap(music, {}) : nullptr;
+    return Wrap(Mix_LoadMUS(path), {}, failure);
 }
 
-MusicPiece* OpenMusicMemory(std::vector<unsigned char> bytes) {
+MusicPiece* LoadMusicMemory(std::vector<unsigned char> bytes, std::string& failure) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || !MixerOpen()) {
+        failure = !MixerOpen() ? "no audio device" : bytes.empty() ? "no data" : "too large";
         return nullptr;
     }
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr) {
+        failure = SDL_GetError();
         return nullptr;
     }
     // The vector's heap block does not move when the vector is moved into
     // the piece, so the stream stays valid.
     Mix_Music* music = Mix_LoadMUS_RW(source, SDL_TRUE);
-    return music != nullptr ? Wrap(music, std::move(bytes)) : nullptr;
+    return Wrap(music, std::move(bytes), failure);
 }
 
-void CloseMusic(MusicPiece* piece) {
+void FreeMusic(MusicPiece* piece) {
     if (piece == nullptr) {
         return;
     }
@@ -86,7 +94,7 @@ void CloseMusic(MusicPiece* piece) {
     delete piece;
 }
 
-double MusicLengthMs(MusicPiece* piece) { return piece != nullptr ? piece->length_ms : 0.0; }
+double MusicDurationMs(MusicPiece* piece) { return piece != nullptr ? piece->length_ms : 0.0; }
 
 double MusicEndMs(MusicPiece* piece) {
     if (piece == nullptr) {
@@ -111,7 +119,7 @@ double MusicPositionMs(MusicPiece* piece) {
     return std::min(position, end - 1.0);
 }
 
-bool PlayMusicFromStart(MusicPiece* piece) {
+bool PlayMusic(MusicPiece* piece) {
     if (piece == nullptr || Mix_PlayMusic(piece->music, 0) != 0) {
         return false;
     }
@@ -119,14 +127,14 @@ bool PlayMusicFromStart(MusicPiece* piece) {
     return true;
 }
 
-void PauseMusicPlayback() { Mix_PauseMusic(); }
+void PauseMusic() { Mix_PauseMusic(); }
 
-void ResumeMusicPlayback() { Mix_ResumeMusic(); }
+void ResumeMusic() { Mix_ResumeMusic(); }
 
-void HaltMusicPlayback() { Mix_HaltMusic(); }
+void HaltMusic() { Mix_HaltMusic(); }
 
 void SetMusicVolume(int volume) { Mix_VolumeMusic(std::clamp(volume, 0, kMixerFullVolume)); }
 
 int MusicVolume() { return Mix_VolumeMusic(-1); }
 
-}  // namespace tessary
+}  // namespace tessary::platform

@@ -1,10 +1,11 @@
 // The SDL input platform: keyboard state through SDL_GetKeyboardState translated to
-// scan codes, the system pointer, relative mouse mode as the exclusive mouse device,
+// scan codes, the system pointer, relative mouse mode for the hidden pointer,
 // and the SDL joystick API. Also holds the choice of input platform in use.
 #include <SDL.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <string>
 
 #include "runtime/platform/input_platform.h"
 #include "runtime/platform/sdl/input_keymap.h"
@@ -48,16 +49,16 @@ std::uint32_t HatAngle(Uint8 hat) {
     }
 }
 
-bool HasFocus(WindowHandle window) {
-    return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
-}
-
 class SdlInput final : public InputPlatform {
 public:
-    bool Start() override { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
-    void Stop() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+    bool Init(std::string& failure) override {
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) return true;
+        failure = SDL_GetError();
+        return false;
+    }
+    void Quit() override { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
 
-    void SystemVersion(int* major, int* minor) override {
+    void KernelVersion(int* major, int* minor) override {
         *major = 0;
         *minor = 0;
         utsname name{};
@@ -66,17 +67,19 @@ public:
 
     // Pumps first: focus arrives as events, and a caller waiting for the window to
     // become active again may not pump otherwise.
-    bool WindowActive(WindowHandle window) override {
+    bool PumpAndCheckFocus(WindowHandle window) override {
         SDL_PumpEvents();
         return HasFocus(window);
     }
 
-    // The keyboard state lives in the video subsystem; without it there is none.
-    bool OpenKeyboard() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-    bool AcquireKeyboard(WindowHandle window) override { return HasFocus(window); }
-    void CloseKeyboard() override {}
+    bool HasFocus(WindowHandle window) override {
+        return window != nullptr && SDL_GetKeyboardFocus() == AsWindow(window);
+    }
 
-    void ReadKeyboard(std::uint8_t states[kKeyCount]) override {
+    // The keyboard state lives in the video subsystem; without it there is none.
+    bool HasKeyboard() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+    void KeyboardState(std::uint8_t states[kKeyCount]) override {
         int count = 0;
         const Uint8* keys = SDL_GetKeyboardState(&count);
         for (int i = 0; i < count; ++i) {
@@ -92,12 +95,17 @@ public:
         return LayoutCharacter(scan_code, modifiers);
     }
 
-    bool CapsLockOn() override { return (SDL_GetModState() & KMOD_CAPS) != 0; }
-    bool NumLockOn() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+    KeyModifiers LockKeys() override {
+        const SDL_Keymod mods = SDL_GetModState();
+        KeyModifiers locks;
+        locks.caps_lock = (mods & KMOD_CAPS) != 0;
+        locks.num_lock = (mods & KMOD_NUM) != 0;
+        return locks;
+    }
 
     // Global position minus the window's, so the answer does not depend on which
     // window has the pointer.
-    void PointerInWindow(WindowHandle window, int* x, int* y) override {
+    void MouseInWindow(WindowHandle window, int* x, int* y) override {
         SDL_GetGlobalMouseState(x, y);
         if (window == nullptr) return;
         int wx = 0;
@@ -107,56 +115,55 @@ public:
         *y -= wy;
     }
 
-    void PointerOnScreen(int* x, int* y) override { SDL_GetGlobalMouseState(x, y); }
+    int GlobalMouseState(int* x, int* y) override {
+        return ButtonBits(SDL_GetGlobalMouseState(x, y));
+    }
 
-    void MovePointerInWindow(WindowHandle window, int x, int y) override {
+    void WarpMouseInWindow(WindowHandle window, int x, int y) override {
         if (window != nullptr) SDL_WarpMouseInWindow(AsWindow(window), x, y);
     }
 
-    void MovePointerOnScreen(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
+    void WarpMouseGlobal(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
 
-    int PointerButtons() override { return ButtonBits(SDL_GetGlobalMouseState(nullptr, nullptr)); }
+    void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-    void ShowPointer(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    bool HasMouse() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-    bool OpenMouse() override { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-
-    bool SetMouseExclusive(WindowHandle window, bool exclusive) override {
-        if (SDL_SetRelativeMouseMode(exclusive ? SDL_TRUE : SDL_FALSE) != 0) return false;
+    bool SetRelativeMouseMode(bool relative, std::string& failure) override {
+        if (SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE) != 0) {
+            failure = SDL_GetError();
+            return false;
+        }
         // Movement gathered before the switch belongs to no reading.
         SDL_GetRelativeMouseState(nullptr, nullptr);
         return true;
     }
 
-    bool AcquireMouse(WindowHandle window) override { return HasFocus(window); }
-    void UnacquireMouse() override {}
-
-    bool ReadMouseDevice(int* dx, int* dy, int* buttons) override {
+    int RelativeMouseState(int* dx, int* dy) override {
         SDL_PumpEvents();
-        *buttons = ButtonBits(SDL_GetRelativeMouseState(dx, dy));
-        return true;
+        return ButtonBits(SDL_GetRelativeMouseState(dx, dy));
     }
 
-    void CloseMouse() override { SDL_SetRelativeMouseMode(SDL_FALSE); }
-
-    int JoystickDeviceCount() override {
+    int NumJoysticks() override {
         const int count = SDL_NumJoysticks();
         return count > 0 ? count : 0;
     }
 
-    int JoystickDeviceInstanceId(int device_index) override {
+    int JoystickInstanceIdAt(int device_index) override {
         return SDL_JoystickGetDeviceInstanceID(device_index);
     }
 
-    JoystickHandle OpenJoystick(int device_index) override {
-        return SDL_JoystickOpen(device_index);
+    JoystickHandle JoystickOpen(int device_index, std::string& failure) override {
+        SDL_Joystick* joystick = SDL_JoystickOpen(device_index);
+        if (joystick == nullptr) failure = SDL_GetError();
+        return joystick;
     }
 
-    void CloseJoystick(JoystickHandle joystick) override {
+    void JoystickClose(JoystickHandle joystick) override {
         SDL_JoystickClose(AsJoystick(joystick));
     }
 
-    const char* JoystickDeviceName(JoystickHandle joystick) override {
+    const char* JoystickName(JoystickHandle joystick) override {
         const char* name = SDL_JoystickName(AsJoystick(joystick));
         return name != nullptr ? name : "";
     }
@@ -171,7 +178,7 @@ public:
         return SDL_JoystickInstanceID(AsJoystick(joystick));
     }
 
-    bool ReadJoystick(JoystickHandle joystick, JoystickState* state) override {
+    bool JoystickRead(JoystickHandle joystick, JoystickState* state) override {
         SDL_Joystick* joy = AsJoystick(joystick);
         SDL_JoystickUpdate();
         if (!SDL_JoystickGetAttached(joy)) return false;
@@ -188,11 +195,11 @@ public:
         return true;
     }
 
-    bool JoystickCanRumble(JoystickHandle joystick) override {
+    bool JoystickHasRumble(JoystickHandle joystick) override {
         return SDL_JoystickHasRumble(AsJoystick(joystick)) == SDL_TRUE;
     }
 
-    bool RumbleJoystick(JoystickHandle joystick, std::uint16_t strength,
+    bool JoystickRumble(JoystickHandle joystick, std::uint16_t strength,
                         std::uint32_t ms) override {
         return SDL_JoystickRumble(AsJoystick(joystick), strength, strength, ms) == 0;
     }

@@ -45,11 +45,11 @@ bool IsGameWindow(Uint32 window_id) {
 
 }  // namespace
 
-std::uint64_t SdlPlatformImpl::CounterFrequency() { return SDL_GetPerformanceFrequency(); }
-std::uint64_t SdlPlatformImpl::CounterNow() { return SDL_GetPerformanceCounter(); }
-std::uint32_t SdlPlatformImpl::TickCountMs() { return SDL_GetTicks(); }
+std::uint64_t SdlPlatformImpl::PerformanceFrequency() { return SDL_GetPerformanceFrequency(); }
+std::uint64_t SdlPlatformImpl::PerformanceCounter() { return SDL_GetPerformanceCounter(); }
+std::uint32_t SdlPlatformImpl::MonotonicMs() { return SDL_GetTicks(); }
 
-void SdlPlatformImpl::SleepMs(int ms) {
+void SdlPlatformImpl::DelayMs(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
 

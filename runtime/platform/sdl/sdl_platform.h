@@ -13,13 +13,13 @@ namespace tessary::platform {
 
 class SdlPlatformImpl final : public Platform {
 public:
-    std::uint64_t CounterFrequency() override;
-    std::uint64_t CounterNow() override;
-    std::uint32_t TickCountMs() override;
-    void SleepMs(int ms) override;
+    std::uint64_t PerformanceFrequency() override;
+    std::uint64_t PerformanceCounter() override;
+    std::uint32_t MonotonicMs() override;
+    void DelayMs(int ms) override;
 
     bool InitVideo() override;
-    std::string VideoError() override;
+    std::string FailureReason() override;
     void DesktopMode(int* width, int* height, int* bits) override;
     WindowHandle CreateWindow(const char* title, int width, int height,
                               const PixelFormat& format) override;
@@ -30,8 +30,8 @@ public:
     void HideWindow(WindowHandle window) override;
     void RaiseWindow(WindowHandle window) override;
     void SetWindowBordered(WindowHandle window, bool bordered) override;
-    void SetWindowClientSize(WindowHandle window, int width, int height) override;
-    void ClientSize(WindowHandle window, int* width, int* height) override;
+    void SetWindowSize(WindowHandle window, int width, int height) override;
+    void WindowSize(WindowHandle window, int* width, int* height) override;
     void SetWindowPosition(WindowHandle window, int x, int y) override;
     void WindowPosition(WindowHandle window, int* x, int* y) override;
     Rect UsableBounds(WindowHandle window) override;
@@ -58,7 +58,7 @@ private:
     void TranslateEvent(const SDL_Event& sdl, Event* event);
 
     bool video_started_ = false;
-    std::string video_error_;
+    std::string failure_;  // what FailureReason answers
     // False once a shown window got no frame in time: no window manager frames them.
     bool frames_expected_ = true;
     // Characters of a multi-character text-input event still to be handed out.

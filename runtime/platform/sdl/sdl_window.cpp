@@ -93,22 +93,21 @@ bool SdlPlatformImpl::InitVideo() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool driver_named = asked != nullptr && asked[0] != '\0';
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        video_error_ =
-            driver_named ? std::string("cannot start video: ") + SDL_GetError() : kNoDisplay;
+        failure_ = driver_named ? std::string("cannot start video: ") + SDL_GetError() : kNoDisplay;
         return false;
     }
     // Without a display SDL falls back to a driver that draws nowhere; a game run
     // that way is invisible, so only a driver asked for by name may be headless.
     if (!driver_named && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        video_error_ = kNoDisplay;
+        failure_ = kNoDisplay;
         return false;
     }
     video_started_ = true;
     return true;
 }
 
-std::string SdlPlatformImpl::VideoError() { return video_error_; }
+std::string SdlPlatformImpl::FailureReason() { return failure_; }
 
 void SdlPlatformImpl::DesktopMode(int* width, int* height, int* bits) {
     SDL_DisplayMode mode{};
@@ -125,8 +124,7 @@ WindowHandle SdlPlatformImpl::CreateWindow(const char* title, int width, int hei
     SDL_Window* window =
         SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, width > 0 ? width : 1,
                          height > 0 ? height : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr)
-        video_error_ = std::string("cannot create the window: ") + SDL_GetError();
+    if (window == nullptr) failure_ = std::string("cannot create the window: ") + SDL_GetError();
     return window;
 }
 
@@ -153,11 +151,11 @@ void SdlPlatformImpl::SetWindowBordered(WindowHandle window, bool bordered) {
     SDL_SetWindowBordered(AsWindow(window), bordered ? SDL_TRUE : SDL_FALSE);
 }
 
-void SdlPlatformImpl::SetWindowClientSize(WindowHandle window, int width, int height) {
+void SdlPlatformImpl::SetWindowSize(WindowHandle window, int width, int height) {
     SDL_SetWindowSize(AsWindow(window), width, height);
 }
 
-void SdlPlatformImpl::ClientSize(WindowHandle window, int* width, int* height) {
+void SdlPlatformImpl::WindowSize(WindowHandle window, int* width, int* height) {
     SDL_GetWindowSize(AsWindow(window), width, height);
 }
 
@@ -204,11 +202,21 @@ bool SdlPlatformImpl::EnterFullscreen(WindowHandle window, int width, int height
     if (bits != 0) want.format = bits <= 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     SDL_DisplayMode found{};
     // The closest mode may be larger; only the exact size counts as that mode.
-    if (display < 0 || SDL_GetClosestDisplayMode(display, &want, &found) == nullptr) return false;
-    if (found.w != width || found.h != height) return false;
-    if (bits != 0 && found.format != want.format) return false;
-    if (SDL_SetWindowDisplayMode(AsWindow(window), &found) != 0) return false;
-    return SDL_SetWindowFullscreen(AsWindow(window), SDL_WINDOW_FULLSCREEN) == 0;
+    if (display < 0 || SDL_GetClosestDisplayMode(display, &want, &found) == nullptr) {
+        failure_ = std::string("no display mode: ") + SDL_GetError();
+        return false;
+    }
+    if (found.w != width || found.h != height || (bits != 0 && found.format != want.format)) {
+        failure_ = "the display has no " + std::to_string(width) + "x" + std::to_string(height) +
+                   (bits != 0 ? "x" + std::to_string(bits) : std::string()) + " mode";
+        return false;
+    }
+    if (SDL_SetWindowDisplayMode(AsWindow(window), &found) != 0 ||
+        SDL_SetWindowFullscreen(AsWindow(window), SDL_WINDOW_FULLSCREEN) != 0) {
+        failure_ = std::string("cannot switch to full screen: ") + SDL_GetError();
+        return false;
+    }
+    return true;
 }
 
 void SdlPlatformImpl::LeaveFullscreen(WindowHandle window) {
@@ -244,11 +252,16 @@ void SdlPlatformImpl::WarningBox(const char* caption, const char* text) {
 }
 
 GLContextHandle SdlPlatformImpl::CreateGLContext(WindowHandle window) {
-    return SDL_GL_CreateContext(AsWindow(window));
+    SDL_GLContext context = SDL_GL_CreateContext(AsWindow(window));
+    if (context == nullptr)
+        failure_ = std::string("cannot create the OpenGL context: ") + SDL_GetError();
+    return context;
 }
 
 bool SdlPlatformImpl::MakeCurrent(WindowHandle window, GLContextHandle context) {
-    return SDL_GL_MakeCurrent(AsWindow(window), static_cast<SDL_GLContext>(context)) == 0;
+    if (SDL_GL_MakeCurrent(AsWindow(window), static_cast<SDL_GLContext>(context)) == 0) return true;
+    failure_ = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
+    return false;
 }
 
 void SdlPlatformImpl::DeleteGLContext(GLContextHandle context) {
