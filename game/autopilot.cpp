@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "runtime/platform/input_platform.h"
 
 using namespace tessary;
 namespace platform = tessary::platform;

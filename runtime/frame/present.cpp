@@ -1,6 +1,7 @@
 // Frame presentation: the per-frame call of the game, the swap with its
 // frame-start clear, and the pacing that holds the frame-rate cap.
 #include "runtime/audio/music.h"
+#include "runtime/core/program_end.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"

@@ -5,6 +5,7 @@
 
 #include "runtime/audio/music.h"
 #include "runtime/core/log.h"
+#include "runtime/core/program_end.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/window.h"
