@@ -7,4 +7,5 @@
 #include "runtime/frame/game_input.h"
 #include "runtime/frame/pause.h"
 #include "runtime/frame/program.h"
+#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/screen.h"

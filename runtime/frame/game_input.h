@@ -1,5 +1,5 @@
-// The input operations game code calls: key states by set-1 scan code, joysticks,
-// mice and typed text.
+// The input operations game code calls: key states by set-1 scan code (named in
+// scan_codes.h), joysticks, mice and typed text.
 #pragma once
 
 #include "runtime/values/rt_string.h"

@@ -5,6 +5,7 @@
 
 #include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
+#include "runtime/frame/scan_codes.h"
 
 namespace tessary {
 
@@ -92,18 +93,18 @@ RtString NextTypedChar() {
 
 char ScanCodeToChar(int code) {
     switch (code) {
-        case 0x1C:
-        case 0x9C:
+        case kScanEnter:
+        case kScanKeypadEnter:
             return 10;
-        case 0x0E:
+        case kScanBackspace:
             return 8;
-        case 0x1D:
-        case 0x2A:
-        case 0x36:
-        case 0x38:
-        case 0x3A:
-        case 0x45:
-        case 0xDD:
+        case kScanLeftCtrl:
+        case kScanLeftShift:
+        case kScanRightShift:
+        case kScanLeftAlt:
+        case kScanCapsLock:
+        case kScanNumLock:
+        case kScanMenu:
             return 0;
         default:
             break;
@@ -113,9 +114,9 @@ char ScanCodeToChar(int code) {
     // The modifier keys as last sampled; the locks as the system holds them.
     const InputDevices* devices = g_input;
     platform::KeyModifiers modifiers;
-    modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
-    modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
-    modifiers.alt_gr = Held(devices, 0xB8);
+    modifiers.shift = Held(devices, kScanLeftShift) || Held(devices, kScanRightShift);
+    modifiers.ctrl = Held(devices, kScanLeftCtrl) || Held(devices, kScanRightCtrl);
+    modifiers.alt_gr = Held(devices, kScanRightAlt);
     modifiers.caps_lock = input.CapsLockOn();
     modifiers.num_lock = input.NumLockOn();
     const int c = input.KeyCharacter(code, modifiers);
