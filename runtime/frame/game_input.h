@@ -1,5 +1,5 @@
 // The input operations game code calls: key states by set-1 scan code (named in
-// scan_codes.h), joysticks, mice and typed text.
+// scan_codes.h), the key overlay, joysticks, mice and typed text.
 #pragma once
 
 #include "runtime/values/rt_string.h"
@@ -10,6 +10,19 @@ inline constexpr int kMaxJoysticks = 10;
 
 // 1 while the key with scan code `code` (taken modulo 256) is down, else 0.
 int KeyDown(int code);
+
+// The key overlay: keys a program presses on top of the keyboard's own, such as a
+// self-playing demo's. Every keyboard sample merges them in, so KeyDown, Esc and
+// Alt+F4, the waits for keys and for activity see them exactly as keys held on the
+// keyboard; a change shows from the next sample (the next frame). From the first
+// SetOverlayKey until ClearOverlayKeys the overlay is in use: the keyboard is then
+// sampled while the window is inactive too, and without a keyboard device, so the
+// program's keys reach a game that runs unattended (the keyboard's own keys count
+// only while the window is active). Both do nothing before start-up.
+void SetOverlayKey(int code, bool down);  // code taken modulo 256
+// Releases every overlay key at once; the keyboard is sampled as without an overlay
+// again.
+void ClearOverlayKeys();
 double JoystickX(int index);
 double JoystickY(int index);
 double JoystickZ(int index);

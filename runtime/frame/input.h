@@ -75,6 +75,9 @@ struct InputDevices {
     // wait (or comes right after the window is active again) is not lost.
     bool note_presses = false;
     std::array<std::uint8_t, platform::kKeyCount> noted_presses{};
+    // The key overlay (SetOverlayKey): in use from its first key until ClearOverlayKeys.
+    bool overlay_in_use = false;
+    std::array<std::uint8_t, platform::kKeyCount> overlay_keys{};
 };
 
 extern InputDevices* g_input;

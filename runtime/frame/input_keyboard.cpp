@@ -32,14 +32,17 @@ void PollKeyboard(InputDevices* devices, bool force) {
     }
     devices->poll_skip_counter = 0;
     platform::InputPlatform& input = platform::CurrentInput();
-    if (!input.WindowActive(devices->window)) return;
+    const bool active = input.WindowActive(devices->window);
+    if (!active && !devices->overlay_in_use) return;
     devices->key_states.fill(0);
-    // Without a keyboard device the states stay clear and KeyDown answers 0.
-    if (!devices->keyboard_device) return;
-    if (!input.AcquireKeyboard(devices->window) && !input.AcquireKeyboard(devices->window)) {
+    // Without a keyboard device the states stay clear and KeyDown answers 0; the
+    // overlay's keys count all the same.
+    if (active && devices->keyboard_device &&
+        (input.AcquireKeyboard(devices->window) || input.AcquireKeyboard(devices->window))) {
+        input.ReadKeyboard(devices->key_states.data());
+    } else if (!devices->overlay_in_use) {
         return;
     }
-    input.ReadKeyboard(devices->key_states.data());
     // Presses noted by a wait stay visible through the first frame after it ended.
     if (devices->note_presses || Flags().frame_counter <= 1) {
         for (int code = 0; code < platform::kKeyCount; ++code) {
@@ -49,6 +52,31 @@ void PollKeyboard(InputDevices* devices, bool force) {
     } else {
         devices->noted_presses.fill(0);
     }
+    if (devices->overlay_in_use) {
+        for (int code = 0; code < platform::kKeyCount; ++code) {
+            if (devices->overlay_keys[code] != 0)
+                devices->key_states[code] |= platform::kKeyDownBit;
+        }
+    }
+}
+
+void SetOverlayKey(int code, bool down) {
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return;
+    devices->overlay_in_use = true;
+    devices->overlay_keys[static_cast<unsigned>(code) & 0xFFu] = down ? 1 : 0;
+}
+
+void ClearOverlayKeys() {
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return;
+    // Released at once: an inactive window keeps its last sample, which must not
+    // hold the overlay's keys down from then on.
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+        if (devices->overlay_keys[code] != 0) devices->key_states[code] = 0;
+    }
+    devices->overlay_in_use = false;
+    devices->overlay_keys.fill(0);
 }
 
 int KeyDown(int code) {
@@ -59,7 +87,7 @@ int KeyDown(int code) {
         PollKeyboard(devices, false);
     }
     PollKeyboard(devices, false);
-    if (!devices->keyboard_device) return 0;
+    if (!devices->keyboard_device && !devices->overlay_in_use) return 0;
     return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
 }
 
