@@ -36,4 +36,14 @@ void ShutdownMusic();
 // The music repeat check run by the frame loop, the pumps and the pause loop.
 void RestartLoopedMusic();
 
+// What music takes from the frame layer above it, which installs both while static
+// objects are built: the runtime clock (ElapsedMs) that loop restarts and decode
+// retries are timed on, and the clearing of the runtime's paused state that a new
+// piece brings. Until then the clock reads 0 and a new piece clears nothing.
+struct MusicFrameLinks {
+    double (*elapsed_ms)() = nullptr;
+    void (*clear_pause)() = nullptr;
+};
+void SetMusicFrameLinks(const MusicFrameLinks& links);
+
 }  // namespace tessary
