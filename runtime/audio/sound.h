@@ -1,7 +1,5 @@
-// Sound effects: the sound device, 4096 numbered sound slots loaded from WAV
-// files, each with up to four voices (buffers) that share one copy of the
-// samples so a sound can overlap itself. A play returns a channel number,
-// slot × 256 + buffer index.
+// Sound effects behind the operations of audio.h: the sound device and the slot
+// table, each slot's voices (buffers) sharing one copy of the samples.
 #pragma once
 
 #include <vector>
