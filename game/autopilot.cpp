@@ -1,8 +1,8 @@
 // The demo autopilot. On the title screen it presses S; in play it dodges enemy
 // missiles and enemies coming down onto the ship, otherwise lines up under the
 // lowest enemy and fires with one press per shot; after a game over it waits a
-// moment and presses C. Its keys are merged into every keyboard read of the
-// input platform, the same path real key presses take.
+// moment and presses C. Its keys go to the runtime's key overlay, which merges
+// them into every keyboard sample, the path real key presses take.
 #include "game/autopilot.h"
 
 #include <array>
@@ -11,7 +11,6 @@
 #include "game/game.h"
 
 using namespace tessary;
-namespace platform = tessary::platform;
 
 namespace {
 
@@ -20,91 +19,12 @@ constexpr int kShipHalf = 24;
 constexpr int kDangerHeight = 260;
 constexpr int kAimTolerance = 12;
 
-std::array<bool, platform::kKeyCount> g_keys{};
+// The keys the demo presses; only these are ever handed to the key overlay.
+constexpr int kDemoKeys[] = {kKeyLeft, kKeyRight, kKeyFire, kKeyStart, kKeyContinue};
+
+std::array<bool, 256> g_keys{};
 int g_game_over_frames = 0;
 bool g_fired_last_frame = false;
-
-// Forwards every operation to the platform that was in use, adding the demo's
-// keys to each keyboard read. The window counts as active so that the demo runs
-// unattended, and a keyboard that cannot be taken still reads the demo's keys.
-class DemoKeyboard final : public platform::InputPlatform {
-public:
-    explicit DemoKeyboard(platform::InputPlatform& inner) : inner_(inner) {}
-
-    bool Init(std::string& failure) override { return inner_.Init(failure); }
-    void Quit() override { inner_.Quit(); }
-    void KernelVersion(int* major, int* minor) override { inner_.KernelVersion(major, minor); }
-    bool PumpAndCheckFocus(platform::WindowHandle window) override {
-        inner_.PumpAndCheckFocus(window);
-        return true;
-    }
-    bool HasFocus(platform::WindowHandle window) override {
-        acquired_ = inner_.HasFocus(window);
-        return true;
-    }
-    bool HasKeyboard() override {
-        inner_.HasKeyboard();
-        return true;
-    }
-    void KeyboardState(std::uint8_t states[platform::kKeyCount]) override {
-        if (acquired_) inner_.KeyboardState(states);
-        for (int code = 0; code < platform::kKeyCount; ++code) {
-            if (g_keys[code]) states[code] = platform::kKeyDownBit;
-        }
-    }
-    int KeyCharacter(int scan_code, const platform::KeyModifiers& modifiers) override {
-        return inner_.KeyCharacter(scan_code, modifiers);
-    }
-    platform::KeyModifiers LockKeys() override { return inner_.LockKeys(); }
-    void MouseInWindow(platform::WindowHandle window, int* x, int* y) override {
-        inner_.MouseInWindow(window, x, y);
-    }
-    int GlobalMouseState(int* x, int* y) override { return inner_.GlobalMouseState(x, y); }
-    void WarpMouseInWindow(platform::WindowHandle window, int x, int y) override {
-        inner_.WarpMouseInWindow(window, x, y);
-    }
-    void WarpMouseGlobal(int x, int y) override { inner_.WarpMouseGlobal(x, y); }
-    void ShowCursor(bool visible) override { inner_.ShowCursor(visible); }
-    bool HasMouse() override { return inner_.HasMouse(); }
-    bool SetRelativeMouseMode(bool relative, std::string& failure) override {
-        return inner_.SetRelativeMouseMode(relative, failure);
-    }
-    int RelativeMouseState(int* dx, int* dy) override { return inner_.RelativeMouseState(dx, dy); }
-    int NumJoysticks() override { return inner_.NumJoysticks(); }
-    int JoystickInstanceIdAt(int device_index) override {
-        return inner_.JoystickInstanceIdAt(device_index);
-    }
-    platform::JoystickHandle JoystickOpen(int device_index, std::string& failure) override {
-        return inner_.JoystickOpen(device_index, failure);
-    }
-    void JoystickClose(platform::JoystickHandle joystick) override {
-        inner_.JoystickClose(joystick);
-    }
-    const char* JoystickName(platform::JoystickHandle joystick) override {
-        return inner_.JoystickName(joystick);
-    }
-    void JoystickGuid(platform::JoystickHandle joystick,
-                      std::uint8_t guid[platform::kJoystickGuidBytes]) override {
-        inner_.JoystickGuid(joystick, guid);
-    }
-    int JoystickInstanceId(platform::JoystickHandle joystick) override {
-        return inner_.JoystickInstanceId(joystick);
-    }
-    bool JoystickRead(platform::JoystickHandle joystick, platform::JoystickState* state) override {
-        return inner_.JoystickRead(joystick, state);
-    }
-    bool JoystickHasRumble(platform::JoystickHandle joystick) override {
-        return inner_.JoystickHasRumble(joystick);
-    }
-    bool JoystickRumble(platform::JoystickHandle joystick, std::uint16_t strength,
-                        std::uint32_t ms) override {
-        return inner_.JoystickRumble(joystick, strength, ms);
-    }
-
-private:
-    platform::InputPlatform& inner_;
-    bool acquired_ = true;
-};
 
 // The horizontal move (-1, 0, 1) that takes the ship out of the column of the
 // nearest thing about to land on it, or 0 when nothing threatens.
@@ -166,12 +86,14 @@ void PlanPlay() {
     g_fired_last_frame = g_keys[kKeyFire];
 }
 
+// Hands the planned keys to the runtime's key overlay for the next keyboard sample.
+void PressPlannedKeys() {
+    for (const int code : kDemoKeys) SetOverlayKey(code, g_keys[code]);
+}
+
 }  // namespace
 
-void StartAutopilot() {
-    static DemoKeyboard demo(platform::CurrentInput());
-    platform::SetInputPlatform(&demo);
-}
+void StartAutopilot() { PressPlannedKeys(); }
 
 void PlanAutopilotKeys() {
     g_keys.fill(false);
@@ -183,4 +105,5 @@ void PlanAutopilotKeys() {
     } else if (GameState.screen == ScreenState::kGameOver) {
         g_keys[kKeyContinue] = ++g_game_over_frames > kGameOverPauseFrames;
     }
+    PressPlannedKeys();
 }

@@ -1,9 +1,9 @@
 // The self-playing demo: decides each frame which keys a player would hold and
-// feeds them to the runtime's keyboard sampling, so the game reads them through
+// presses them through the runtime's key overlay, so the game reads them through
 // KeyDown exactly like keys pressed on the keyboard.
 #pragma once
 
-// Puts the demo keyboard in front of the input platform in use.
+// Starts the demo's key overlay, with no key down yet.
 void StartAutopilot();
 // Chooses the keys for the next keyboard sample from the state of the game.
 void PlanAutopilotKeys();

@@ -136,11 +136,11 @@ inline constexpr int kEnemyScore = 25;
 inline constexpr int kEnemyMissileScore = 50;
 inline constexpr int kExtraLifeStep = 1000;
 inline constexpr int kStartingLives = 3;
-inline constexpr int kKeyLeft = 203;
-inline constexpr int kKeyRight = 205;
-inline constexpr int kKeyFire = 200;
-inline constexpr int kKeyStart = 31;
-inline constexpr int kKeyContinue = 46;
+inline constexpr int kKeyLeft = tessary::kScanLeft;
+inline constexpr int kKeyRight = tessary::kScanRight;
+inline constexpr int kKeyFire = tessary::kScanUp;
+inline constexpr int kKeyStart = tessary::kScanS;
+inline constexpr int kKeyContinue = tessary::kScanC;
 
 // State and start-up.
 void InitGameState();

@@ -15,10 +15,6 @@ using namespace tessary;
 
 namespace {
 
-constexpr int kAltKey = 0x38;
-constexpr int kRightAltKey = 0xB8;
-constexpr int kEnterKey = 0x1C;
-constexpr int kKeypadEnterKey = 0x9C;
 // The usual exit status of a command-line usage error.
 constexpr int kUsageErrorStatus = 2;
 // A cap no frame reaches: the pacing never waits.
@@ -123,8 +119,8 @@ void FinishFrameLimitedRun() {
 }
 
 void CheckFullscreenToggle() {
-    const bool alt = KeyDown(kAltKey) != 0 || KeyDown(kRightAltKey) != 0;
-    const bool enter = KeyDown(kEnterKey) != 0 || KeyDown(kKeypadEnterKey) != 0;
+    const bool alt = KeyDown(kScanLeftAlt) != 0 || KeyDown(kScanRightAlt) != 0;
+    const bool enter = KeyDown(kScanEnter) != 0 || KeyDown(kScanKeypadEnter) != 0;
     const bool held = alt && enter;
     if (held && !g_toggle_held) ToggleFullscreen();
     g_toggle_held = held;

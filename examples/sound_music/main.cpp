@@ -8,7 +8,6 @@ using namespace tessary;
 namespace {
 
 constexpr int kLaser = 0, kExplosion = 1;
-constexpr int kSpace = 0x39, kReturn = 0x1C;
 
 int FrameLimit() {
     const RtString line = CommandLineString();
@@ -37,7 +36,7 @@ int GameMain() {
         // The marker sweeps across the window; its place is the pan, -1 ... 1.
         const double pan = SinDeg(frame * 2.0);
         const bool timed = limit != 0 && frame % 60 == 0;
-        const bool space = KeyDown(kSpace) != 0, enter = KeyDown(kReturn) != 0;
+        const bool space = KeyDown(kScanSpace) != 0, enter = KeyDown(kScanEnter) != 0;
         if ((space && !space_held) || timed) StartSound(kLaser, pan, 1.0);
         if ((enter && !return_held) || timed) StartSound(kExplosion, pan, 0.8);
         space_held = space;

@@ -7,7 +7,6 @@ using namespace tessary;
 namespace {
 
 constexpr int kShip = 0;
-constexpr int kLeft = 0xCB, kRight = 0xCD, kUp = 0xC8, kDown = 0xD0;  // cursor keys
 
 int FrameLimit() {
     const RtString line = CommandLineString();
@@ -30,8 +29,8 @@ int GameMain() {
     const int limit = FrameLimit();
     double x = 300, y = 220;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
-        x += 4 * (KeyDown(kRight) - KeyDown(kLeft));
-        y += 4 * (KeyDown(kDown) - KeyDown(kUp));
+        x += 4 * (KeyDown(kScanRight) - KeyDown(kScanLeft));
+        y += 4 * (KeyDown(kScanDown) - KeyDown(kScanUp));
         x = MinReal(MaxReal(x, 0), 640 - 48);
         y = MinReal(MaxReal(y, 0), 480 - 48);
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));

@@ -12,14 +12,16 @@
 #include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
-#include "runtime/frame/pump.h"
-#include "runtime/frame/timing.h"
 
 namespace tessary {
 
 MusicState g_music;
 
 namespace {
+
+MusicFrameLinks g_links;
+
+double NowMs() { return g_links.elapsed_ms != nullptr ? g_links.elapsed_ms() : 0.0; }
 
 // A piece shorter than this still waits this long before it loops; an
 // undecodable file is retried no more often.
@@ -61,7 +63,7 @@ platform::MusicPiece* OpenPiece(const RtString& resolved, std::string& failure) 
 // a game that restarts inactive music every frame must not decode it every frame.
 platform::MusicPiece* OpenCurrentFile(const RtString& resolved) {
     const RtString& path = g_music.music_path;
-    if (IsReportedFault(path) && ElapsedMs() < g_music.retry_time) {
+    if (IsReportedFault(path) && NowMs() < g_music.retry_time) {
         return nullptr;
     }
     std::string failure;
@@ -72,7 +74,7 @@ platform::MusicPiece* OpenCurrentFile(const RtString& resolved) {
         }
         return piece;
     }
-    g_music.retry_time = ElapsedMs() + kMinLoopLengthMs;
+    g_music.retry_time = NowMs() + kMinLoopLengthMs;
     if (!IsReportedFault(path)) {
         WriteLogF("music: cannot decode %s; playing silence (%s)\n", path.c_str(),
                   failure.empty() ? "no reason given" : failure.c_str());
@@ -108,7 +110,7 @@ void StartMusic(const RtString& path, int loop) {
     // keyboard focus stay as they are.
     g_music.open = 1;
     g_music.window = OpenCurrentFile(resolved);
-    g_music.restart_time = loop != 0 ? ElapsedMs() + LoopLengthMs(g_music.window) : 0;
+    g_music.restart_time = loop != 0 ? NowMs() + LoopLengthMs(g_music.window) : 0;
     if (g_music.window != nullptr) {
         platform::PlayMusic(g_music.window);
     }
@@ -116,7 +118,7 @@ void StartMusic(const RtString& path, int loop) {
         g_music.volume_cache = 1.0;
         SendLevel(1.0);
     }
-    SetPaused(0);
+    if (g_links.clear_pause != nullptr) g_links.clear_pause();
 }
 
 void StopMusic() {
@@ -155,14 +157,14 @@ void SetMusicPaused(int pause) {
     }
     if (pause != 0) {
         if (g_music.restart_time > 0) {
-            g_music.pause_time = ElapsedMs();
+            g_music.pause_time = NowMs();
             g_music.restart_time = -g_music.restart_time;
         }
         platform::PauseMusic();
         return;
     }
     if (g_music.restart_time < 0) {
-        g_music.restart_time = -g_music.restart_time + (ElapsedMs() - g_music.pause_time);
+        g_music.restart_time = -g_music.restart_time + (NowMs() - g_music.pause_time);
     }
     platform::ResumeMusic();
 }
@@ -171,7 +173,7 @@ void RestartLoopedMusic() {
     if (g_music.restart_time <= 0) {
         return;
     }
-    const double now = ElapsedMs();
+    const double now = NowMs();
     if (now < g_music.restart_time) {
         return;
     }
@@ -188,5 +190,7 @@ void RestartLoopedMusic() {
         platform::PlayMusic(g_music.window);
     }
 }
+
+void SetMusicFrameLinks(const MusicFrameLinks& links) { g_links = links; }
 
 }  // namespace tessary

@@ -4,6 +4,7 @@
 // position the decoder reports.
 #pragma once
 
+#include "runtime/audio/audio.h"
 #include "runtime/platform/audio_platform.h"
 #include "runtime/values/rt_string.h"
 
@@ -30,27 +31,19 @@ struct MusicState {
 
 extern MusicState g_music;
 
-// Stops and closes any current piece, then plays the file from its start;
-// loop ≠ 0 restarts it from the frame loop. A new piece plays at normal
-// volume and clears the runtime's paused state. Error 3 for a missing file
-// (printed and logged once while the same file is asked for again); a file
-// the mixer cannot decode sets no error, is logged once, and opens a silent
-// piece whose decoding is retried at most every 500 ms.
-void StartMusic(const RtString& path, int loop);
-// Stops and closes the current piece.
-void StopMusic();
 // The shutdown step: the same as StopMusic.
 void ShutdownMusic();
-// 1.0 = normal. Recorded even without a piece; sent only when it changes.
-void SetMusicLevel(double volume);
-// A piece is open and either loops or has not reached its end; a paused
-// piece short of its end counts as active. A looping silent piece is active;
-// a non-looping one is at its end.
-bool IsMusicActive();
-// Pause (≠ 0) or resume (0); a looping piece's restart moves by the time
-// it spent paused.
-void SetMusicPaused(int pause);
 // The music repeat check run by the frame loop, the pumps and the pause loop.
 void RestartLoopedMusic();
+
+// What music takes from the frame layer above it, which installs both while static
+// objects are built: the runtime clock (ElapsedMs) that loop restarts and decode
+// retries are timed on, and the clearing of the runtime's paused state that a new
+// piece brings. Until then the clock reads 0 and a new piece clears nothing.
+struct MusicFrameLinks {
+    double (*elapsed_ms)() = nullptr;
+    void (*clear_pause)() = nullptr;
+};
+void SetMusicFrameLinks(const MusicFrameLinks& links);
 
 }  // namespace tessary

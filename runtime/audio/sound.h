@@ -1,20 +1,15 @@
-// Sound effects: the sound device, 4096 numbered sound slots loaded from WAV
-// files, each with up to four voices (buffers) that share one copy of the
-// samples so a sound can overlap itself. A play returns a channel number,
-// slot × 256 + buffer index.
+// Sound effects behind the operations of audio.h: the sound device and the slot
+// table, each slot's voices (buffers) sharing one copy of the samples.
 #pragma once
 
 #include <vector>
 
+#include "runtime/audio/audio.h"
 #include "runtime/platform/audio_platform.h"
 #include "runtime/values/rt_string.h"
 
 namespace tessary {
 
-constexpr int kSoundSlotCount = 4096;
-constexpr int kMaxSoundBuffers = 4;
-// Channels are below this: slot 4095, buffer 255.
-constexpr int kChannelLimit = 0x100000;
 // A buffer handle that names no voice: never created, or released.
 constexpr int kNoVoice = -1;
 
@@ -50,19 +45,5 @@ bool CreateSoundDevice();
 // Shutdown: closes any music piece, stops and frees every slot, then
 // closes the device.
 void DestroySoundDevice();
-
-// Loads a WAV file into a slot with 1 … 4 buffers (other counts are clamped).
-// Error 7 for a slot outside 0 … 4095; error 3 for a missing file (the slot
-// keeps its sound) and for an unreadable file or no device (the slot is empty).
-void LoadSoundFile(const RtString& path, int slot, int buffers);
-// Plays a slot once; pan −1 (left) … 1 (right), volume 0 … 1. Returns the
-// channel, −1 when no buffer can play, or 0 with error 7 for a slot out of range.
-int StartSound(int slot, double pan, double volume);
-// Stops one buffer, or every buffer of the slot when the buffer part names
-// none of them. Negative channels and slots beyond 4095 are ignored.
-void StopChannel(int channel);
-void StopAllSounds();
-// Whether that buffer plays; error 7 for a channel of 0x100000 or more.
-bool IsChannelPlaying(int channel);
 
 }  // namespace tessary

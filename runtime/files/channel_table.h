@@ -8,6 +8,20 @@
 
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
+#include "runtime/platform/fs.h"
+
+namespace tessary {
+
+// The state of one open file. Writes go through the platform file pointer and
+// leave `size` and `position` as the open or the last seek or read set them.
+struct RtFile {
+    platform::FileHandle handle = platform::kNoFile;
+    const unsigned char* memory = nullptr;
+    std::int64_t size = 0;
+    std::int64_t position = 0;
+};
+
+}  // namespace tessary
 
 namespace tessary::channel_detail {
 

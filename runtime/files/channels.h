@@ -7,19 +7,9 @@
 
 #include <cstdint>
 
-#include "runtime/platform/fs.h"
 #include "runtime/values/rt_string.h"
 
 namespace tessary {
-
-// The state of one open file. Writes go through the platform file pointer and
-// leave `size` and `position` as the open or the last seek or read set them.
-struct RtFile {
-    platform::FileHandle handle = platform::kNoFile;
-    const unsigned char* memory = nullptr;
-    std::int64_t size = 0;
-    std::int64_t position = 0;
-};
 
 // Open modes: 1 or more reads, 0 creates, -1 or less appends.
 constexpr int ModeRead = 1;

@@ -1,15 +1,11 @@
-// Runtime frame: lifecycle, log, errors and hooks, the window and its OpenGL context,
-// frame presentation and timing, the message pump, and input devices.
+// Runtime frame, as game code sees it: the program and its settings, the screen,
+// the frame clock, pausing and waits, input, and the developer diagnostics.
 #pragma once
 
-#include "runtime/core/errors.h"
-#include "runtime/core/log.h"
-#include "runtime/core/named_routines.h"
-#include "runtime/core/program_end.h"
 #include "runtime/frame/debugging.h"
-#include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
-#include "runtime/frame/lifecycle.h"
-#include "runtime/frame/pump.h"
-#include "runtime/frame/timing.h"
-#include "runtime/frame/window.h"
+#include "runtime/frame/frame_clock.h"
+#include "runtime/frame/game_input.h"
+#include "runtime/frame/pause.h"
+#include "runtime/frame/program.h"
+#include "runtime/frame/scan_codes.h"
+#include "runtime/frame/screen.h"

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/frame/game_input.h"
 #include "runtime/platform/input_platform.h"
-#include "runtime/values/rt_string.h"
 
 namespace tessary {
 
-inline constexpr int kMaxJoysticks = 10;
 inline constexpr int kJoystickNameBytes = 522;
 inline constexpr int kTypedCharLimit = 16;
 // Polls within one frame that reuse the last keyboard sample before the next read.
@@ -76,13 +75,15 @@ struct InputDevices {
     // wait (or comes right after the window is active again) is not lost.
     bool note_presses = false;
     std::array<std::uint8_t, platform::kKeyCount> noted_presses{};
+    // The key overlay (SetOverlayKey): in use from its first key until ClearOverlayKeys.
+    bool overlay_in_use = false;
+    std::array<std::uint8_t, platform::kKeyCount> overlay_keys{};
 };
 
 extern InputDevices* g_input;
 // Counted polls since the frame started; PresentFrame zeroes it.
 extern int key_poll_counter;
 
-// --- runtime-internal ---
 // Starts the services and opens keyboard, mouse device (only when hide_mouse) and the
 // attached joysticks for the game window; writes the log lines of any failure.
 void InitInput(InputDevices* devices, bool hide_mouse);
@@ -107,63 +108,5 @@ void AddMouseWheel(int steps);
 void NoteKeyPress(int code);
 void JoystickAdded(int device_index);
 void JoystickRemoved(int instance_id);
-
-// --- game-facing ---
-// 1 while the key with scan code `code` (taken modulo 256) is down, else 0.
-int KeyDown(int code);
-double JoystickX(int index);
-double JoystickY(int index);
-double JoystickZ(int index);
-double JoystickRotationX(int index);
-double JoystickRotationY(int index);
-double JoystickRotationZ(int index);
-// The raw button byte: 0x80 while pressed; 0 for a button outside 0..31.
-int JoystickButton(int index, int button);
-int JoystickHatX(int index);
-int JoystickHatY(int index);
-// Joystick 0 as digital directions (-1, 0, 1) and its first two button bytes.
-void JoystickDigital(int* x, int* y, int* button1, int* button2);
-void JoystickDigital(double* x, double* y, double* button1, double* button2);
-// Joystick numbers (0 .. kMaxJoysticks - 1) under hot-plug:
-// - a device keeps its number while it is connected;
-// - a device plugged back in (same GUID) gets its old number back;
-// - a new device takes the lowest number that no connected device holds and no
-//   unplugged device is remembered by; when every number is held or remembered, the
-//   number of the device unplugged longest ago is given up for it;
-// - JoystickCount counts the devices connected now.
-// Numbers are identities, so they can have holes: while a device is unplugged its
-// number reads as empty (no name, axes and buttons at rest), and a connected device
-// can hold a number at or above JoystickCount(). To visit every connected joystick,
-// go through all kMaxJoysticks numbers and skip those whose JoystickName is empty.
-int JoystickCount();
-// Empty for a number no connected device holds.
-RtString JoystickName(int index);
-void JoystickRumble(int index, double seconds, double x, double y);
-
-// Consuming read; the position clamped to the screen and, with a logical resolution,
-// in logical pixels.
-void MouseState(int* x, int* y, int* left, int* right);
-void MouseState(double* x, double* y, double* left, double* right);
-// 0 movement x, 1 movement y, 2 wheel, 3 left, 4 right, 5 middle; without consuming.
-int MouseAxis(int which);
-void SetMouseVisible(bool visible);
-void SetMousePosition(int x, int y);
-int MouseCount();
-void SelectMouse(int index);
-
-// The oldest typed character as a one-character text; empty when none is queued.
-RtString NextTypedChar();
-// The character (Latin-1) the key gives with the active keyboard layout and the
-// current keyboard state: Shift, Ctrl and AltGr (right Alt) as last sampled, Caps
-// Lock and Num Lock. Enter 10, Backspace 8, modifiers and other control keys 0.
-char ScanCodeToChar(int code);
-// Returns once no key is down any more.
-void WaitForKeysReleased();
-// Blocking one-line entry drawn at (x, y) over a capture of the screen with the
-// current font: typed characters are appended, Backspace removes one, Enter ends.
-void ReadTextLine(RtString& text, double x, double y, int kerning);
-// The same entry, starting empty, read as a number.
-int ReadTextLineInt(double x, double y, int kerning);
-double ReadTextLineReal(double x, double y, int kerning);
 
 }  // namespace tessary

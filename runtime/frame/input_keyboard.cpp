@@ -5,6 +5,7 @@
 
 #include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
+#include "runtime/frame/scan_codes.h"
 
 namespace tessary {
 
@@ -31,13 +32,18 @@ void PollKeyboard(InputDevices* devices, bool force) {
     }
     devices->poll_skip_counter = 0;
     platform::InputPlatform& input = platform::CurrentInput();
-    if (!input.PumpAndCheckFocus(devices->window)) return;
+    const bool active = input.PumpAndCheckFocus(devices->window);
+    if (!active && !devices->overlay_in_use) return;
     devices->key_states.fill(0);
-    // Without a keyboard device the states stay clear and KeyDown answers 0.
-    if (!devices->keyboard_device) return;
-    // Acquiring the keyboard for the window takes its focus.
-    if (!input.HasFocus(devices->window) && !input.HasFocus(devices->window)) return;
-    input.KeyboardState(devices->key_states.data());
+    // Without a keyboard device the states stay clear and KeyDown answers 0; the
+    // overlay's keys count all the same. Acquiring the keyboard for the window
+    // takes its focus.
+    if (active && devices->keyboard_device &&
+        (input.HasFocus(devices->window) || input.HasFocus(devices->window))) {
+        input.KeyboardState(devices->key_states.data());
+    } else if (!devices->overlay_in_use) {
+        return;
+    }
     // Presses noted by a wait stay visible through the first frame after it ended.
     if (devices->note_presses || Flags().frame_counter <= 1) {
         for (int code = 0; code < platform::kKeyCount; ++code) {
@@ -47,6 +53,31 @@ void PollKeyboard(InputDevices* devices, bool force) {
     } else {
         devices->noted_presses.fill(0);
     }
+    if (devices->overlay_in_use) {
+        for (int code = 0; code < platform::kKeyCount; ++code) {
+            if (devices->overlay_keys[code] != 0)
+                devices->key_states[code] |= platform::kKeyDownBit;
+        }
+    }
+}
+
+void SetOverlayKey(int code, bool down) {
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return;
+    devices->overlay_in_use = true;
+    devices->overlay_keys[static_cast<unsigned>(code) & 0xFFu] = down ? 1 : 0;
+}
+
+void ClearOverlayKeys() {
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return;
+    // Released at once: an inactive window keeps its last sample, which must not
+    // hold the overlay's keys down from then on.
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+        if (devices->overlay_keys[code] != 0) devices->key_states[code] = 0;
+    }
+    devices->overlay_in_use = false;
+    devices->overlay_keys.fill(0);
 }
 
 int KeyDown(int code) {
@@ -57,7 +88,7 @@ int KeyDown(int code) {
         PollKeyboard(devices, false);
     }
     PollKeyboard(devices, false);
-    if (!devices->keyboard_device) return 0;
+    if (!devices->keyboard_device && !devices->overlay_in_use) return 0;
     return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
 }
 
@@ -91,18 +122,18 @@ RtString NextTypedChar() {
 
 char ScanCodeToChar(int code) {
     switch (code) {
-        case 0x1C:
-        case 0x9C:
+        case kScanEnter:
+        case kScanKeypadEnter:
             return 10;
-        case 0x0E:
+        case kScanBackspace:
             return 8;
-        case 0x1D:
-        case 0x2A:
-        case 0x36:
-        case 0x38:
-        case 0x3A:
-        case 0x45:
-        case 0xDD:
+        case kScanLeftCtrl:
+        case kScanLeftShift:
+        case kScanRightShift:
+        case kScanLeftAlt:
+        case kScanCapsLock:
+        case kScanNumLock:
+        case kScanMenu:
             return 0;
         default:
             break;
@@ -112,9 +143,9 @@ char ScanCodeToChar(int code) {
     // The modifier keys as last sampled; the locks as the system holds them.
     const InputDevices* devices = g_input;
     platform::KeyModifiers modifiers = input.LockKeys();
-    modifiers.shift = Held(devices, 0x2A) || Held(devices, 0x36);
-    modifiers.ctrl = Held(devices, 0x1D) || Held(devices, 0x9D);
-    modifiers.alt_gr = Held(devices, 0xB8);
+    modifiers.shift = Held(devices, kScanLeftShift) || Held(devices, kScanRightShift);
+    modifiers.ctrl = Held(devices, kScanLeftCtrl) || Held(devices, kScanRightCtrl);
+    modifiers.alt_gr = Held(devices, kScanRightAlt);
     const int c = input.KeyCharacter(code, modifiers);
     // Ctrl with a letter gives a control character, and so no character.
     if (IsControl(c) && c != 8 && c != 10) return 0;

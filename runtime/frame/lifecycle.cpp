@@ -8,6 +8,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
 #include "runtime/core/named_routines.h"
+#include "runtime/core/program_end.h"
 #include "runtime/files/archive.h"
 #include "runtime/files/channels.h"
 #include "runtime/frame/gl_device.h"

@@ -1,9 +1,11 @@
 // Frame presentation: the per-frame call of the game, the swap with its
 // frame-start clear, and the pacing that holds the frame-rate cap.
 #include "runtime/audio/music.h"
+#include "runtime/core/program_end.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
+#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/sprite_draw.h"
@@ -13,10 +15,6 @@
 namespace tessary {
 
 namespace {
-
-constexpr int kEscapeKey = 0x01;
-constexpr int kLeftAltKey = 0x38;
-constexpr int kF4Key = 0x3E;
 
 // The pacing sleeps only while more than this remains, and wakes this early.
 constexpr double kSleepThresholdMs = 7.0;
@@ -90,8 +88,8 @@ void PresentFrame() {
     key_poll_counter = 0;
     if (g_input != nullptr) PollKeyboard(g_input, false);
     ConsumeMouseMovement();
-    if (flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
-    if (KeyDown(kLeftAltKey) != 0 && KeyDown(kF4Key) != 0) EndProgram();
+    if (flags.escape_ends != 0 && KeyDown(kScanEscape) != 0) EndProgram();
+    if (KeyDown(kScanLeftAlt) != 0 && KeyDown(kScanF4) != 0) EndProgram();
 
     RestartLoopedMusic();
     const NamedRoutine routine = WindowMessageRoutine();

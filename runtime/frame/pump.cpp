@@ -5,8 +5,10 @@
 
 #include "runtime/audio/music.h"
 #include "runtime/core/log.h"
+#include "runtime/core/program_end.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/window.h"
 
 namespace tessary {
@@ -18,7 +20,6 @@ platform::Event g_pending;
 bool g_routine_looked_up = false;
 NamedRoutine g_message_routine = nullptr;
 
-constexpr int kEscapeKey = 0x01;
 // A wait for activity gives up after this many rounds of 10 ms.
 constexpr int kActivityRounds = 100;
 constexpr int kActivityPollMs = 10;
@@ -221,7 +222,7 @@ void WaitForActivity() {
         PumpWithMusic(true);
         if (g_flags.paused != 0) continue;
         ConsumeMouseMovement();
-        if (g_flags.escape_ends != 0 && KeyDown(kEscapeKey) != 0) EndProgram();
+        if (g_flags.escape_ends != 0 && KeyDown(kScanEscape) != 0) EndProgram();
         if (KeyPressNoted() || AnyKeyDown()) {
             g_flags.frame_counter = 0;
             return;

@@ -5,6 +5,7 @@
 
 #include "runtime/core/named_routines.h"
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/pause.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -31,25 +32,11 @@ NamedRoutine WindowMessageRoutine();
 // joystick and wheel events go to the input devices.
 void WindowProcedure(const platform::Event& event);
 
-// Paused only while auto_pause is on; runs "TSY_ON_PAUSE" / "TSY_ON_RESUME" on change.
-void SetPaused(int want);
-// Whether the game pauses while its window is inactive (on by default). SetAutoPause(0)
-// keeps frames running when the window loses the focus, for programs that run
-// unattended such as a self-playing demo; it resumes a pause in progress at once.
-// Start-up switches it on, so call it from GameMain or later, not from GamePreInit.
-void SetAutoPause(int on);
-int SetEscapeEnds(int on);
-int EscapeEnds();
 // Start-up's reset of the pause state; no hook runs.
 void ClearPausedFlag();
 
 // Reads every mouse once with its movement consumed, so that the next frame's
 // movement starts from here.
 void ConsumeMouseMovement();
-
-// Blocks while paused, then until a key, a mouse change or 100 rounds.
-void WaitForActivity();
-// Until no button is down, then until one is pressed, then until all are released.
-void WaitForMouseClick();
 
 }  // namespace tessary

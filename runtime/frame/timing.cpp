@@ -3,7 +3,9 @@
 
 #include <limits>
 
+#include "runtime/audio/music.h"
 #include "runtime/frame/gl_extensions.h"
+#include "runtime/frame/pause.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -11,6 +13,12 @@ namespace tessary {
 namespace {
 
 ClockState g_clocks;
+
+void ClearPause() { SetPaused(0); }
+
+// Music is timed on this clock and a new piece resumes a pause; music sits below
+// the frame layer, so it is handed both while static objects are built.
+[[maybe_unused]] const bool g_music_linked = (SetMusicFrameLinks({&ElapsedMs, &ClearPause}), true);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/named_routines.h"
+#include "runtime/frame/frame_clock.h"
 #include "runtime/frame/gl_device.h"
 
 namespace tessary {
@@ -23,22 +24,10 @@ ClockState& Clocks();
 
 // Chooses the high-resolution counter when the platform has one, else the tick count.
 void InitTimer();
-// Milliseconds since the first call (which returns 0).
-double ElapsedMs();
-double TimerMs();
-// Time between the last two presented frames; 1.0 when that is not positive.
-double LastFrameDuration();
-// Current frame time, previous frame time and timer offset all become ElapsedMs.
-void ResetFrameClock();
 
 // Milliseconds per frame for a cap: 1000 / rate, or 2.0 for a cap of 0 or less.
 double FrameIntervalFor(int frames_per_second);
-// Cap (truncated toward zero) and vertical sync (effective when the platform
-// offers swap control).
-void SetFrameRate(double frames_per_second, int vsync);
 
-// PresentFrame, then ResetFrameState.
-void ShowFrame();
 // Frame times, pause wait, keyboard and mouse sample, Esc and Alt+F4, music repeat,
 // messages, swap and pacing.
 void PresentFrame();

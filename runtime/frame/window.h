@@ -1,13 +1,10 @@
 // The game window and its OpenGL context: creation, windowed and full-screen
 // modes, the screen size, the 2D viewport and projection, the logical
-// resolution, caption and teardown.
-//
-// 2D coordinates: origin at the top-left corner of the current viewport, x to the
-// right, y downward, one unit per window pixel (per logical pixel while a logical
-// resolution is set).
+// resolution, caption and teardown. What game code sees of it is in screen.h.
 #pragma once
 
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/screen.h"
 #include "runtime/values/rt_string.h"
 
 namespace tessary {
@@ -31,10 +28,6 @@ bool SetFullscreenMode(OpenGLZuridedi* device);
 // Nonzero width, height, colour_bits replace the device's; then the mode is applied.
 void ApplyScreenMode(OpenGLZuridedi* device, int width, int height, int colour_bits,
                      int fullscreen);
-// The game's screen change: settings, mode, input and five settled frames. Sizes
-// outside 1 ... kMaxScreenSize raise error 7 and change nothing.
-inline constexpr int kMaxScreenSize = 16384;
-void SetScreenSize(int width, int height, int fullscreen);
 // Leaves full screen and hides the window (start-up with show mode 0).
 void HideGameWindow(OpenGLZuridedi* device);
 // Frees every texture slot, leaves full screen, detaches the context and destroys
@@ -45,11 +38,6 @@ void DestroyGameWindow(OpenGLZuridedi* device);
 void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double scale);
 // The whole-window viewport and the 2D drawing defaults (ResetDrawDefaults).
 void ResetDrawState(OpenGLZuridedi* device);
-// The drawing area in drawing coordinates (logical pixels when a logical
-// resolution is set).
-void SetViewport(int x, int y, int w, int h);
-// Fits a logical resolution into the window; 0 or less switches it off.
-void SetLogicalResolution(double width, double height);
 
 // How the device's screen maps onto the window's own pixels (see WindowFit).
 const WindowFit& CurrentWindowFit();
@@ -59,23 +47,13 @@ void ResetWindowFit();
 void WindowToScreen(int* x, int* y);
 void ScreenToWindow(int* x, int* y);
 
-bool IsFullscreen();
-// Desktop size recorded at window creation (or given to NotifyScreenSize).
-void DesktopSize(double* width, double* height);
+// Records the desktop size DesktopSize gives.
 void NotifyScreenSize(int width, int height);
 
 // Runtime-internal: the desktop mode recorded at window creation.
 void RecordDesktopMode(int width, int height, int bits);
 int DesktopBits();
 
-// Writes the frame drawn so far (the whole window's back buffer) to `path` as
-// an 8-bit RGB PNG; called just before ShowFrame it saves the frame that is
-// presented next. A window shrunk to fit the desktop is saved at its own size.
-// Returns 1, or records error 3 and returns 0 (see WriteScreenshot).
-int SaveScreenshot(const RtString& path);
-
-// The window's caption; start-up sets it to the game's title.
-void SetWindowCaption(const RtString& text);
 // The title restored when the window is activated again after a pause.
 RtString& TitleRestoreRef();
 

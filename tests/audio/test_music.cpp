@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "audio_fixtures.h"
-#include "runtime/audio/audio.h"
+#include "runtime/audio/music.h"
+#include "runtime/audio/sound.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"

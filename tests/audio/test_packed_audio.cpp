@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "audio_fixtures.h"
-#include "runtime/audio/audio.h"
+#include "runtime/audio/music.h"
+#include "runtime/audio/sound.h"
 #include "runtime/core/errors.h"
 #include "runtime/files/archive.h"
 #include "runtime/files/archive_format.h"

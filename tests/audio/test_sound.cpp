@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio_fixtures.h"
-#include "runtime/audio/audio.h"
+#include "runtime/audio/sound.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio_fixtures.h"
-#include "runtime/audio/audio.h"
+#include "runtime/audio/sound.h"
 #include "runtime/core/errors.h"
 
 namespace tessary {

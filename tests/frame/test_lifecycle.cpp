@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/core/core.h"
 #include "runtime/frame/frame.h"
 
 using namespace tessary;

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "game/options.h"
+#include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/platform/fake/fake_platform.h"

@@ -7,6 +7,8 @@
 
 #include "game/options.h"
 #include "runtime/audio/sound.h"
+#include "runtime/frame/gl_device.h"
+#include "runtime/frame/input.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/game/game_harness.h"
 

@@ -1,0 +1,22 @@
+// The game's clock and frame: every runtime time is a count of milliseconds in a
+// double; ShowFrame is the game's per-frame call.
+#pragma once
+
+namespace tessary {
+
+// Milliseconds since the first call (which returns 0).
+double ElapsedMs();
+double TimerMs();
+// Time between the last two presented frames; 1.0 when that is not positive.
+double LastFrameDuration();
+// Current frame time, previous frame time and timer offset all become ElapsedMs.
+void ResetFrameClock();
+
+// Cap (truncated toward zero) and vertical sync (effective when the platform
+// offers swap control).
+void SetFrameRate(double frames_per_second, int vsync);
+
+// PresentFrame, then ResetFrameState.
+void ShowFrame();
+
+}  // namespace tessary

@@ -1,0 +1,37 @@
+// The game's screen: its size and mode, the drawing area, a logical resolution
+// and the window's caption.
+//
+// 2D coordinates: origin at the top-left corner of the current viewport, x to the
+// right, y downward, one unit per window pixel (per logical pixel while a logical
+// resolution is set).
+#pragma once
+
+#include "runtime/values/rt_string.h"
+
+namespace tessary {
+
+// The game's screen change: settings, mode, input and five settled frames. Sizes
+// outside 1 ... kMaxScreenSize raise error 7 and change nothing.
+inline constexpr int kMaxScreenSize = 16384;
+void SetScreenSize(int width, int height, int fullscreen);
+
+// The drawing area in drawing coordinates (logical pixels when a logical
+// resolution is set).
+void SetViewport(int x, int y, int w, int h);
+// Fits a logical resolution into the window; 0 or less switches it off.
+void SetLogicalResolution(double width, double height);
+
+bool IsFullscreen();
+// Desktop size recorded at window creation (or given to NotifyScreenSize).
+void DesktopSize(double* width, double* height);
+
+// The window's caption; start-up sets it to the game's title.
+void SetWindowCaption(const RtString& text);
+
+// Writes the frame drawn so far (the whole window's back buffer) to `path` as
+// an 8-bit RGB PNG; called just before ShowFrame it saves the frame that is
+// presented next. A window shrunk to fit the desktop is saved at its own size.
+// Returns 1, or records error 3 and returns 0.
+int SaveScreenshot(const RtString& path);
+
+}  // namespace tessary
