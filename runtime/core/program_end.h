@@ -12,7 +12,17 @@ void EndProgram();
 void EndProgramAfterError();
 // True once EndProgram has started.
 bool ProgramEnding();
-// The work EndProgram does before the process ends.
-void SetProgramShutdown(void (*shutdown)());
+// The work EndProgram does before the process ends; returns the one it replaces.
+using ProgramShutdown = void (*)();
+ProgramShutdown SetProgramShutdown(ProgramShutdown shutdown);
+
+// The last step of the end, given the exit status, run in place of ending the process;
+// null (the default) ends it. A replacement that returns still ends the process, so
+// one that must not (a test) leaves by throwing. Returns the one it replaces.
+using ProcessExit = void (*)(int status);
+ProcessExit SetProcessExit(ProcessExit exit);
+// Forgets an end that was started and left by such a throw, so that the program can
+// end again.
+void ResetProgramEnd();
 
 }  // namespace tessary
