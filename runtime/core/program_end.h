@@ -16,9 +16,9 @@ bool ProgramEnding();
 using ProgramShutdown = void (*)();
 ProgramShutdown SetProgramShutdown(ProgramShutdown shutdown);
 
-// The last step of the end, given the exit status, run in place of ending the process;
-// null (the default) ends it. A replacement that returns still ends the process, so
-// one that must not (a test) leaves by throwing. Returns the one it replaces.
+// Runs as the end's last step, given the exit status, just before the process ends
+// (none by default). A test installs one that throws, so that control goes back to
+// the test instead. Returns the one it replaces.
 using ProcessExit = void (*)(int status);
 ProcessExit SetProcessExit(ProcessExit exit);
 // Forgets an end that was started and left by such a throw, so that the program can
