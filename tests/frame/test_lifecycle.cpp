@@ -118,8 +118,8 @@ TEST(ProgramEnd, NormalEndExitsZeroAndFatalEndExitsOne) {
     end.Reset();
     EXPECT_EQ(end.Run([] { AssertValue(0); }), 1);
     const std::string output = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(end.shutdowns(), 3) << "the installed shutdown runs at every end";
-    EXPECT_EQ(output.substr(output.size() - 5), "exit\n");
+    EXPECT_EQ(end.shutdowns(), 3) << "the shutdown runs at every end";
+    EXPECT_TRUE(output.ends_with("exit\n")) << output;
 }
 
 // Runs a program with its own temporary folder; returns the exit status and the log.
