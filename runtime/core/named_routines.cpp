@@ -2,6 +2,7 @@
 #include "runtime/core/named_routines.h"
 
 #include <cstring>
+
 namespace tessary {
 
 namespace {
@@ -20,6 +21,11 @@ int& TableCount() {
     return count;
 }
 
+int& TableVersion() {
+    static int version = 0;
+    return version;
+}
+
 }  // namespace
 
 const NamedRoutineEntry* NamedRoutineTable() { return Table(); }
@@ -27,8 +33,24 @@ const NamedRoutineEntry* NamedRoutineTable() { return Table(); }
 bool RegisterNamedRoutine(NamedRoutine routine, const char* name) {
     if (routine == nullptr || name == nullptr || TableCount() >= kMaxNamedRoutines) return false;
     Table()[TableCount()++] = NamedRoutineEntry{routine, name};
+    ++TableVersion();
     return true;
 }
+
+bool UnregisterNamedRoutine(NamedRoutine routine, std::string_view name) {
+    NamedRoutineEntry* table = Table();
+    for (int i = 0; i < TableCount(); ++i) {
+        if (table[i].routine != routine || name != table[i].name) continue;
+        // Moves the later entries and the null end one place down.
+        for (int j = i; j < TableCount(); ++j) table[j] = table[j + 1];
+        --TableCount();
+        ++TableVersion();
+        return true;
+    }
+    return false;
+}
+
+int NamedRoutineTableVersion() { return TableVersion(); }
 
 NamedRoutine FindNamedRoutine(std::string_view name) {
     for (const NamedRoutineEntry* entry = Table(); entry->routine != nullptr; ++entry) {

@@ -5,7 +5,8 @@
 //   TESSARY_NAMED_ROUTINE(OnQuit, "TSY_ON_QUIT");
 //
 // Entries are added while the program's static objects are built, before main runs,
-// so the table is complete and read-only by the time the runtime looks anything up.
+// so the table is complete by the time the runtime looks anything up. Tests add
+// and remove entries around a scenario (UnregisterNamedRoutine).
 #pragma once
 
 #include <string_view>
@@ -26,6 +27,12 @@ const NamedRoutineEntry* NamedRoutineTable();
 NamedRoutine FindNamedRoutine(std::string_view name);
 // Adds an entry; used by TESSARY_NAMED_ROUTINE. Returns false when the table is full.
 bool RegisterNamedRoutine(NamedRoutine routine, const char* name);
+// Removes the entry of exactly this routine under this name (the name compared as
+// FindNamedRoutine does); later entries keep their order. False when there is none.
+bool UnregisterNamedRoutine(NamedRoutine routine, std::string_view name);
+// Changes whenever an entry is added or removed: a lookup kept from an earlier
+// version must be made again.
+int NamedRoutineTableVersion();
 
 }  // namespace tessary
 

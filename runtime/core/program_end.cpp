@@ -8,17 +8,35 @@ namespace tessary {
 namespace {
 bool g_ending = false;
 bool g_fatal_end = false;
-void (*g_shutdown)() = nullptr;
+ProgramShutdown g_shutdown = nullptr;
+ProcessExit g_process_exit = nullptr;
 }  // namespace
 
-void SetProgramShutdown(void (*shutdown)()) { g_shutdown = shutdown; }
+ProgramShutdown SetProgramShutdown(ProgramShutdown shutdown) {
+    const ProgramShutdown previous = g_shutdown;
+    g_shutdown = shutdown;
+    return previous;
+}
+
+ProcessExit SetProcessExit(ProcessExit exit) {
+    const ProcessExit previous = g_process_exit;
+    g_process_exit = exit;
+    return previous;
+}
+
+void ResetProgramEnd() {
+    g_ending = false;
+    g_fatal_end = false;
+}
 
 void EndProgram() {
     if (g_ending) return;
     g_ending = true;
     if (g_shutdown != nullptr) g_shutdown();
     platform::PrintStdout("exit\n");
-    platform::Exit(g_fatal_end ? 1 : 0);
+    const int status = g_fatal_end ? 1 : 0;
+    if (g_process_exit != nullptr) g_process_exit(status);
+    platform::Exit(status);
 }
 
 void EndProgramAfterError() {

@@ -12,7 +12,17 @@ void EndProgram();
 void EndProgramAfterError();
 // True once EndProgram has started.
 bool ProgramEnding();
-// The work EndProgram does before the process ends.
-void SetProgramShutdown(void (*shutdown)());
+// The work EndProgram does before the process ends; returns the one it replaces.
+using ProgramShutdown = void (*)();
+ProgramShutdown SetProgramShutdown(ProgramShutdown shutdown);
+
+// Runs as the end's last step, given the exit status, just before the process ends
+// (none by default). A test installs one that throws, so that control goes back to
+// the test instead. Returns the one it replaces.
+using ProcessExit = void (*)(int status);
+ProcessExit SetProcessExit(ProcessExit exit);
+// Forgets an end that was started and left by such a throw, so that the program can
+// end again.
+void ResetProgramEnd();
 
 }  // namespace tessary

@@ -17,7 +17,8 @@ namespace {
 
 FrameFlags g_flags;
 platform::Event g_pending;
-bool g_routine_looked_up = false;
+// The table version the message routine was looked up in; -1 before the first lookup.
+int g_routine_table_version = -1;
 NamedRoutine g_message_routine = nullptr;
 
 // A wait for activity gives up after this many rounds of 10 ms.
@@ -109,9 +110,9 @@ FrameFlags& Flags() { return g_flags; }
 const platform::Event& PendingMessage() { return g_pending; }
 
 NamedRoutine WindowMessageRoutine() {
-    if (!g_routine_looked_up) {
+    if (g_routine_table_version != NamedRoutineTableVersion()) {
         g_message_routine = FindNamedRoutine("TSY_WIN32_MSG");
-        g_routine_looked_up = true;
+        g_routine_table_version = NamedRoutineTableVersion();
     }
     return g_message_routine;
 }

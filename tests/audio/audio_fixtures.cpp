@@ -1,13 +1,9 @@
-// Builders for WAV and MP3 test files, the temporary folder and the audio
-// driver switch used by the audio tests.
+// Builders for WAV and MP3 test files and the audio driver switch used by the
+// audio tests.
 #include "audio_fixtures.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <stdexcept>
 #include <thread>
 
 namespace tessary::audiotest {
@@ -103,25 +99,6 @@ Bytes ToneWav(int channels, int rate, int bits, int frames, int amplitude) {
         {FmtChunk(channels, rate, bits), DataChunk(SquareWave(channels, bits, frames, amplitude))});
 }
 
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
-Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-    const Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 int CountOf(const std::string& text, const std::string& word) {
     int count = 0;
     for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
@@ -130,22 +107,10 @@ int CountOf(const std::string& text, const std::string& word) {
     return count;
 }
 
-TempFolder::TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tessary-audio-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string MakeMp3(const TempFolder& folder, const std::string& name, int ms) {
     const int rate = 44100;
-    const std::string wav = folder.File(name + ".source.wav");
-    const std::string mp3 = folder.File(name);
+    const std::string wav = (folder / (name + ".source.wav")).string();
+    const std::string mp3 = (folder / name).string();
     WriteBytes(wav, ToneWav(1, rate, 16, rate * ms / 1000, 6000));
     const std::string command = "lame --quiet -b 64 '" + wav + "' '" + mp3 + "'";
     if (std::system(command.c_str()) != 0 || !std::filesystem::exists(mp3)) {

@@ -1,5 +1,5 @@
 // Test fixtures for sound and music: WAV files built chunk by chunk, a short
-// MP3 made with lame, a temporary folder, and a scoped choice of SDL audio
+// MP3 made with lame, and a scoped choice of SDL audio
 // driver (dummy, disk, or one that does not exist).
 #pragma once
 
@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace tessary::audiotest {
 
-using Bytes = std::vector<unsigned char>;
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteBytes;
 
 struct Chunk {
     std::string id;  // four characters
@@ -35,25 +41,8 @@ Bytes SquareWave(int channels, int bits, int frames, int amplitude, int period_f
 // A complete little WAV file of a square wave.
 Bytes ToneWav(int channels, int rate, int bits, int frames, int amplitude = 8000);
 
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
-Bytes ReadBytes(const std::filesystem::path& path);
-std::string ReadText(const std::filesystem::path& path);
 // How many times `word` occurs in `text`.
 int CountOf(const std::string& text, const std::string& word);
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Encodes `ms` milliseconds of a 440 Hz mono tone as an MP3 with lame;
 // returns the MP3's path, or empty when lame failed.

@@ -109,7 +109,7 @@ TEST_F(MusicPlayback, LevelIsSentOnlyWhenItChanges) {
 TEST_F(MusicPlayback, MissingFileStopsTheOldPieceWithError3) {
     StartMusic(Tune(), 1);
     ASSERT_TRUE(IsMusicActive());
-    const RtString missing(folder_->File("absent.mp3").c_str());
+    const RtString missing((*folder_ / "absent.mp3").string().c_str());
     StartMusic(missing, 0);
     EXPECT_EQ(LastError(), 3);
     EXPECT_EQ(g_music.window, nullptr);
@@ -119,28 +119,28 @@ TEST_F(MusicPlayback, MissingFileStopsTheOldPieceWithError3) {
 }
 
 TEST_F(MusicPlayback, MissingFileIsReportedOnceWhileTheGameKeepsAskingForIt) {
-    const RtString missing(folder_->File("gone.mp3").c_str());
-    testing::internal::CaptureStdout();
+    const RtString missing((*folder_ / "gone.mp3").string().c_str());
+    ::testing::internal::CaptureStdout();
     for (int frame = 0; frame < 50; ++frame) {
         if (!IsMusicActive()) StartMusic(missing, 0);  // the game's pattern, every frame
         EXPECT_EQ(LastError(), 3);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: 3\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error: 3\n");
     EXPECT_FALSE(IsMusicActive());
 
     // Another missing file is a new fault, and is said again.
-    testing::internal::CaptureStdout();
-    StartMusic(RtString(folder_->File("other.mp3").c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: 3\n");
+    ::testing::internal::CaptureStdout();
+    StartMusic(RtString((*folder_ / "other.mp3").string().c_str()), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error: 3\n");
 }
 
 TEST_F(MusicPlayback, UndecodableFileIsASilentPieceThatFollowsTheLoopRules) {
-    const std::string noise = folder_->File("noise.mp3");
+    const std::string noise = (*folder_ / "noise.mp3").string();
     audiotest::WriteBytes(noise, audiotest::Bytes(300, 0x5A));
     const RtString path(noise.c_str());
 
     // Not looping: no error, and at its end at once, like a player with no media.
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     StartMusic(path, 0);
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(g_music.window, nullptr);
@@ -163,7 +163,7 @@ TEST_F(MusicPlayback, UndecodableFileIsASilentPieceThatFollowsTheLoopRules) {
     fake_->AdvanceMs(1);
     RestartLoopedMusic();
     EXPECT_EQ(g_music.restart_time, t0 + 1000);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
     // Mended on disk, the file is decoded at the next replay, not before.
     std::filesystem::copy_file(tune_, noise, std::filesystem::copy_options::overwrite_existing);
@@ -178,7 +178,7 @@ TEST_F(MusicPlayback, UndecodableFileIsASilentPieceThatFollowsTheLoopRules) {
 }
 
 TEST_F(MusicPlayback, UndecodableFileIsDecodedAtMostEvery500Ms) {
-    const std::string noise = folder_->File("noise2.mp3");
+    const std::string noise = (*folder_ / "noise2.mp3").string();
     audiotest::WriteBytes(noise, audiotest::Bytes(300, 0x5A));
     const RtString path(noise.c_str());
     const std::string said = "music: cannot decode " + noise + ";";

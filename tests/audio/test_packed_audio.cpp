@@ -31,7 +31,7 @@ protected:
                                            {"tune.mp3", audiotest::ReadBytes(mp3)}},
                                           tail));
         carrier.insert(carrier.end(), tail.begin(), tail.end());
-        const std::string program = folder_.File("program");
+        const std::string program = (folder_ / "program").string();
         audiotest::WriteBytes(program, carrier);
         SetupReaders(program.c_str(), program.c_str());
         {

@@ -31,8 +31,8 @@ protected:
     void TearDown() override { DestroySoundDevice(); }
 
     RtString Write(const char* name, const Bytes& bytes) {
-        WriteBytes(folder_.File(name), bytes);
-        return RtString(folder_.File(name).c_str());
+        WriteBytes((folder_ / name).string(), bytes);
+        return RtString((folder_ / name).string().c_str());
     }
     RtString LongTone() { return Write("long.wav", ToneWav(1, 22050, 16, kLongFrames)); }
 
@@ -168,7 +168,7 @@ TEST_F(SoundSlots, OutOfRangeNumbersRaiseError7) {
 TEST_F(SoundSlots, MissingFileKeepsTheSlotAndBrokenFileEmptiesIt) {
     const RtString good = LongTone();
     LoadSoundFile(good, 2, 2);
-    LoadSoundFile(RtString(folder_.File("absent.wav").c_str()), 2, 4);
+    LoadSoundFile(RtString((folder_ / "absent.wav").string().c_str()), 2, 4);
     EXPECT_EQ(LastError(), 3);
     EXPECT_EQ(Slot(2).count, 2);
     EXPECT_EQ(StartSound(2, 0, 1), 2 * 256);
@@ -211,14 +211,14 @@ TEST_F(SoundSlots, ShortSoundStopsPlayingByItself) {
 
 TEST(SoundWithoutDevice, SaysSoOnceAndLoadsFailQuietly) {
     TempFolder folder;
-    WriteBytes(folder.File("a.wav"), ToneWav(1, 22050, 16, 1000));
-    WriteBytes(folder.File("b.wav"), ToneWav(2, 11025, 8, 1000));
-    WriteBytes(folder.File("text.wav"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    WriteBytes((folder / "a.wav").string(), ToneWav(1, 22050, 16, 1000));
+    WriteBytes((folder / "b.wav").string(), ToneWav(2, 11025, 8, 1000));
+    WriteBytes((folder / "text.wav").string(), Bytes{'h', 'e', 'l', 'l', 'o'});
     const std::string notice = "sound: no audio device (";
     const std::string log_before = audiotest::ReadText(LogFilePath());
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     {
         audiotest::ScopedAudioDriver no_such_driver("no-such-audio-driver");
         EXPECT_FALSE(CreateSoundDevice());
@@ -226,12 +226,13 @@ TEST(SoundWithoutDevice, SaysSoOnceAndLoadsFailQuietly) {
     ASSERT_NE(g_sound, nullptr);
     EXPECT_EQ(g_sound->device, nullptr);
     for (int slot = 0; slot < 3; ++slot) {
-        LoadSoundFile(RtString(folder.File(slot == 1 ? "b.wav" : "a.wav").c_str()), slot, 4);
+        LoadSoundFile(RtString((folder / (slot == 1 ? "b.wav" : "a.wav")).string().c_str()), slot,
+                      4);
         EXPECT_EQ(LastError(), 3);  // what a load without a device has always given
         EXPECT_EQ(g_sound->slots[slot].count, 0);
     }
-    const std::string quiet_stdout = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string quiet_stdout = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
 
     // One line with SDL's reason, on stderr and in the log; good files print no "error:".
     EXPECT_EQ(audiotest::CountOf(err, notice), 1) << err;
@@ -242,12 +243,12 @@ TEST(SoundWithoutDevice, SaysSoOnceAndLoadsFailQuietly) {
     EXPECT_EQ(quiet_stdout.find("error:"), std::string::npos) << quiet_stdout;
 
     // A broken or missing file is still read, checked and reported as before.
-    testing::internal::CaptureStdout();
-    LoadSoundFile(RtString(folder.File("text.wav").c_str()), 3, 1);
+    ::testing::internal::CaptureStdout();
+    LoadSoundFile(RtString((folder / "text.wav").string().c_str()), 3, 1);
     EXPECT_EQ(LastError(), 3);
-    LoadSoundFile(RtString(folder.File("absent.wav").c_str()), 3, 1);
+    LoadSoundFile(RtString((folder / "absent.wav").string().c_str()), 3, 1);
     EXPECT_EQ(LastError(), 3);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: 3\nerror: 3\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error: 3\nerror: 3\n");
 
     EXPECT_EQ(StartSound(0, 0, 1), -1);
     EXPECT_FALSE(IsChannelPlaying(0));

@@ -42,13 +42,13 @@ Peaks PeaksOf(const Bytes& stream) {
 // device wrote.
 Bytes PlayAndRecord(const TempFolder& folder, const char* name, const Bytes& wav, double pan,
                     double volume) {
-    const std::string output = folder.File(std::string(name) + ".raw");
-    WriteBytes(folder.File("sound.wav"), wav);
+    const std::string output = (folder / (std::string(name) + ".raw")).string();
+    WriteBytes((folder / "sound.wav").string(), wav);
     {
         audiotest::ScopedAudioDriver disk("disk", output);
         EXPECT_TRUE(CreateSoundDevice());
     }
-    LoadSoundFile(RtString(folder.File("sound.wav").c_str()), 1, 1);
+    LoadSoundFile(RtString((folder / "sound.wav").string().c_str()), 1, 1);
     EXPECT_EQ(LastError(), 0);
     EXPECT_EQ(StartSound(1, pan, volume), 256);
     EXPECT_TRUE(audiotest::WaitUntil([] { return !IsChannelPlaying(256); }));

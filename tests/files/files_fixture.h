@@ -7,13 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <string>
-#include <vector>
 
 #include "runtime/values/rt_string.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 
@@ -25,22 +22,10 @@ inline void PrintTo(const RtString& s, std::ostream* os) {
 
 namespace files_test {
 
-using Bytes = std::vector<unsigned char>;
-
-inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-    WriteBytes(path, Bytes(text.begin(), text.end()));
-}
-
-inline Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using tessary::testing::Bytes;
+using tessary::testing::ReadBytes;
+using tessary::testing::WriteBytes;
+using tessary::testing::WriteText;
 
 // Fatal faults print their "error:" line on standard output; a death test
 // only sees standard error, so the child sends one into the other.
@@ -50,28 +35,18 @@ inline void StdoutToStderr() {
 }
 
 // A fresh folder that is the current directory for the test's duration.
-class ScratchFolderTest : public testing::Test {
+class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("tessary-files-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" +
-                 info->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        std::filesystem::current_path(root_);
+        std::filesystem::current_path(root_.path());
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    const std::filesystem::path& root() const { return root_; }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+    const std::filesystem::path& root() const { return root_.path(); }
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path root_;
+    tessary::testing::TempFolder root_{"files"};
 };
 
 }  // namespace files_test

@@ -368,7 +368,7 @@ TEST_F(ChannelTest, InterruptedSaveKeepsThePreviousFile) {
             WriteInt16(1, 999);
             std::_Exit(5);
         },
-        testing::ExitedWithCode(5), "");
+        ::testing::ExitedWithCode(5), "");
     EXPECT_EQ(ReadBytes("hiscore.bin"), (Bytes{0x10, 0x00}));
 }
 

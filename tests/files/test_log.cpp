@@ -100,12 +100,12 @@ TEST_F(LogFileTest, PlantedNamesNeverLoseOrRedirectData) {
         WriteText("victim/keep.txt", "keep");
         WriteText("target.txt", "target");
         if (c.before_start) c.before_start(log());
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         StartNewLog();
         if (c.after_start) c.after_start(log());
         WriteLog("one\n");
         WriteLog("two\n");
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(ReadBytes("target.txt"), Text("target"));
         EXPECT_EQ(ReadBytes("victim/keep.txt"), Text("keep"));

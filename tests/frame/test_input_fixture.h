@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "runtime/core/log.h"
 #include "runtime/frame/input.h"
 #include "runtime/platform/fake/input_fake.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary::testing {
 
@@ -21,27 +17,11 @@ namespace fake = platform::fake;
 
 class FakeInputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        old_tmpdir_ = old != nullptr ? old : "";
-        had_tmpdir_ = old != nullptr;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "input-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        setenv("TMPDIR", folder_.c_str(), 1);
-        fake::UseFakeInput();
-    }
+    void SetUp() override { fake::UseFakeInput(); }
 
     void TearDown() override {
         Stop();
         fake::UseRealInput();
-        if (had_tmpdir_) {
-            setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-        std::filesystem::remove_all(folder_);
     }
 
     // Creates g_input as start-up does, after the test scripted the devices.
@@ -63,15 +43,10 @@ protected:
         key_poll_counter = 0;
     }
 
-    std::string LogText() const {
-        std::ifstream in(LogFilePath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string LogText() const { return log_.Text(); }
 
 private:
-    std::filesystem::path folder_;
-    std::string old_tmpdir_;
-    bool had_tmpdir_ = false;
+    LogCapture log_;
 };
 
 }  // namespace tessary::testing

@@ -3,24 +3,23 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "runtime/core/core.h"
 #include "runtime/frame/frame.h"
+#include "tests/support/runtime_state.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tessary;
 
 namespace {
 
 std::string CapturedRaise(int code) {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     RaiseError(code);
-    return testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStdout();
 }
 
 TEST(Errors, RaisePrintsLowercaseHexAndErrorTextNamesTheCode) {
@@ -95,11 +94,33 @@ TEST(NamedRoutines, LoopRepeatsSwitchesAndEnds) {
     EXPECT_EQ(g_calls_b, 2);
 }
 
-TEST(ProgramEndDeathTest, NormalEndExitsZeroAndFatalEndExitsOne) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(EndProgram(), testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(EndProgramAfterError(), testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(AssertValue(0), testing::ExitedWithCode(1), "");
+void RoutineC() {}
+
+TEST(NamedRoutines, UnregisterRemovesOnlyThatEntry) {
+    ASSERT_TRUE(RegisterNamedRoutine(RoutineC, "TEST_LOOP_C"));
+    ASSERT_TRUE(RegisterNamedRoutine(RoutineA, "TEST_LOOP_C"));
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_C"), &RoutineC);
+    EXPECT_FALSE(UnregisterNamedRoutine(RoutineB, "TEST_LOOP_C")) << "another routine's name";
+    EXPECT_TRUE(UnregisterNamedRoutine(RoutineC, "TEST_LOOP_C"));
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_C"), &RoutineA);
+    EXPECT_TRUE(UnregisterNamedRoutine(RoutineA, "TEST_LOOP_C"));
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_C"), nullptr);
+    EXPECT_FALSE(UnregisterNamedRoutine(RoutineA, "TEST_LOOP_C"));
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_A"), &RoutineA) << "entries before it stay";
+    EXPECT_EQ(FindNamedRoutine("TEST_LOOP_B"), &RoutineB);
+}
+
+TEST(ProgramEnd, NormalEndExitsZeroAndFatalEndExitsOne) {
+    tessary::testing::ProgramEndCapture end;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(end.Run([] { EndProgram(); }), 0);
+    end.Reset();
+    EXPECT_EQ(end.Run([] { EndProgramAfterError(); }), 1);
+    end.Reset();
+    EXPECT_EQ(end.Run([] { AssertValue(0); }), 1);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(end.shutdowns(), 3) << "the shutdown runs at every end";
+    EXPECT_TRUE(output.ends_with("exit\n")) << output;
 }
 
 // Runs a program with its own temporary folder; returns the exit status and the log.
@@ -111,25 +132,17 @@ struct ProgramRun {
 };
 
 ProgramRun RunProbe(const std::string& argument) {
-    const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("tessary-spine-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(temp);
+    const tessary::testing::TempFolder folder("spine");
+    const std::filesystem::path& temp = folder.path();
     const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_spine_probe";
     const std::string command = "TMPDIR=" + temp.string() + " " + program + " " + argument + " >" +
                                 (temp / "out.txt").string() + " 2>" + (temp / "err.txt").string();
     ProgramRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    auto slurp = [](const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    run.output = slurp(temp / "out.txt");
-    run.errors = slurp(temp / "err.txt");
-    run.log = slurp(temp / "ErrorLog.txt");
-    std::filesystem::remove_all(temp);
+    run.output = tessary::testing::ReadText(temp / "out.txt");
+    run.errors = tessary::testing::ReadText(temp / "err.txt");
+    run.log = tessary::testing::ReadText(temp / "ErrorLog.txt");
     return run;
 }
 

@@ -1,22 +1,13 @@
 // The message pump and the window procedure: close, activation and pause, typed
 // characters, hot-plug and wheel events, the end keys, the message routine, and
-// the keyboard sampled once per frame. Scripted events and keys over a real window.
-//
-// Tests that register hooks or end the program run in a child process, so that
-// neither the hook table nor the process is changed for the other tests.
+// the keyboard sampled once per frame. Scripted events and keys over a real window;
+// hooks are registered for one test, and the program's end is caught in the test.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "runtime/core/named_routines.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
@@ -25,39 +16,26 @@
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/runtime_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
 
-namespace fs = std::filesystem;
 namespace fake_input = platform::fake;
 using platform::Event;
 using platform::EventType;
 using platform::FakePlatform;
-using ::testing::AllOf;
 using ::testing::HasSubstr;
-using ::testing::Not;
+using testing::ProgramEndCapture;
+using testing::ScopedNamedRoutine;
 
 constexpr int kEsc = 0x01, kKeyS = 0x1F, kLeftAlt = 0x38, kF4 = 0x3E;
-
-// Failed checks of a child process go to stderr; the parent looks for them.
-void Check(bool ok, const char* what) {
-    if (!ok) std::fprintf(stderr, "failed: %s\n", what);
-}
-
-[[noreturn]] void ChildDone() {
-    std::fprintf(stderr, "checks done\n");
-    std::fflush(stderr);
-    std::_Exit(0);
-}
-
-const auto kChildPassed = AllOf(HasSubstr("checks done"), Not(HasSubstr("failed")));
 
 // Fake platform and input, a real window as the device and fresh input devices.
 class PumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         fake_ = std::make_unique<FakePlatform>();
         fake_->SetStepPerReadingMs(0.01);
         Clocks() = ClockState{};
@@ -86,15 +64,14 @@ protected:
 };
 
 TEST_F(PumpTest, CloseEventEndsTheProgramOnce) {
-    EXPECT_EXIT(
-        {
-            fake_->PushEvent({EventType::kClose});
-            fake_->PushEvent({EventType::kClose});
-            Pump();
-            std::fprintf(stderr, "survived\n");
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), Not(HasSubstr("survived")));
+    ProgramEndCapture end;
+    fake_->PushEvent({EventType::kClose});
+    fake_->PushEvent({EventType::kClose});
+    EXPECT_EQ(end.Run([&] { Pump(); }), 0);
+    // The second close arrives while the program is already ending.
+    EXPECT_EQ(end.Run([&] { Pump(); }), ProgramEndCapture::kNoEnd);
+    EXPECT_EQ(end.shutdowns(), 1);
+    EXPECT_EQ(end.exits(), 1);
 }
 
 int g_pauses = 0, g_resumes = 0, g_hides = 0;
@@ -102,11 +79,13 @@ void OnPause() { ++g_pauses; }
 void OnResume() { ++g_resumes; }
 void OnHide() { ++g_hides; }
 
-void RegisterPauseHooks() {
-    RegisterNamedRoutine(OnPause, "TSY_ON_PAUSE");
-    RegisterNamedRoutine(OnResume, "TSY_ON_RESUME");
-    RegisterNamedRoutine(OnHide, "TSY_ON_HIDE");
-}
+// The pause hooks, counting from zero, for one test.
+struct PauseHooks {
+    PauseHooks() { g_pauses = g_resumes = g_hides = 0; }
+    ScopedNamedRoutine pause{OnPause, "TSY_ON_PAUSE"};
+    ScopedNamedRoutine resume{OnResume, "TSY_ON_RESUME"};
+    ScopedNamedRoutine hide{OnHide, "TSY_ON_HIDE"};
+};
 
 void SetTitle(const char* title) {
     WindowTitleRef() = RtString(title);
@@ -115,40 +94,36 @@ void SetTitle(const char* title) {
 }
 
 TEST_F(PumpTest, FocusLossPausesWithCaptionAndHooks) {
-    EXPECT_EXIT(
-        {
-            RegisterPauseHooks();
-            SetTitle("Vexolids 1.0");
-            fake_->PushEvent({EventType::kFocusLost});
-            fake_->PushEvent({EventType::kFocusLost});
-            Pump();
-            Check(Flags().paused == 1, "focus loss pauses");
-            Check(g_pauses == 1, "pause hook runs once");
-            Check(fake_->title() == "Vexolids 1.0 <pause>", "pause caption");
+    const PauseHooks hooks;
+    SetTitle("Vexolids 1.0");
+    fake_->PushEvent({EventType::kFocusLost});
+    fake_->PushEvent({EventType::kFocusLost});
+    Pump();
+    EXPECT_EQ(Flags().paused, 1) << "focus loss pauses";
+    EXPECT_EQ(g_pauses, 1) << "pause hook runs once";
+    EXPECT_EQ(fake_->title(), "Vexolids 1.0 <pause>");
 
-            fake_->PushEvent({EventType::kFocusGained});
-            Pump();
-            Check(Flags().paused == 0, "focus gain resumes");
-            Check(g_resumes == 1, "resume hook");
-            Check(fake_->title() == "Vexolids 1.0", "caption restored");
+    fake_->PushEvent({EventType::kFocusGained});
+    Pump();
+    EXPECT_EQ(Flags().paused, 0) << "focus gain resumes";
+    EXPECT_EQ(g_resumes, 1) << "resume hook";
+    EXPECT_EQ(fake_->title(), "Vexolids 1.0") << "caption restored";
 
-            Settings().debug_mode = 1;
-            fake_->PushEvent({EventType::kFocusLost});
-            Pump();
-            Check(Flags().paused == 0 && g_pauses == 1, "debug mode never pauses");
-            Settings().debug_mode = 0;
+    Settings().debug_mode = 1;
+    fake_->PushEvent({EventType::kFocusLost});
+    Pump();
+    EXPECT_EQ(Flags().paused, 0) << "debug mode never pauses";
+    EXPECT_EQ(g_pauses, 1) << "debug mode never pauses";
+    Settings().debug_mode = 0;
 
-            fake_->PushEvent({EventType::kFocusLost});
-            Pump();
-            SetAutoPause(0);
-            Check(Flags().paused == 0, "auto pause off resumes at once");
-            Check(g_resumes == 2, "auto pause off runs the resume hook");
-            fake_->PushEvent({EventType::kFocusLost});
-            Pump();
-            Check(Flags().paused == 0, "no pause while auto pause is off");
-            ChildDone();
-        },
-        ::testing::ExitedWithCode(0), kChildPassed);
+    fake_->PushEvent({EventType::kFocusLost});
+    Pump();
+    SetAutoPause(0);
+    EXPECT_EQ(Flags().paused, 0) << "auto pause off resumes at once";
+    EXPECT_EQ(g_resumes, 2) << "auto pause off runs the resume hook";
+    fake_->PushEvent({EventType::kFocusLost});
+    Pump();
+    EXPECT_EQ(Flags().paused, 0) << "no pause while auto pause is off";
 }
 
 // What an unattended program (the self-playing demo) relies on: with auto pause off
@@ -171,45 +146,29 @@ TEST_F(PumpTest, WithAutoPauseOffFramesRunOnWhileInactive) {
 // nap of the focus coming back. A key tapped as the window comes back is seen by
 // the next frame although it is up again by the time the keyboard is read.
 TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
-    EXPECT_EXIT(
-        {
-            const fs::path log_dir =
-                fs::temp_directory_path() /
-                ("tessary-pause-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-            fs::create_directories(log_dir);
-            setenv("TMPDIR", log_dir.c_str(), 1);
-            RegisterPauseHooks();
-            SetTitle("Vexolids 1.0");
-            fake_->PushEvent({EventType::kFocusLost});
-            Pump();
-            const double start = fake_->NowMs();
-            fake_->PushEventAt(start + 100, {EventType::kOther});
-            fake_->PushEventAt(start + 1800, {EventType::kFocusGained});
-            fake_->PushEventAt(start + 1800, {EventType::kKeyDown, 0, kKeyS});
-            ShowFrame();
-            const double resumed = fake_->NowMs() - start;
-            std::ifstream in(log_dir / "ErrorLog.txt");
-            const std::string log((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-            fs::remove_all(log_dir);
-            Check(log.find("pause loop in showscreen/hibernate\npause loop ended\n") !=
-                      std::string::npos,
-                  "pause loop log lines");
-            Check(g_hides == 1, "hide hook once per second of pause");
-            Check(g_resumes == 2, "resume by activation and by the loop's end");
-            Check(Flags().paused == 0, "resumed");
-            Check(fake_->title() == "Vexolids 1.0", "caption restored");
-            // One nap of the pause loop, then the frame's own pacing: one frame interval.
-            Check(resumed >= 1800 && resumed < 1800 + 50 + 20,
-                  "resumed within a nap of reactivation");
-            Check(Flags().frame_counter == 1, "reactivation reset the counter, then one frame");
-            Check(KeyDown(kKeyS) == 1, "the tap is seen by the first frame");
-            ShowFrame();
-            Check(KeyDown(kKeyS) == 0, "and only by that one");
-            ChildDone();
-        },
-        ::testing::ExitedWithCode(0), kChildPassed);
+    const testing::LogCapture log;
+    const PauseHooks hooks;
+    SetTitle("Vexolids 1.0");
+    fake_->PushEvent({EventType::kFocusLost});
+    Pump();
+    const double start = fake_->NowMs();
+    fake_->PushEventAt(start + 100, {EventType::kOther});
+    fake_->PushEventAt(start + 1800, {EventType::kFocusGained});
+    fake_->PushEventAt(start + 1800, {EventType::kKeyDown, 0, kKeyS});
+    ShowFrame();
+    const double resumed = fake_->NowMs() - start;
+    EXPECT_THAT(log.Text(), HasSubstr("pause loop in showscreen/hibernate\npause loop ended\n"));
+    EXPECT_EQ(g_hides, 1) << "hide hook once per second of pause";
+    EXPECT_EQ(g_resumes, 2) << "resume by activation and by the loop's end";
+    EXPECT_EQ(Flags().paused, 0) << "resumed";
+    EXPECT_EQ(fake_->title(), "Vexolids 1.0") << "caption restored";
+    // One nap of the pause loop, then the frame's own pacing: one frame interval.
+    EXPECT_GE(resumed, 1800) << "resumed within a nap of reactivation";
+    EXPECT_LT(resumed, 1800 + 50 + 20) << "resumed within a nap of reactivation";
+    EXPECT_EQ(Flags().frame_counter, 1) << "reactivation reset the counter, then one frame";
+    EXPECT_EQ(KeyDown(kKeyS), 1) << "the tap is seen by the first frame";
+    ShowFrame();
+    EXPECT_EQ(KeyDown(kKeyS), 0) << "and only by that one";
 }
 
 // A wait that is not a pause (as WaitForMouseClick runs it) ends on pointer motion
@@ -224,37 +183,24 @@ TEST_F(PumpTest, ActivityWaitEndsOnPointerMotion) {
 }
 
 TEST_F(PumpTest, EscEndsOnlyWhileEnabled) {
-    EXPECT_EXIT(
-        {
-            fake_input::PressKey(kEsc);
-            SetEscapeEnds(0);
-            ShowFrame();
-            std::fprintf(stderr, "esc ignored\n");
-            Check(SetEscapeEnds(1) == 1, "SetEscapeEnds returns the new value");
-            ShowFrame();
-            std::fprintf(stderr, "survived\n");
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), AllOf(HasSubstr("esc ignored"), Not(HasSubstr("survived"))));
+    ProgramEndCapture end;
+    fake_input::PressKey(kEsc);
+    SetEscapeEnds(0);
+    EXPECT_EQ(end.Run([] { ShowFrame(); }), ProgramEndCapture::kNoEnd) << "esc ignored";
+    EXPECT_EQ(SetEscapeEnds(1), 1) << "SetEscapeEnds returns the new value";
+    EXPECT_EQ(end.Run([] { ShowFrame(); }), 0);
 }
 
 TEST_F(PumpTest, AltF4EndsEvenWithEscDisabled) {
-    EXPECT_EXIT(
-        {
-            SetEscapeEnds(0);
-            fake_input::PressKey(kLeftAlt);
-            ShowFrame();
-            fake_input::ReleaseKey(kLeftAlt);
-            fake_input::PressKey(kF4);
-            ShowFrame();
-            std::fprintf(stderr, "alone ignored\n");
-            fake_input::PressKey(kLeftAlt);
-            ShowFrame();
-            std::fprintf(stderr, "survived\n");
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0),
-        AllOf(HasSubstr("alone ignored"), Not(HasSubstr("survived"))));
+    ProgramEndCapture end;
+    SetEscapeEnds(0);
+    fake_input::PressKey(kLeftAlt);
+    EXPECT_EQ(end.Run([] { ShowFrame(); }), ProgramEndCapture::kNoEnd) << "Alt alone ignored";
+    fake_input::ReleaseKey(kLeftAlt);
+    fake_input::PressKey(kF4);
+    EXPECT_EQ(end.Run([] { ShowFrame(); }), ProgramEndCapture::kNoEnd) << "F4 alone ignored";
+    fake_input::PressKey(kLeftAlt);
+    EXPECT_EQ(end.Run([] { ShowFrame(); }), 0);
 }
 
 std::vector<EventType> g_routine_saw;
@@ -265,22 +211,19 @@ void OnWindowMessage() {
 }
 
 TEST_F(PumpTest, MessageRoutineSeesEachEventBeforeItIsHandled) {
-    EXPECT_EXIT(
-        {
-            RegisterNamedRoutine(OnWindowMessage, "TSY_WIN32_MSG");
-            fake_->PushEvent({EventType::kTypedChar, 'a'});
-            fake_->PushEvent({EventType::kOther});
-            fake_->PushEvent({EventType::kTypedChar, 'b'});
-            ShowFrame();
-            Check(g_routine_saw == std::vector<EventType>{EventType::kTypedChar, EventType::kOther,
-                                                          EventType::kTypedChar},
-                  "routine called once per event, in order");
-            Check(g_queued_when_seen == std::vector<int>{0, 1, 1},
-                  "called before the event is handled");
-            Check(PendingMessage().type == EventType::kNone, "nothing pending outside the routine");
-            ChildDone();
-        },
-        ::testing::ExitedWithCode(0), kChildPassed);
+    g_routine_saw.clear();
+    g_queued_when_seen.clear();
+    const ScopedNamedRoutine routine(OnWindowMessage, "TSY_WIN32_MSG");
+    fake_->PushEvent({EventType::kTypedChar, 'a'});
+    fake_->PushEvent({EventType::kOther});
+    fake_->PushEvent({EventType::kTypedChar, 'b'});
+    ShowFrame();
+    EXPECT_EQ(g_routine_saw, (std::vector<EventType>{EventType::kTypedChar, EventType::kOther,
+                                                     EventType::kTypedChar}))
+        << "routine called once per event, in order";
+    EXPECT_EQ(g_queued_when_seen, (std::vector<int>{0, 1, 1}))
+        << "called before the event is handled";
+    EXPECT_EQ(PendingMessage().type, EventType::kNone) << "nothing pending outside the routine";
 }
 
 TEST_F(PumpTest, TypedCharactersReachTheQueue) {

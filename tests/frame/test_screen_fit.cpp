@@ -6,18 +6,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/frame/x_session_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Child;
-using testing::ReadFileText;
-using testing::ScratchFolder;
+using testing::ReadText;
+using testing::TempFolder;
 using testing::WaitFor;
 using testing::XServer;
 
@@ -36,7 +39,7 @@ struct Screenshot {
 
 // A binary PPM as written by `import`.
 bool ReadPpm(const fs::path& path, Screenshot* shot) {
-    std::istringstream in(ReadFileText(path));
+    std::istringstream in(ReadText(path));
     std::string magic;
     int maximum = 0;
     in >> magic >> shot->width >> shot->height >> maximum;
@@ -87,11 +90,11 @@ class ScreenFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(ScreenFit, TheWholeFieldIsOnTheXScreen) {
     const FitCase c = GetParam();
-    ScratchFolder folder("screen-fit");
+    TempFolder folder("screen-fit");
     XServer server(c.screen_w, c.screen_h, folder.path());
     ASSERT_TRUE(server.ok()) << "Xvfb did not start";
     ASSERT_TRUE(server.StartWindowManager())
-        << "no window manager: " << ReadFileText(folder.path() / "wm-err.txt");
+        << "no window manager: " << ReadText(folder.path() / "wm-err.txt");
 
     Child probe({std::string(TESSARY_BINARY_DIR) + "/program_fit_probe",
                  c.fullscreen ? "fullscreen" : "windowed"},
@@ -100,8 +103,8 @@ TEST_P(ScreenFit, TheWholeFieldIsOnTheXScreen) {
                 folder.path() / "out.txt", folder.path() / "err.txt");
     ASSERT_TRUE(probe.started());
     const fs::path out = folder.path() / "out.txt";
-    ASSERT_TRUE(WaitFor([&] { return ReadFileText(out).find("ready\n") != std::string::npos; }, 30))
-        << ReadFileText(folder.path() / "err.txt") << ReadFileText(folder.path() / "ErrorLog.txt");
+    ASSERT_TRUE(WaitFor([&] { return ReadText(out).find("ready\n") != std::string::npos; }, 30))
+        << ReadText(folder.path() / "err.txt") << ReadText(folder.path() / "ErrorLog.txt");
 
     const fs::path shot_path = folder.path() / "shot.ppm";
     ASSERT_EQ(server.Run("import -window root -depth 8 ppm:" + shot_path.string()), 0);

@@ -9,22 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tessary::testing::ReadText;
 
 struct SignalCase {
     int signal;
@@ -36,9 +30,8 @@ class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, EndsWithTheNormalShutdownAndStatusZero) {
     const SignalCase& c = GetParam();
-    const fs::path temp = fs::temp_directory_path() /
-                          ("tessary-signal-" + std::to_string(::getpid()) + "-" + c.argument);
-    fs::create_directories(temp);
+    const tessary::testing::TempFolder folder("signal");
+    const fs::path& temp = folder.path();
     const fs::path log = temp / "ErrorLog.txt";
     const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_frame_loop";
 
@@ -59,7 +52,7 @@ TEST_P(SignalTest, EndsWithTheNormalShutdownAndStatusZero) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     bool ready = false;
     while (!ready && Clock::now() < deadline) {
-        ready = Slurp(log).find(c.ready) != std::string::npos;
+        ready = ReadText(log).find(c.ready) != std::string::npos;
         if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(child, c.signal);
@@ -74,8 +67,7 @@ TEST_P(SignalTest, EndsWithTheNormalShutdownAndStatusZero) {
         kill(child, SIGKILL);
         waitpid(child, &raw, 0);
     }
-    const std::string text = Slurp(log);
-    fs::remove_all(temp);
+    const std::string text = ReadText(log);
 
     EXPECT_TRUE(ready) << "the game never reached \"" << c.ready << "\"; log:\n" << text;
     ASSERT_NE(done, 0) << "the game did not end after the signal";

@@ -3,17 +3,20 @@
 // switched off, and while it is open SIGTERM and SIGINT end the program.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <string>
 
-#include "tests/frame/x_session_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
 
 using testing::Child;
-using testing::ReadFileText;
-using testing::ScratchFolder;
+using testing::ReadText;
+using testing::TempFolder;
 using testing::WaitFor;
 using testing::XServer;
 
@@ -34,23 +37,22 @@ TEST(StartUp, WithoutADisplayOnlyANamedHeadlessDriverRuns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.driver);
-        ScratchFolder folder("startup");
+        TempFolder folder("startup");
         Child run({kProbe},
                   {"DISPLAY=", "WAYLAND_DISPLAY=", std::string("SDL_VIDEODRIVER=") + c.driver,
                    "TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy"},
                   folder.path() / "out.txt", folder.path() / "err.txt");
         ASSERT_TRUE(run.started());
-        ASSERT_TRUE(run.WaitEnd(30))
-            << "still running: " << ReadFileText(folder.path() / "out.txt");
+        ASSERT_TRUE(run.WaitEnd(30)) << "still running: " << ReadText(folder.path() / "out.txt");
         ASSERT_TRUE(WIFEXITED(run.status()));
         EXPECT_EQ(WEXITSTATUS(run.status()), c.status);
-        const std::string errors = ReadFileText(folder.path() / "err.txt");
-        const std::string log = ReadFileText(folder.path() / "ErrorLog.txt");
+        const std::string errors = ReadText(folder.path() / "err.txt");
+        const std::string log = ReadText(folder.path() / "ErrorLog.txt");
         if (c.reason != nullptr) {
             EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
             EXPECT_NE(log.find(c.reason), std::string::npos) << log;
             EXPECT_EQ(log.find("game main"), std::string::npos) << "the game must not run unseen";
-            EXPECT_EQ(ReadFileText(folder.path() / "out.txt").find("error:"), std::string::npos);
+            EXPECT_EQ(ReadText(folder.path() / "out.txt").find("error:"), std::string::npos);
         } else {
             EXPECT_NE(log.find("game main\n"), std::string::npos) << log << errors;
         }
@@ -67,10 +69,10 @@ struct BoxRun {
                  "TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy"},
                 folder.path() / "out.txt", folder.path() / "err.txt") {}
     bool Software() {
-        return ReadFileText(folder.path() / "ErrorLog.txt").find("*** OpenGL Software Emulation") !=
+        return ReadText(folder.path() / "ErrorLog.txt").find("*** OpenGL Software Emulation") !=
                std::string::npos;
     }
-    ScratchFolder folder;
+    TempFolder folder;
     XServer server;
     Child probe;
 };
@@ -91,8 +93,8 @@ TEST(DriverWarningBox, SigtermAndSigintEndTheProgramWhileTheBoxIsOpen) {
         if (run.probe.WaitEnd(0)) {
             ASSERT_FALSE(run.Software()) << "a software renderer ran without its box";
             GTEST_SKIP() << "hardware OpenGL: no warning box\n"
-                         << ReadFileText(run.folder.path() / "err.txt")
-                         << ReadFileText(run.folder.path() / "ErrorLog.txt");
+                         << ReadText(run.folder.path() / "err.txt")
+                         << ReadText(run.folder.path() / "ErrorLog.txt");
         }
         run.probe.Signal(signal_number);
         ASSERT_TRUE(run.probe.WaitEnd(5)) << "the box ignored the signal";
@@ -107,7 +109,7 @@ TEST(DriverWarningBox, SwitchedOffItLogsTheNoticeAndStartUpGoesOn) {
     ASSERT_TRUE(run.probe.WaitEnd(30)) << "start-up blocked";
     ASSERT_TRUE(WIFEXITED(run.probe.status()));
     EXPECT_EQ(WEXITSTATUS(run.probe.status()), 0);
-    const std::string log = ReadFileText(run.folder.path() / "ErrorLog.txt");
+    const std::string log = ReadText(run.folder.path() / "ErrorLog.txt");
     EXPECT_NE(log.find("game main\n"), std::string::npos) << log;
 }
 

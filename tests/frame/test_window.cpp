@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -25,6 +23,7 @@
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/platform.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -33,42 +32,6 @@ namespace fs = std::filesystem;
 using platform::FakePlatform;
 using testing::GLWindow;
 using ::testing::HasSubstr;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A fresh temporary folder that also becomes $TMPDIR, so the log lands inside it.
-class TempLogFolder {
-public:
-    TempLogFolder() {
-        path_ =
-            fs::temp_directory_path() /
-            ("tessary-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        const char* old = std::getenv("TMPDIR");
-        had_old_ = old != nullptr;
-        if (had_old_) old_ = old;
-        setenv("TMPDIR", path_.c_str(), 1);
-    }
-    ~TempLogFolder() {
-        if (had_old_)
-            setenv("TMPDIR", old_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-        fs::remove_all(path_);
-    }
-    std::string Log() const { return ReadText(path_ / "ErrorLog.txt"); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    bool had_old_ = false;
-    std::string old_;
-};
 
 std::array<GLint, 4> GLViewport() {
     std::array<GLint, 4> v{};
@@ -94,10 +57,10 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& need
 }
 
 TEST(GameWindow, CreationWritesItsLogLinesInOrderAndLeavesTheWindowHidden) {
-    TempLogFolder temp;
+    const testing::LogCapture temp;
     GLWindow window(320, 200);
     ASSERT_TRUE(window.ok());
-    const std::string log = temp.Log();
+    const std::string log = temp.Text();
     ExpectInOrder(
         log, {"WIN32 init video\n", "get accurate timer - 1st call\n", "flip - 1st call\n",
               "BGRA ext", "Texture size limit: ", "init fbo\n", "2D VP\n", "OGRB init [OK]\n"});
@@ -209,7 +172,7 @@ TEST(GameWindow, ScreenSizesOutsideTheLimitsAreRefusedWithErrorSevenAndChangeNot
 }
 
 TEST(GameWindow, FullscreenTakesAnExactModeOrFallsBackToAWindow) {
-    TempLogFolder temp;
+    const testing::LogCapture temp;
     FakePlatform fake;
     fake.SetDesktopMode(1920, 1080, 24);
     GLWindow window(800, 600);
@@ -220,7 +183,7 @@ TEST(GameWindow, FullscreenTakesAnExactModeOrFallsBackToAWindow) {
     EXPECT_EQ(fake.beeps, 1);
     EXPECT_EQ(window.device()->fullscreen_active, 0);
     EXPECT_FALSE(IsFullscreen());
-    EXPECT_THAT(temp.Log(), HasSubstr("No Fullscreen Mode available\n"));
+    EXPECT_THAT(temp.Text(), HasSubstr("No Fullscreen Mode available\n"));
 
     fake.SetFullscreenModes({{0, 0, 1024, 768}});
     fake.fullscreen_requests.clear();
@@ -433,7 +396,7 @@ TEST(GameWindow, DestroyKeepsTheContextForTheNextWindow) {
 }
 
 TEST(GameWindow, NotifyScreenSizeUpdatesDeviceSettingsAndDesktop) {
-    TempLogFolder temp;
+    const testing::LogCapture temp;
     GLWindow window(200, 100);
     ASSERT_TRUE(window.ok());
     NotifyScreenSize(1280, 720);
@@ -443,32 +406,31 @@ TEST(GameWindow, NotifyScreenSizeUpdatesDeviceSettingsAndDesktop) {
     EXPECT_EQ(h, 720);
     EXPECT_EQ(window.device()->width, 1280);
     EXPECT_EQ(Settings().height, 720);
-    EXPECT_THAT(temp.Log(), HasSubstr("tsy_notify_screen_size 1280x720\n"));
+    EXPECT_THAT(temp.Text(), HasSubstr("tsy_notify_screen_size 1280x720\n"));
 }
 
 // Runs in a fresh process: the warning is shown at most once per process. Prints
 // "warning=ok" when the boxes shown match what the renderer calls for.
 void SoftwareWarningRun(const char* driver_text) {
     unsetenv("TESSARY_NO_DRIVER_WARNING");
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("tessary-driver-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    if (driver_text != nullptr) std::ofstream(dir / "opengldriver.txt") << driver_text;
     FakePlatform fake;
     OpenGLZuridedi device;
     g_device = &device;
-    bool ok = CreateGameWindow(&device, 100, 100, 0, 60, 0);
-    DestroyGameWindow(&device);
-    ok = ok && CreateGameWindow(&device, 100, 100, 0, 60, 0);
+    bool ok = false;
+    {
+        // The run ends with exit, which skips destructors: the folder goes first.
+        const testing::TempFolder dir("driver");
+        fs::current_path(dir.path());
+        if (driver_text != nullptr) std::ofstream(dir / "opengldriver.txt") << driver_text;
+        ok = CreateGameWindow(&device, 100, 100, 0, 60, 0);
+        DestroyGameWindow(&device);
+        ok = ok && CreateGameWindow(&device, 100, 100, 0, 60, 0);
+        fs::current_path(fs::temp_directory_path());
+    }
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const bool software = renderer.find("llvmpipe") != std::string::npos ||
                           renderer.find("softpipe") != std::string::npos ||
                           renderer.find("Software Rasterizer") != std::string::npos;
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
     const std::string expected =
         std::string("No OpenGL Hardware Drivers|") +
         (driver_text != nullptr

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 
 #include "game/options.h"
@@ -14,6 +15,7 @@
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/game/frame_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tessary;
@@ -22,6 +24,7 @@ namespace game_test {
 
 namespace {
 
+std::unique_ptr<tessary::testing::TempFolder> g_media_folder;
 fs::path g_media;
 std::vector<__TESSARY__::StarClass> g_startup_stars;
 platform::FakePlatform* g_fake = nullptr;
@@ -37,14 +40,9 @@ public:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("TESSARY_NO_DRIVER_WARNING", "1", 1);
-        char pattern[] = "/tmp/vexolids-test-XXXXXX";
-        const char* tmp = std::getenv("TMPDIR");
-        std::string base = tmp != nullptr && *tmp != 0 ? std::string(tmp) + "/vexolids-test-XXXXXX"
-                                                       : std::string(pattern);
-        std::vector<char> writable(base.begin(), base.end());
-        writable.push_back(0);
-        ASSERT_NE(mkdtemp(writable.data()), nullptr);
-        g_media = writable.data();
+        g_media_folder = std::make_unique<tessary::testing::TempFolder>("media");
+        g_media = g_media_folder->path();
+        ASSERT_FALSE(g_media.empty());
         for (const auto& entry : fs::directory_iterator(fs::path(TESSARY_SOURCE_DIR) / "Media")) {
             if (entry.path().filename() == "hiscore.bin") continue;
             fs::copy_file(entry.path(), g_media / entry.path().filename());
@@ -74,8 +72,7 @@ public:
         g_capture = nullptr;
         delete g_fake;
         g_fake = nullptr;
-        std::error_code ignored;
-        fs::remove_all(g_media, ignored);
+        g_media_folder.reset();
     }
 };
 
@@ -168,17 +165,6 @@ bool PlayFrames(int frames) {
         if (PlayFrame()) return false;
     }
     return true;
-}
-
-std::vector<unsigned char> ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace game_test

@@ -77,7 +77,4 @@ private:
 // Runs `frames` play frames; stops early and returns false when the game ends.
 bool PlayFrames(int frames);
 
-std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
-
 }  // namespace game_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/graphics/image.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -27,16 +28,6 @@ bool DecodeScreenshot(const fs::path& path, tessary::ImageBuffer& image) {
 
 namespace game_test {
 
-fs::path NewTempFolder(const char* tag) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
-    std::string pattern = base + "/vexolids-" + tag + "-XXXXXX";
-    std::vector<char> writable(pattern.begin(), pattern.end());
-    writable.push_back(0);
-    if (mkdtemp(writable.data()) == nullptr) return {};
-    return writable.data();
-}
-
 void CopyGame(const fs::path& folder, bool with_media) {
     fs::create_directories(folder);
     fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "vexolids", folder / "vexolids");
@@ -50,7 +41,8 @@ void CopyGame(const fs::path& folder, bool with_media) {
 
 ProgramResult RunCommand(const std::string& command) {
     ProgramResult run;
-    const fs::path err_file = NewTempFolder("stderr") / "err";
+    const tessary::testing::TempFolder folder("stderr");
+    const fs::path err_file = folder / "err";
     FILE* pipe = popen((command + " 2>'" + err_file.string() + "'").c_str(), "r");
     if (pipe != nullptr) {
         char buffer[512];
@@ -58,10 +50,7 @@ ProgramResult RunCommand(const std::string& command) {
         const int status = pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::ifstream in(err_file);
-    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::error_code ignored;
-    fs::remove_all(err_file.parent_path(), ignored);
+    run.err = tessary::testing::ReadText(err_file);
     return run;
 }
 

@@ -14,9 +14,6 @@ struct ProgramResult {
     std::string err;
 };
 
-// A new empty folder under $TMPDIR (else /tmp).
-std::filesystem::path NewTempFolder(const char* tag);
-
 // Copies the built program into `folder`, with the assets in `folder`/Media
 // unless `with_media` is false. No high-score file is copied.
 void CopyGame(const std::filesystem::path& folder, bool with_media = true);

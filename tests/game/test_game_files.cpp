@@ -19,6 +19,7 @@
 #include "runtime/core/log.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tessary;
 using namespace game_test;
@@ -98,7 +99,7 @@ class ScoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetGame();
-        root_ = NewTempFolder("scores");
+        root_ = folder_.path();
         ASSERT_FALSE(root_.empty());
         fs::permissions(root_, fs::perms::all, fs::perm_options::add);
         media_ = root_ / "Media";
@@ -115,10 +116,6 @@ protected:
         xdg_.reset();
         RtString folder(MediaCopy().c_str());
         SetCurrentDir(folder);
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(root_, ignored);
     }
 
     // True when an unprivileged user can work in the folder (the temporary
@@ -128,6 +125,7 @@ protected:
         return user.ok() && faccessat(AT_FDCWD, media_.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
     }
 
+    tessary::testing::TempFolder folder_{"scores"};
     fs::path root_;
     fs::path media_;
     fs::path user_file_;
@@ -171,7 +169,7 @@ TEST_F(ScoreFileTest, AFirstRunIsSilentAndTheFirstSaveMakesTheUsersFolder) {
     EXPECT_EQ(GameState.hiscore, 0);
     GameState.score = 600;
     SaveHighScore();
-    EXPECT_EQ(ReadFileBytes(user_file_), (std::vector<unsigned char>{0x58, 0x02}));
+    EXPECT_EQ(tessary::testing::ReadBytes(user_file_), (std::vector<unsigned char>{0x58, 0x02}));
     EXPECT_EQ(GameState.saved_hiscore, 600);
     ReadHighScore();
     EXPECT_EQ(GameState.hiscore, 600);
@@ -199,7 +197,7 @@ TEST_F(ScoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
     const Case cases[] = {
         {"no permission",
          [](const fs::path& file) {
-             WriteFileBytes(file, {0x30, 0x75});  // 30000
+             tessary::testing::WriteBytes(file, {0x30, 0x75});  // 30000
              fs::permissions(file, fs::perms::none);
          },
          true},
@@ -215,8 +213,8 @@ TEST_F(ScoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
         const fs::path file = media_ / "hiscore.bin";
         c.make(file);
         const auto before = fs::symlink_status(file);
-        const auto bytes_before =
-            fs::is_regular_file(before) ? ReadFileBytes(file) : std::vector<unsigned char>();
+        const auto bytes_before = fs::is_regular_file(before) ? tessary::testing::ReadBytes(file)
+                                                              : std::vector<unsigned char>();
 
         std::optional<ActAsUser> user;
         if (c.unprivileged) user.emplace(user_log_);
@@ -240,12 +238,13 @@ TEST_F(ScoreFileTest, AFileThatCannotBeReadIsNeverReplaced) {
         EXPECT_EQ(GameState.hiscore, 300);
         user.reset();
 
-        EXPECT_EQ(ReadFileBytes(user_file_), (std::vector<unsigned char>{0x2C, 0x01}));
+        EXPECT_EQ(tessary::testing::ReadBytes(user_file_),
+                  (std::vector<unsigned char>{0x2C, 0x01}));
         const auto after = fs::symlink_status(file);
         EXPECT_EQ(after.type(), before.type());
         EXPECT_EQ(after.permissions(), before.permissions());
         if (fs::is_regular_file(after)) {
-            EXPECT_EQ(ReadFileBytes(file), bytes_before);
+            EXPECT_EQ(tessary::testing::ReadBytes(file), bytes_before);
         }
         fs::permissions(file, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(file, ignored);
@@ -265,7 +264,7 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
          [](const fs::path& media) {
              const fs::path file = media / "taken" / "hiscore.bin";
              fs::create_directories(file);
-             WriteFileBytes(file / "keep", {1});
+             tessary::testing::WriteBytes(file / "keep", {1});
              return file;
          },
          false},
@@ -277,7 +276,7 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
              fs::create_directory(folder);
              fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
              const fs::path file = folder / "hiscore.bin";
-             WriteFileBytes(file, {5, 0});
+             tessary::testing::WriteBytes(file, {5, 0});
              return file;
          },
          true},
@@ -287,8 +286,8 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
         if (c.unprivileged && (geteuid() != 0 || !UserCanReachFolder())) continue;
         ResetGame();
         const fs::path file = c.make(media_);
-        const auto bytes_before =
-            fs::is_regular_file(file) ? ReadFileBytes(file) : std::vector<unsigned char>();
+        const auto bytes_before = fs::is_regular_file(file) ? tessary::testing::ReadBytes(file)
+                                                            : std::vector<unsigned char>();
         GameState.hiscore_file = file.c_str();
         GameState.saved_hiscore = 5;
         GameState.score = 700;
@@ -302,7 +301,7 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
         }
         EXPECT_EQ(GameState.saved_hiscore, 5);
         if (fs::is_regular_file(file)) {
-            EXPECT_EQ(ReadFileBytes(file), bytes_before);
+            EXPECT_EQ(tessary::testing::ReadBytes(file), bytes_before);
         } else {
             EXPECT_TRUE(fs::exists(file / "keep"));
         }
@@ -320,7 +319,7 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
 class UserRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = NewTempFolder("user");
+        root_ = folder_.path();
         ASSERT_FALSE(root_.empty());
         fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read |
@@ -349,13 +348,6 @@ protected:
             }
         }
     }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(root_, ignored);
-    }
 
     ProgramResult Start(const std::string& arguments) {
         std::error_code ignored;
@@ -367,6 +359,7 @@ protected:
         return run;
     }
 
+    tessary::testing::TempFolder folder_{"user"};
     fs::path root_;
     fs::path game_;
     fs::path home_;
@@ -385,7 +378,7 @@ TEST_F(UserRun, AReadOnlyCopyKeepsTheBestScoreInTheUsersDataFolder) {
     EXPECT_THAT(first.out, ::testing::Not(::testing::HasSubstr("error:")));
     EXPECT_FALSE(fs::exists(game_ / "Media" / "hiscore.bin"));
     const fs::path saved = home_ / ".local" / "share" / "vexolids" / "hiscore.bin";
-    const std::vector<unsigned char> bytes = ReadFileBytes(saved);
+    const std::vector<unsigned char> bytes = tessary::testing::ReadBytes(saved);
     ASSERT_EQ(bytes.size(), 2u);
     const int best = bytes[0] | bytes[1] << 8;
     EXPECT_GT(best, 0);
@@ -408,7 +401,7 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
     const Case cases[] = {
         {"no permission",
          [](const fs::path& f) {
-             WriteFileBytes(f, {0x30, 0x75});
+             tessary::testing::WriteBytes(f, {0x30, 0x75});
              fs::permissions(f, fs::perms::none);
          },
          "Permission denied"},
@@ -431,7 +424,7 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
         EXPECT_EQ(after.type(), before.type());
         EXPECT_EQ(after.permissions(), before.permissions());
         if (fs::is_regular_file(after)) {
-            EXPECT_EQ(ReadFileBytes(file), (std::vector<unsigned char>{0x30, 0x75}));
+            EXPECT_EQ(tessary::testing::ReadBytes(file), (std::vector<unsigned char>{0x30, 0x75}));
         }
         std::error_code ignored;
         fs::remove(file, ignored);
@@ -443,7 +436,8 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
 // draws, and keeps its high score in the user's data folder even where it could
 // write beside its assets.
 TEST(InstalledLayout, FindsItsAssetsAndNeverWritesBesideThem) {
-    const fs::path prefix = NewTempFolder("prefix");
+    const tessary::testing::TempFolder folder("prefix");
+    const fs::path& prefix = folder.path();
     ASSERT_FALSE(prefix.empty());
     CopyGame(prefix / "bin", false);
     CopyGame(prefix / "share" / "vexolids", true);
@@ -468,7 +462,6 @@ TEST(InstalledLayout, FindsItsAssetsAndNeverWritesBesideThem) {
         "");
     EXPECT_THAT(log, ::testing::HasSubstr("no high-score file " + home.string() +
                                           "/.local/share/vexolids/hiscore.bin yet"));
-    fs::remove_all(prefix);
 }
 
 }  // namespace

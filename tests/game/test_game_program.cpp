@@ -12,6 +12,7 @@
 #include "game/options.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tessary;
 namespace fs = std::filesystem;
@@ -74,19 +75,17 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(fs::path(TESSARY_BINARY_DIR) / "vexolids"))
             << "build the vexolids target first";
-        folder_ = game_test::NewTempFolder("program");
-        ASSERT_FALSE(folder_.empty());
-        game_test::CopyGame(folder_);
+        ASSERT_FALSE(folder_.path().empty());
+        game_test::CopyGame(folder_.path());
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     game_test::ProgramResult Start(const std::string& arguments,
                                    const std::string& environment = "") {
-        return game_test::RunCommand("cd '" + folder_.string() + "' && " + environment +
+        return game_test::RunCommand("cd '" + folder_.path().string() + "' && " + environment +
                                      "./vexolids " + arguments);
     }
 
-    fs::path folder_;
+    tessary::testing::TempFolder folder_{"program"};
 };
 
 TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
@@ -159,7 +158,8 @@ TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
 TEST(PackedGame, PlaysExactlyLikeTheUnpackedGame) {
     const fs::path pack_tool = fs::path(TESSARY_BINARY_DIR) / "tessary-pack";
     ASSERT_TRUE(fs::exists(pack_tool)) << "build the tessary-pack target first";
-    const fs::path root = game_test::NewTempFolder("packed");
+    const tessary::testing::TempFolder folder("packed");
+    const fs::path& root = folder.path();
     ASSERT_FALSE(root.empty());
     game_test::CopyGame(root / "plain");
     game_test::CopyGame(root / "packed", false);
@@ -188,7 +188,6 @@ TEST(PackedGame, PlaysExactlyLikeTheUnpackedGame) {
     EXPECT_EQ(
         game_test::CompareScreenshots(root / "plain" / "last.png", root / "packed" / "last.png"),
         "");
-    fs::remove_all(root);
 }
 
 }  // namespace

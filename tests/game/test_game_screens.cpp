@@ -6,6 +6,7 @@
 
 #include "game/options.h"
 #include "tests/game/game_harness.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tessary;
 using namespace game_test;
@@ -84,7 +85,7 @@ TEST_F(ScreenTest, StartUpReadsTheHighScoreFile) {
     };
     for (const Case& c : cases) {
         ResetGame();
-        if (c.present) WriteFileBytes(ScoreFile(), c.bytes);
+        if (c.present) tessary::testing::WriteBytes(ScoreFile(), c.bytes);
         GameState.hiscore = 4321;
         ReadHighScore();
         EXPECT_EQ(GameState.hiscore, c.hiscore) << c.bytes.size();
@@ -104,7 +105,7 @@ TEST_F(ScreenTest, GameOverWritesOnlyANewBestScore) {
     };
     // Saved best 100: 500 is written, 300 and an equal 500 are not; a score
     // beyond the file's range is kept at its top instead of wrapping.
-    WriteFileBytes(ScoreFile(), {100, 0});
+    tessary::testing::WriteBytes(ScoreFile(), {100, 0});
     GameState.saved_hiscore = 100;
     const Game games[] = {
         {500, {0xF4, 0x01}, 500},
@@ -116,7 +117,7 @@ TEST_F(ScreenTest, GameOverWritesOnlyANewBestScore) {
         GameState.score = g.score;
         HoldKeys({kKeyContinue});
         RunGameOverScreen();
-        EXPECT_EQ(ReadFileBytes(ScoreFile()), g.file_after) << g.score;
+        EXPECT_EQ(tessary::testing::ReadBytes(ScoreFile()), g.file_after) << g.score;
         EXPECT_EQ(GameState.saved_hiscore, g.saved_after) << g.score;
     }
     ReadHighScore();
@@ -128,7 +129,7 @@ TEST_F(ScreenTest, TheFirstGameOverCreatesTheFileAndAnUnwritableOneIsSkipped) {
     GameState.score = 25;
     HoldKeys({kKeyContinue});
     RunGameOverScreen();
-    EXPECT_EQ(ReadFileBytes(ScoreFile()), (std::vector<unsigned char>{25, 0}));
+    EXPECT_EQ(tessary::testing::ReadBytes(ScoreFile()), (std::vector<unsigned char>{25, 0}));
 
     // A folder that does not exist cannot take the file: logged, play goes on.
     GameState.hiscore_file = "no-such-folder/hiscore.bin";
@@ -138,7 +139,7 @@ TEST_F(ScreenTest, TheFirstGameOverCreatesTheFileAndAnUnwritableOneIsSkipped) {
     EXPECT_EQ(GameState.saved_hiscore, 25);
     EXPECT_EQ(GameState.screen, ScreenState::kTitle);
     EXPECT_FALSE(fs::exists(MediaCopy() / "no-such-folder"));
-    EXPECT_EQ(ReadFileBytes(ScoreFile()), (std::vector<unsigned char>{25, 0}));
+    EXPECT_EQ(tessary::testing::ReadBytes(ScoreFile()), (std::vector<unsigned char>{25, 0}));
 }
 
 }  // namespace

@@ -2,11 +2,8 @@
 // reader order, and reading from disk files and memory files.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "runtime/files/memory_files.h"
 #include "runtime/graphics/bmp_reader.h"
@@ -15,6 +12,7 @@
 #include "runtime/graphics/jpeg_reader.h"
 #include "runtime/graphics/png_reader.h"
 #include "tests/graphics/test_decoder_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -98,19 +96,12 @@ TEST(DecoderImage, NormalMapOfAFlatImagePointsStraightUp) {
 
 class DecoderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("tessary_images_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     RtString Write(const char* name, const Bytes& bytes) {
         const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        testing::WriteBytes(path, bytes);
         return RtString(path.c_str());
     }
-    std::filesystem::path dir_;
+    testing::TempFolder dir_{"images"};
 };
 
 Bytes SmallBmp(int colour) {

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/files/archive_format.h"
 #include "tests/graphics/test_decoder_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -49,27 +49,11 @@ const std::map<std::string, int> kWidths = {{"Media/smalfont.png", 256},
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    testing::WriteBytes(path, bytes);
 }
 
 class FontStartUp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "font-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Copies the probe into a folder of its own with the files on disk and
     // the entries packed onto it, runs it, and returns what it printed.
     std::string Run(const std::string& name, const std::vector<std::string>& on_disk,
@@ -99,12 +83,12 @@ protected:
                                     program.string() + "' >'" + (folder / "out.txt").string() +
                                     "' 2>&1";
         const int status = std::system(command.c_str());
-        const std::string output = ReadText(folder / "out.txt");
+        const std::string output = testing::ReadText(folder / "out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
         return output;
     }
 
-    fs::path dir_;
+    testing::TempFolder dir_{"font-startup"};
 };
 
 TEST_F(FontStartUp, TheFirstCandidateThatExistsOnDiskOrInTheArchiveIsLoaded) {

@@ -3,14 +3,12 @@
 // the start-up font search; and saving the frame as a PNG.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -22,6 +20,7 @@
 #include "runtime/graphics/sprite_draw.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 #include "tests/graphics/test_draw_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -40,25 +39,17 @@ class FontText : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "font-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         g_graphics->fonts.current_font = 0;
     }
-    void TearDown() override {
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::current_path(fs::temp_directory_path()); }
 
     std::string Write(const std::string& name, const Bytes& bytes) {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        testing::WriteBytes(path, bytes);
         return path;
     }
 
-    fs::path dir_;
+    testing::TempFolder dir_{"font-text"};
 };
 
 // An RGBA PNG font whose glyphs are white boxes: ink[c] = {first, last} column
@@ -269,7 +260,7 @@ TEST_F(FontText, CodeZeroOfTheFontEndsTheText) {
 }
 
 TEST_F(FontText, StartUpFontSearchFallsBackToTheBuiltinFontAtScaleOne) {
-    fs::current_path(dir_);
+    fs::current_path(dir_.path());
     InstallBuiltinFont(0);
     LoadDefaultFont();
     EXPECT_EQ(g_graphics->fonts.current_font, 0);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "runtime/graphics/texture_store.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -102,9 +102,6 @@ class PackedLoads : public testing::GLWindowTest {
 protected:
     void SetUp() override {
         testing::GLWindowTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "packed-loads-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         files_ = {{"ship.png", PatternPng(6, 5)},
                   {"ship.bmp", PatternBmp(7, 3)},
                   {"ship.jpg", FlatJpeg(9, 8)},
@@ -116,28 +113,25 @@ protected:
         ASSERT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(carrier.size()), files_, tail));
         carrier.insert(carrier.end(), tail.begin(), tail.end());
         Write(dir_ / "game", carrier);
-        fs::current_path(dir_);
+        fs::current_path(dir_.path());
         SetupReaders((dir_ / "game").c_str(), (dir_ / "game").c_str());
     }
     void TearDown() override {
         DestroyReaders();
         fs::current_path(fs::temp_directory_path());
-        fs::remove_all(dir_);
         testing::GLWindowTest::TearDown();
     }
 
     static void Write(const fs::path& path, const Bytes& bytes) {
         fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        testing::WriteBytes(path, bytes);
     }
 
     RtString Unpacked(const std::string& name) const {
         return RtString((dir_ / "unpacked" / name).c_str());
     }
 
-    fs::path dir_;
+    testing::TempFolder dir_{"packed-loads"};
     std::vector<archive::PackInput> files_;
 };
 

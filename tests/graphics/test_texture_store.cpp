@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "runtime/core/errors.h"
@@ -16,6 +14,7 @@
 #include "runtime/graphics/texture_store.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -167,23 +166,12 @@ TEST_F(TextureStoreTest, FindFreeSlotAndKeyColours) {
 
 class LoadSlotImageTest : public TextureStoreTest {
 protected:
-    void SetUp() override {
-        TextureStoreTest::SetUp();
-        dir_ =
-            std::filesystem::temp_directory_path() / ("tessary_slots_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        TextureStoreTest::TearDown();
-    }
     RtString Write(const char* name, const Bytes& bytes) {
         const std::filesystem::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        testing::WriteBytes(path, bytes);
         return RtString(path.c_str());
     }
-    std::filesystem::path dir_;
+    testing::TempFolder dir_{"slots"};
 };
 
 // A 5 x 4 24-bit BMP: key colour at inner pixel (2, 1) and at corner (4, 3),

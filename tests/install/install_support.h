@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace install_test {
 
@@ -40,39 +40,20 @@ inline std::string Quote(const fs::path& path) {
     return quoted + "'";
 }
 
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using tessary::testing::ReadText;
 
 // A fresh folder below the temporary folder, readable by every user (the
 // installed game runs as another user), removed with everything in it.
-class TempFolder {
+class TempFolder : public tessary::testing::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tessary-install-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-            fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
+    TempFolder() : tessary::testing::TempFolder("install") {
+        if (ok()) {
+            fs::permissions(path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
         }
     }
-    ~TempFolder() {
-        if (path_.empty()) return;
-        // A read-only install must become writable again to be removed.
-        RunCommand("chmod -R u+w " + Quote(path_));
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    bool ok() const { return !path().empty(); }
 };
 
 // Installs this build into `prefix`; the output on failure.

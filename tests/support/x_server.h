@@ -1,0 +1,79 @@
+// Child processes on a display of their own: an Xvfb server of a chosen screen size,
+// an optional window manager, and programs started on it with their output in
+// files, for tests that look at what a user would see on the X screen. The test
+// main (test_main.cpp) also gives each test process that opens windows a server.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessary::testing {
+
+// Polls until the condition holds or the time is up; true when it held.
+bool WaitFor(const std::function<bool()>& condition, double seconds);
+
+// A started program. The environment is the test's own with `env` ("NAME=value",
+// or "NAME=" alone to remove NAME) applied; stdout and stderr go to files.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+          const std::filesystem::path& out, const std::filesystem::path& err);
+    ~Child() { Stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // Waits up to `seconds` for the end; true when it ended (status() then tells how).
+    bool WaitEnd(double seconds);
+    // The raw wait status once ended.
+    int status() const { return status_; }
+    void Signal(int number);
+    // SIGTERM, then SIGKILL when it does not end within two seconds.
+    void Stop();
+
+private:
+    bool Reap(int options);
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// An Xvfb server with one 24-bit screen of width x height, on a display the server
+// itself finds free (-displayfd), so that servers of other processes on the machine
+// can never be mistaken for this one. The server is stopped when the object ends,
+// and by the kernel when the thread that started it ends in any other way (a crash,
+// a kill on timeout).
+class XServer {
+public:
+    XServer(int width, int height, const std::filesystem::path& folder);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ok() const { return ready_; }
+    // ":N".
+    const std::string& display() const { return display_; }
+
+    // Runs a shell command on this display; its exit status.
+    int Run(const std::string& command) const;
+    // Starts a window manager and waits until it has taken the screen; one that ends
+    // before it does is started again.
+    bool StartWindowManager();
+
+private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    std::string display_;
+    std::unique_ptr<Child> window_manager_;
+};
+
+}  // namespace tessary::testing
