@@ -23,6 +23,7 @@ inline void PrintTo(const RtString& s, std::ostream* os) {
 namespace files_test {
 
 using tessary::testing::Bytes;
+using tessary::testing::BytesOf;
 using tessary::testing::ReadBytes;
 using tessary::testing::WriteBytes;
 using tessary::testing::WriteText;

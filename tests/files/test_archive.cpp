@@ -20,14 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using files_test::Bytes;
+using files_test::BytesOf;
 using files_test::ReadBytes;
 using files_test::WriteBytes;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
 // A stand-in program followed by an archive of the given entries.
 Bytes MakeCarrier(const std::vector<archive::PackInput>& entries) {
-    Bytes carrier = Text("#!program bytes that come before the archive\n");
+    Bytes carrier = BytesOf("#!program bytes that come before the archive\n");
     Bytes tail;
     EXPECT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(carrier.size()), entries, tail));
     carrier.insert(carrier.end(), tail.begin(), tail.end());
@@ -69,10 +68,10 @@ protected:
         for (std::size_t i = 0; i < music_.size(); i += 7)
             music_[i] = static_cast<unsigned char>(i);
         carrier_ = MakeCarrier({{"HiScore.BIN", hiscore_},
-                                {"ship.png.bak", Text("backup")},
+                                {"ship.png.bak", BytesOf("backup")},
                                 {"music.mp3", music_},
                                 {"empty.dat", {}},
-                                {"..evil", Text("e")}});
+                                {"..evil", BytesOf("e")}});
     }
     void TearDown() override {
         CloseAllChannels();
@@ -130,7 +129,7 @@ TEST_F(ArchiveTest, ForeignTrailerDisablesTheReader) {
     foreign[foreign.size() - 7] = 0x73;  // "sbX", the bytes misprinted for the signature
     foreign[foreign.size() - 6] = 0x62;
     foreign[foreign.size() - 5] = 0x58;
-    for (const Bytes& carrier : {foreign, Text("a plain program without any archive")}) {
+    for (const Bytes& carrier : {foreign, BytesOf("a plain program without any archive")}) {
         UseCarrier(carrier);
         RtString first("hiscore.bin"), second("hiscore.bin");
         EXPECT_FALSE(ResolveFile(first));
@@ -224,7 +223,7 @@ TEST_F(ArchiveTest, ExtractingReaderWritesTemporaryFilesWithSafeNames) {
     // ...but such an entry can still be read to memory.
     RtString evil("Media/..evil");
     ASSERT_TRUE(ResolveFile(evil));
-    EXPECT_EQ(Unpacked(evil), Text("e"));
+    EXPECT_EQ(Unpacked(evil), BytesOf("e"));
 
     ASSERT_TRUE(ArchiveLookup(*ExtractingReader(), "hiscore.bin", out, false));
     EXPECT_TRUE(fs::exists(out.c_str()));
@@ -306,10 +305,10 @@ TEST_F(ArchiveTest, ChangedCarrierIsReadAgain) {
     UseCarrier(carrier_);
     RtString first("hiscore.bin");
     ASSERT_TRUE(ResolveFile(first));
-    WriteBytes("program", MakeCarrier({{"other.txt", Text("other")}}));
+    WriteBytes("program", MakeCarrier({{"other.txt", BytesOf("other")}}));
     RtString other("other.txt"), gone("hiscore.bin");
     ASSERT_TRUE(ResolveFile(other));
-    EXPECT_EQ(Unpacked(other), Text("other"));
+    EXPECT_EQ(Unpacked(other), BytesOf("other"));
     EXPECT_FALSE(ResolveFile(gone));
 }
 
@@ -329,7 +328,7 @@ TEST_F(ArchiveTest, ExtractionNeverWritesThroughAPlantedLink) {
     EXPECT_EQ(out, name.c_str());
     EXPECT_FALSE(fs::is_symlink(name));
     EXPECT_EQ(ReadBytes(name), music_);
-    EXPECT_EQ(ReadBytes("victim.txt"), Text("victim"));
+    EXPECT_EQ(ReadBytes("victim.txt"), BytesOf("victim"));
     if (previous != nullptr)
         setenv("TMPDIR", saved.c_str(), 1);
     else
@@ -353,7 +352,7 @@ TEST_F(PackerTest, AppendListExtractRoundTrip) {
     fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "game");
     const auto program_size = fs::file_size("game");
     fs::create_directories("Media/fonts");
-    WriteBytes("Media/Ship.png", Text("not really a png, but bytes all the same"));
+    WriteBytes("Media/Ship.png", BytesOf("not really a png, but bytes all the same"));
     WriteBytes("Media/fonts/font3.png", Bytes(70000, 0x11));
     WriteBytes("Media/hiscore.bin", {0x30, 0xF8});
 
@@ -373,14 +372,14 @@ TEST_F(PackerTest, AppendListExtractRoundTrip) {
     SetupReaders((root() / "game").c_str(), (root() / "game").c_str());
     RtString ship("Media/ship.png");
     ASSERT_TRUE(ResolveFile(ship));
-    EXPECT_EQ(Unpacked(ship), Text("not really a png, but bytes all the same"));
+    EXPECT_EQ(Unpacked(ship), BytesOf("not really a png, but bytes all the same"));
 
     // A second append replaces the archive instead of stacking another.
-    WriteBytes("only.txt", Text("only"));
+    WriteBytes("only.txt", BytesOf("only"));
     ASSERT_EQ(Run("append game only.txt"), 0);
     Bytes expected_tail;
     ASSERT_TRUE(archive::BuildArchive(static_cast<std::int64_t>(program_size),
-                                      {{"only.txt", Text("only")}}, expected_tail));
+                                      {{"only.txt", BytesOf("only")}}, expected_tail));
     EXPECT_EQ(fs::file_size("game"), program_size + expected_tail.size());
     SetupReaders((root() / "game").c_str(), (root() / "game").c_str());
     RtString gone("ship.png");
@@ -399,12 +398,12 @@ TEST_F(PackerTest, PackedProgramLoadsAssetsFromItsOwnFile) {
         RtString path("Media/ship.png");
         ASSERT_FALSE(fs::exists("Media/ship.png"));
         ASSERT_TRUE(ResolveFile(path));
-        EXPECT_EQ(Unpacked(path), Text(expected));
+        EXPECT_EQ(Unpacked(path), BytesOf(expected));
         return;
     }
     fs::copy_file(platform::ProgramPath(), "packed-tests");
     fs::create_directory("Media");
-    WriteBytes("Media/ship.png", Text(asset));
+    WriteBytes("Media/ship.png", BytesOf(asset));
     ASSERT_EQ(Run("append packed-tests Media"), 0);
     fs::remove_all("Media");
     const std::string command = "TESSARY_PACKED_CHILD='" + asset +
@@ -450,7 +449,7 @@ TEST_F(PackerTest, HostileCarriersAreNeverShrunk) {
         {"data from the end reaching back into the program",
          carrier_with_entry(static_cast<std::uint32_t>(-2000), 1000)},
     };
-    WriteBytes("asset.png", Text("asset"));
+    WriteBytes("asset.png", BytesOf("asset"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes("game", c.carrier);

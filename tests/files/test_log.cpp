@@ -15,10 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using files_test::Bytes;
+using files_test::BytesOf;
 using files_test::ReadBytes;
 using files_test::WriteText;
-
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 class LogFileTest : public files_test::ScratchFolderTest {
 protected:
@@ -107,12 +106,12 @@ TEST_F(LogFileTest, PlantedNamesNeverLoseOrRedirectData) {
         WriteLog("two\n");
         const std::string err = ::testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(ReadBytes("target.txt"), Text("target"));
-        EXPECT_EQ(ReadBytes("victim/keep.txt"), Text("keep"));
+        EXPECT_EQ(ReadBytes("target.txt"), BytesOf("target"));
+        EXPECT_EQ(ReadBytes("victim/keep.txt"), BytesOf("keep"));
         EXPECT_FALSE(fs::exists("nowhere"));
         if (c.log_written) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(log())));
-            EXPECT_EQ(ReadBytes(log()), Text("one\ntwo\n"));
+            EXPECT_EQ(ReadBytes(log()), BytesOf("one\ntwo\n"));
             EXPECT_EQ(fs::status(log()).permissions() & fs::perms::all,
                       fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(err, "");
@@ -121,7 +120,7 @@ TEST_F(LogFileTest, PlantedNamesNeverLoseOrRedirectData) {
             EXPECT_EQ(err, "tessary: cannot write the log " + log().string() + "\n");
         }
         if (fs::is_directory(fs::symlink_status(log()))) {
-            EXPECT_EQ(ReadBytes(log() / "inside.txt"), Text("inside"));
+            EXPECT_EQ(ReadBytes(log() / "inside.txt"), BytesOf("inside"));
         }
     }
 }

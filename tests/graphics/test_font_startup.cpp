@@ -16,6 +16,7 @@
 #include "runtime/files/archive_format.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
@@ -92,6 +93,7 @@ protected:
 };
 
 TEST_F(FontStartUp, TheFirstCandidateThatExistsOnDiskOrInTheArchiveIsLoaded) {
+    ASSERT_TRUE(testing::UseOwnDisplay());
     struct Case {
         const char* name;
         std::vector<std::string> on_disk;

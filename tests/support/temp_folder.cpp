@@ -42,9 +42,7 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-    WriteBytes(path, Bytes(text.begin(), text.end()));
-}
+void WriteText(const fs::path& path, const std::string& text) { WriteBytes(path, BytesOf(text)); }
 
 Bytes ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,9 @@ namespace tessary::testing {
 
 using Bytes = std::vector<unsigned char>;
 
+// The bytes of a text, without a terminator.
+inline Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
 // A fresh folder below the temporary folder ($TMPDIR, else /tmp), named after `tag`
 // and unique on the machine; removed with everything in it when the object ends.
 class TempFolder {

@@ -1,7 +1,7 @@
 // The main of every test binary. Each test process gets a temporary folder of its own
-// ($TMPDIR: the runtime's log, scratch files) and, in binaries built with
-// TESSARY_TEST_OWN_DISPLAY, an X display of its own, so that test processes can run
-// side by side: none shares files, windows, focus or the pointer with another.
+// ($TMPDIR: the runtime's log, scratch files) and, when it opens windows, an X display
+// of its own, so that test processes can run side by side: none shares files,
+// windows, focus or the pointer with another.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,16 +31,18 @@ int main(int argc, char** argv) {
                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                          std::filesystem::perms::others_exec);
     setenv("TMPDIR", temp.path().c_str(), 1);
+    // No test reaches the desktop the run was started from: windows go to the process's
+    // own display (UseOwnDisplay), also under a Wayland desktop.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
 #ifdef TESSARY_TEST_OWN_DISPLAY
-    // 24-bit colour: the default screen has 8 bits, too few for the pixel tests.
-    tessary::testing::XServer display(1920, 1080, temp.path());
-    if (!display.ok()) {
+    // Binaries whose tests nearly all open windows start it at once.
+    if (!tessary::testing::UseOwnDisplay()) {
         std::fprintf(stderr, "test: could not start Xvfb\n");
         return 1;
     }
-    setenv("DISPLAY", display.display().c_str(), 1);
-    // Windows go to that display, also under a Wayland desktop.
-    unsetenv("WAYLAND_DISPLAY");
 #endif
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    tessary::testing::StopOwnDisplay();
+    return result;
 }

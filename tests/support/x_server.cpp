@@ -158,4 +158,26 @@ bool XServer::StartWindowManager() {
     return false;
 }
 
+namespace {
+
+// Not a static object: a death test's child that ends through exit() must not stop
+// the parent's server. A child's own server ends with the child (see XServer).
+XServer* g_own_display = nullptr;
+
+}  // namespace
+
+bool UseOwnDisplay() {
+    if (g_own_display == nullptr) {
+        // 24-bit colour: the default screen has 8 bits, too few for the pixel tests.
+        g_own_display = new XServer(1920, 1080, std::filesystem::temp_directory_path());
+        if (g_own_display->ok()) setenv("DISPLAY", g_own_display->display().c_str(), 1);
+    }
+    return g_own_display->ok();
+}
+
+void StopOwnDisplay() {
+    delete g_own_display;
+    g_own_display = nullptr;
+}
+
 }  // namespace tessary::testing

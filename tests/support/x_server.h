@@ -76,4 +76,13 @@ private:
     std::unique_ptr<Child> window_manager_;
 };
 
+// The test process's own display: a 1920 x 1080 server started on first use, and
+// then named by DISPLAY. So a test process starts a server only when one of its tests
+// opens a window, and never shares one with another process. In a child forked by
+// a death test it is the parent's when the parent started it first, else the
+// child's own. False when no server could be started.
+bool UseOwnDisplay();
+// Stops the server UseOwnDisplay started, if any; the test main calls it at the end.
+void StopOwnDisplay();
+
 }  // namespace tessary::testing

@@ -10,11 +10,11 @@
 #include "runtime/platform/input_platform.h"
 #include "runtime/platform/sdl/input_keymap.h"
 #include "runtime/platform/sdl/input_layout.h"
+#include "runtime/platform/sdl/sdl_platform.h"
 
 namespace tessary::platform {
 namespace {
 
-SDL_Window* AsWindow(WindowHandle window) { return static_cast<SDL_Window*>(window); }
 SDL_Joystick* AsJoystick(JoystickHandle joystick) { return static_cast<SDL_Joystick*>(joystick); }
 
 int ButtonBits(Uint32 sdl_mask) {
@@ -205,7 +205,7 @@ public:
     }
 };
 
-InputPlatform* g_selected = nullptr;
+InputPlatform* g_chosen_input = nullptr;
 
 }  // namespace
 
@@ -214,9 +214,11 @@ InputPlatform& SdlInputPlatform() {
     return input;
 }
 
-InputPlatform& CurrentInput() { return g_selected != nullptr ? *g_selected : SdlInputPlatform(); }
+InputPlatform& CurrentInput() {
+    return g_chosen_input != nullptr ? *g_chosen_input : SdlInputPlatform();
+}
 
-void SetInputPlatform(InputPlatform* input) { g_selected = input; }
+void SetInputPlatform(InputPlatform* input) { g_chosen_input = input; }
 
 int ScanCodeFromKeyName(const char* name) {
     if (name == nullptr) return 0;

@@ -5,7 +5,7 @@ namespace tessary::platform {
 
 namespace {
 
-Platform* g_selected = nullptr;
+Platform* g_chosen_platform = nullptr;
 
 }  // namespace
 
@@ -14,8 +14,8 @@ Platform& SdlPlatform() {
     return sdl;
 }
 
-Platform& Current() { return g_selected != nullptr ? *g_selected : SdlPlatform(); }
+Platform& Current() { return g_chosen_platform != nullptr ? *g_chosen_platform : SdlPlatform(); }
 
-void SetPlatform(Platform* platform) { g_selected = platform; }
+void SetPlatform(Platform* platform) { g_chosen_platform = platform; }
 
 }  // namespace tessary::platform

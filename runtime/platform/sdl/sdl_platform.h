@@ -11,6 +11,8 @@
 
 namespace tessary::platform {
 
+inline SDL_Window* AsWindow(WindowHandle window) { return static_cast<SDL_Window*>(window); }
+
 class SdlPlatformImpl final : public Platform {
 public:
     std::uint64_t PerformanceFrequency() override;

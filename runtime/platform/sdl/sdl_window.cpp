@@ -11,8 +11,6 @@ namespace tessary::platform {
 
 namespace {
 
-SDL_Window* AsWindow(WindowHandle window) { return static_cast<SDL_Window*>(window); }
-
 constexpr const char* kNoDisplay =
     "no display: set DISPLAY or WAYLAND_DISPLAY, or run under a desktop session";
 
