@@ -12,6 +12,7 @@
 #include "runtime/platform/input_platform.h"
 #include "tests/frame/test_input_fixture.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
@@ -177,6 +178,7 @@ TEST_F(SdlInputTest, JoystickThatCannotBeOpenedIsLoggedWithSdlsReason) {
 // The X display's own layout (the test server's is US English), read by the SDL
 // platform with the modifiers applied.
 TEST_F(SdlInputTest, KeyCharactersComeFromTheDisplaysLayout) {
+    ASSERT_TRUE(testing::UseOwnDisplay());
     ASSERT_TRUE(platform::UseKeyboardLayout(nullptr, nullptr));
     platform::InputPlatform& input = platform::SdlInputPlatform();
     platform::KeyModifiers shift;

@@ -11,6 +11,7 @@
 #include "runtime/frame/frame.h"
 #include "tests/support/runtime_state.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 using namespace tessary;
 
@@ -132,6 +133,7 @@ struct ProgramRun {
 };
 
 ProgramRun RunProbe(const std::string& argument) {
+    EXPECT_TRUE(tessary::testing::UseOwnDisplay());
     const tessary::testing::TempFolder folder("spine");
     const std::filesystem::path& temp = folder.path();
     const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_spine_probe";

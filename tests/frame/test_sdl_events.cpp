@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/platform/platform.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
@@ -17,6 +18,7 @@ using platform::EventType;
 class SdlEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(testing::UseOwnDisplay());
         ASSERT_TRUE(platform::SdlPlatform().InitVideo());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Event drained;

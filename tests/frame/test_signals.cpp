@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST_P(SignalTest, EndsWithTheNormalShutdownAndStatusZero) {
     const fs::path& temp = folder.path();
     const fs::path log = temp / "ErrorLog.txt";
     const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_frame_loop";
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);

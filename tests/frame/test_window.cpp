@@ -24,6 +24,7 @@
 #include "runtime/platform/platform.h"
 #include "tests/support/gl_window_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
@@ -199,6 +200,7 @@ TEST(GameWindow, FullscreenTakesAnExactModeOrFallsBackToAWindow) {
 }
 
 TEST(GameWindow, ThirtyTwoBitsAskTheFormatForTwentyFour) {
+    ASSERT_TRUE(testing::UseOwnDisplay());
     FakePlatform fake;
     OpenGLZuridedi device;
     g_device = &device;
@@ -211,6 +213,7 @@ TEST(GameWindow, ThirtyTwoBitsAskTheFormatForTwentyFour) {
 }
 
 TEST(GameWindow, MultisampleRequestHalvesUntilAFormatExists) {
+    ASSERT_TRUE(testing::UseOwnDisplay());
     struct Case {
         int requested;
         std::vector<int> available;
@@ -412,6 +415,7 @@ TEST(GameWindow, NotifyScreenSizeUpdatesDeviceSettingsAndDesktop) {
 // Runs in a fresh process: the warning is shown at most once per process. Prints
 // "warning=ok" when the boxes shown match what the renderer calls for.
 void SoftwareWarningRun(const char* driver_text) {
+    if (!testing::UseOwnDisplay()) std::exit(2);
     unsetenv("TESSARY_NO_DRIVER_WARNING");
     FakePlatform fake;
     OpenGLZuridedi device;
