@@ -10,6 +10,7 @@
 #include "runtime/graphics/texture_store.h"
 #include "runtime/platform/gl/gl_ops.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/process.h"
 
 namespace tessary {
 
@@ -52,6 +53,8 @@ bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_
     if (VerticalSyncKnown()) SetVerticalSync(false);
     device->clock.frame_interval = FrameIntervalFor(frames_per_second);
     if (!p.InitVideo()) return false;
+    // Drawing frees and reallocates the GL driver's memory every frame.
+    platform::KeepFreedHeap();
 
     device->multisample = multisample;
     WriteLog("WIN32 init video\n");

@@ -40,6 +40,13 @@ std::vector<std::string> EnvironmentEntries();
 // (available RAM plus free swap), in bytes; UINT64_MAX when it cannot tell.
 std::uint64_t AvailableMemory();
 
+// Lets the C heap serve blocks up to 32 MB itself and keep up to 64 MB of freed
+// memory at its top for the next allocations, instead of handing memory back to
+// the system at once. True when that is in effect; false when the allocator does
+// not take the settings, or when the user tunes it through GLIBC_TUNABLES, which
+// is then left alone.
+bool KeepFreedHeap();
+
 // Ends the process with the status; flushes standard output first.
 [[noreturn]] void Exit(int status);
 

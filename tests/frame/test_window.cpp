@@ -4,15 +4,18 @@
 #include <GL/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
@@ -22,6 +25,7 @@
 #include "runtime/frame/window.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/process.h"
 #include "tests/support/gl_window_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
@@ -458,6 +462,67 @@ TEST(GameWindowDeathTest, SoftwareRendererWarningShowsTheDriverTextFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SoftwareWarningRun("Install a real driver."), ::testing::ExitedWithCode(0),
                 "warning=ok");
+}
+
+struct HeapProbe {
+    std::size_t kept_after_freeing;  // free memory the heap holds at its top
+    bool large_block_mapped;         // a 24 MB block got pages of its own from the kernel
+};
+
+// Frees 16 MB that were allocated in 64 KB blocks, which the heap takes from its
+// top, then allocates one block of 24 MB. That block is never freed: freeing a
+// mapped block would raise glibc's own adaptive thresholds.
+HeapProbe ProbeHeap() {
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::vector<void*> blocks(256);
+    for (void*& block : blocks) {
+        block = std::malloc(kBlock);
+        std::memset(block, 1, kBlock);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    HeapProbe probe{mallinfo2().keepcost, false};
+    const std::size_t mapped = mallinfo2().hblkhd;
+    // Called through a volatile pointer, so the compiler cannot drop the unused block.
+    void* (*volatile allocate)(std::size_t) = std::malloc;
+    void* large = allocate(24u << 20);
+    probe.large_block_mapped = large != nullptr && mallinfo2().hblkhd > mapped;
+    return probe;
+}
+
+// In a fresh process: until a game window exists, the heap gives freed memory
+// back at once and maps large blocks of their own; from then on it keeps both.
+void FreedHeapRun() {
+    const HeapProbe before = ProbeHeap();
+    GLWindow window(200, 100);
+    const HeapProbe after = ProbeHeap();
+    std::fprintf(stderr, "kept %zu then %zu; large block mapped %d then %d\n",
+                 before.kept_after_freeing, after.kept_after_freeing, before.large_block_mapped,
+                 after.large_block_mapped);
+    const bool right = window.ok() && before.kept_after_freeing < (1u << 20) &&
+                       before.large_block_mapped && after.kept_after_freeing >= (8u << 20) &&
+                       !after.large_block_mapped;
+    std::fprintf(stderr, "heap=%s\n", right ? "ok" : "wrong");
+    std::exit(0);
+}
+
+TEST(GameWindowDeathTest, OnceAWindowExistsTheHeapKeepsFreedMemoryForTheNextFrames) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's allocator manages its memory itself";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FreedHeapRun(), ::testing::ExitedWithCode(0), "heap=ok");
+}
+
+TEST(GameWindow, ATrimThresholdChosenInGlibcTunablesIsLeftAlone) {
+    const char* saved = std::getenv("GLIBC_TUNABLES");
+    const std::string restore = saved != nullptr ? saved : "";
+    setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=262144", 1);
+    EXPECT_FALSE(platform::KeepFreedHeap());
+    if (saved != nullptr) {
+        setenv("GLIBC_TUNABLES", restore.c_str(), 1);
+    } else {
+        unsetenv("GLIBC_TUNABLES");
+    }
 }
 
 }  // namespace

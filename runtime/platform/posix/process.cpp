@@ -1,6 +1,7 @@
 // POSIX implementation of the process services (see platform/process.h).
 #include "runtime/platform/process.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -96,6 +97,19 @@ std::uint64_t AvailableMemory() {
     }
     if (found == 0) return UINT64_MAX;
     return total_kib * 1024;
+}
+
+bool KeepFreedHeap() {
+    // A software GL driver frees and reallocates its per-frame memory (vertex
+    // buffers, the binned scene) every frame. With glibc's default thresholds,
+    // which start at 128 KB, each frame gave much of it back to the kernel and
+    // faulted it in again: most of the driver's time on the drawing thread.
+    // These are the largest values glibc's own adaptive thresholds reach.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables != nullptr && std::strstr(tunables, "glibc.malloc.") != nullptr) return false;
+    constexpr int kLargeBlock = 32 << 20;
+    return mallopt(M_MMAP_THRESHOLD, kLargeBlock) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlock) == 1;
 }
 
 void Exit(int status) {
