@@ -8,6 +8,8 @@
 // arrives on a pipe), for the game's first title frame, the smallest runtime
 // program's one cleared frame and bench_bare_sdl_gl's first frame (no runtime:
 // audio, a window, one sprite, 200 rectangles), median of alternating runs.
+// Each ratio is taken within one round of the alternation, and the median and
+// range of those are printed: the load of a shared machine drifts between rounds.
 //
 // Usage: bench_game_bench [frames] [runs] [start-up runs]   (defaults 5000, 3 and 7)
 // The vexolids executable, its Media folder, bench_first_frame and
@@ -101,10 +103,19 @@ bool Fail(const char* what, const Run& run) {
     return false;
 }
 
+// The median of the ratios and their range, printed as "1.52 (1.40 to 1.61)".
+std::string RatioText(std::vector<double> ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f to %.2f)", Median(ratios), ratios.front(),
+                  ratios.back());
+    return text;
+}
+
 // Uncapped game frames against empty frames, alternating.
 bool CompareFrames(long long frames, int runs) {
     const std::string count = std::to_string(frames);
-    std::vector<double> game_median, game_p99, empty_median, empty_p99, fps, peak_mb;
+    std::vector<double> game_median, game_p99, empty_median, empty_p99, fps, peak_mb, ratios;
     for (int i = 0; i < runs; ++i) {
         const Run game = Spawn(
             {"./vexolids", "--demo", "--seed", "1", "--frames", count, "--uncapped"}, "vexolids:");
@@ -127,8 +138,8 @@ bool CompareFrames(long long frames, int runs) {
         }
         std::printf(
             "run %d: game %.1f fps, median %.3f ms, p99 %.3f ms, peak memory %.1f MB; "
-            "empty frame median %.3f ms, p99 %.3f ms\n",
-            i + 1, f, median, p99, game.peak_kb / 1024.0, e_median, e_p99);
+            "empty frame median %.3f ms, p99 %.3f ms; ratio %.2f\n",
+            i + 1, f, median, p99, game.peak_kb / 1024.0, e_median, e_p99, median / e_median);
         std::fflush(stdout);
         fps.push_back(f);
         game_median.push_back(median);
@@ -136,6 +147,7 @@ bool CompareFrames(long long frames, int runs) {
         empty_median.push_back(e_median);
         empty_p99.push_back(e_p99);
         peak_mb.push_back(game.peak_kb / 1024.0);
+        ratios.push_back(median / e_median);
     }
     const double gm = Median(game_median), g99 = Median(game_p99), em = Median(empty_median);
     std::printf(
@@ -144,16 +156,16 @@ bool CompareFrames(long long frames, int runs) {
         "p99 %.3f ms; empty frame median %.3f ms, p99 %.3f ms\n",
         runs, frames, Median(fps), gm, g99, em, Median(empty_p99));
     std::printf(
-        "game median / empty median %.2f, game p99 / game median %.2f, game peak memory %.1f MB "
-        "(largest)\n",
-        gm / em, g99 / gm, *std::max_element(peak_mb.begin(), peak_mb.end()));
+        "game median / empty median %s over the runs, game p99 / game median %.2f, game peak "
+        "memory %.1f MB (largest)\n",
+        RatioText(ratios).c_str(), g99 / gm, *std::max_element(peak_mb.begin(), peak_mb.end()));
     return true;
 }
 
 // Spawn to the first presented frame: the game, the smallest runtime program and a
 // bare SDL2 + GL program, alternating.
 bool CompareStartUp(int runs) {
-    std::vector<double> game_ms, smallest_ms, bare_ms;
+    std::vector<double> game_ms, smallest_ms, bare_ms, to_bare, to_smallest;
     for (int i = 0; i < runs; ++i) {
         const Run game = Spawn({"./vexolids", "--seed", "1", "--frames", "1"}, "vexolids:");
         if (!game.ok || game.marker_ms < 0.0) return Fail("the game", game);
@@ -164,13 +176,15 @@ bool CompareStartUp(int runs) {
         game_ms.push_back(game.marker_ms);
         smallest_ms.push_back(smallest.marker_ms);
         bare_ms.push_back(bare.marker_ms);
+        to_bare.push_back(game.marker_ms / bare.marker_ms);
+        to_smallest.push_back(game.marker_ms / smallest.marker_ms);
     }
     const double g = Median(game_ms), s = Median(smallest_ms), b = Median(bare_ms);
     std::printf(
         "start-up, spawn to first frame (median of %d alternating runs): game %.1f ms, "
         "smallest runtime program %.1f ms, bare SDL2 + GL program %.1f ms; "
-        "game / bare %.2f, game / smallest %.2f\n",
-        runs, g, s, b, g / b, g / s);
+        "game / bare %s, game / smallest %s over the runs\n",
+        runs, g, s, b, RatioText(to_bare).c_str(), RatioText(to_smallest).c_str());
     return true;
 }
 
