@@ -10,7 +10,8 @@
 // same texture state that clears, draws every sprite with one client-array
 // glDrawArrays(GL_TRIANGLES) and swaps. The two alternate, and the ratio of
 // their rates is printed for each N, and that of the CPU time they take per
-// frame.
+// frame. Both run in this process, so the baseline also draws with the heap
+// thresholds the runtime sets when it creates its window.
 //
 // Then the older cases: soft-edged discs moving at different speeds through
 // DrawSlotImage, the same discs drawn one GL fan and glColor4f per sprite,
