@@ -5,6 +5,9 @@
 #include "runtime/frame/lifecycle.h"
 #include "runtime/platform/process.h"
 
+#include <string>
+#include <vector>
+
 namespace tessary {
 
 namespace {
@@ -16,10 +19,19 @@ void ZeroErrorState() {
     errors.current_line = 0;
 }
 
+void TakeProcessArguments() {
+    SetCommandLineString(RtString(platform::CommandLine().c_str()));
+    std::vector<RtString> arguments;
+    for (const std::string& argument : platform::ProcessArguments()) {
+        arguments.emplace_back(argument.c_str());
+    }
+    SetProgramArguments(arguments);
+}
+
 }  // namespace
 
 int RuntimeMain(void* instance, int show_mode) {
-    SetCommandLineString(RtString(platform::CommandLine().c_str()));
+    TakeProcessArguments();
     GamePreInit();
     RuntimeInit(instance, show_mode, WindowTitleRef());
     ZeroErrorState();

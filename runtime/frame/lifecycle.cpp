@@ -30,6 +30,7 @@ namespace {
 RuntimeSettings g_settings;
 RtString g_window_title;
 RtString g_command_line;
+std::vector<RtString> g_arguments;
 RtString g_program_folder;
 RtString g_program_path;
 bool g_quit_hook_done = false;
@@ -47,6 +48,12 @@ void EndWithoutWindow() {
 RuntimeSettings& Settings() { return g_settings; }
 RtString CommandLineString() { return g_command_line; }
 void SetCommandLineString(const RtString& text) { g_command_line = text; }
+int ProgramArgumentCount() { return static_cast<int>(g_arguments.size()); }
+RtString ProgramArgument(int index) {
+    if (index < 0 || index >= ProgramArgumentCount()) return RtString();
+    return g_arguments[static_cast<std::size_t>(index)];
+}
+void SetProgramArguments(const std::vector<RtString>& arguments) { g_arguments = arguments; }
 RtString& WindowTitleRef() { return g_window_title; }
 const RtString& ProgramFolder() { return g_program_folder; }
 

@@ -5,6 +5,8 @@
 #include "runtime/frame/program.h"
 #include "runtime/values/rt_string.h"
 
+#include <vector>
+
 namespace tessary {
 
 // Runs the whole program: GamePreInit, RuntimeInit, GameMain, the "TSY_ON_LOOP" routine
@@ -18,5 +20,7 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title);
 void RuntimeShutdown();
 
 void SetCommandLineString(const RtString& text);
+// What ProgramArgument returns; set at start-up from the process's argv.
+void SetProgramArguments(const std::vector<RtString>& arguments);
 
 }  // namespace tessary

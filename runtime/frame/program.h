@@ -28,6 +28,11 @@ RuntimeSettings& Settings();
 
 // The command line: the arguments joined by blanks, one with blanks quoted.
 RtString CommandLineString();
+// The program's arguments as it received them, one by one (0 is the program itself),
+// so an argument holding a blank or a quote reads back unchanged. Count is 0 before
+// start-up; an index out of range gives "".
+int ProgramArgumentCount();
+RtString ProgramArgument(int index);
 // The window's title; GamePreInit sets it before start-up.
 RtString& WindowTitleRef();
 // The program's folder ('/' separators, no trailing '/'), set by start-up.

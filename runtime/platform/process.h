@@ -14,6 +14,8 @@ namespace tessary::platform {
 // argument holding a blank quoted.
 void SetProcessArguments(int argc, char** argv);
 std::string CommandLine();
+// argv as the program received it, unjoined: [0] is the program.
+const std::vector<std::string>& ProcessArguments();
 
 // Full path of the running executable ("/proc/self/exe" resolved); empty if unknown.
 std::string ProgramPath();

@@ -166,6 +166,16 @@ TEST(ProgramRun, NormalRunLogsStartUpAndShutdownAndExitsZero) {
     EXPECT_EQ(run.log.find("Start new log...\n", 1), std::string::npos) << "one run, one log";
 }
 
+TEST(ProgramRun, ArgumentsReadBackAsTheProgramReceivedThem) {
+    // Blanks, quotes and an argument that would re-split into options stay one argument
+    // each; past the last one, an empty text.
+    const ProgramRun run = RunProbe(R"(args 'two words' 'q"uote.png' 'x" --frames "1' '')");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output.substr(0, run.output.find("exit\n")),
+              "<two words>\n<q\"uote.png>\n<x\" --frames \"1>\n<>\n<>\n")
+        << run.output;
+}
+
 TEST(ProgramRun, OutOfBoundsIndexPrintsDiagnosticsAndExitsNonZero) {
     const ProgramRun run = RunProbe("bounds");
     EXPECT_EQ(run.status, 1) << run.output << run.errors;

@@ -3,6 +3,8 @@
 //   bounds   index an array out of bounds, a fatal runtime error
 //   loop     register-free return, then the "TSY_ON_LOOP" routine runs three times
 //   quiet    as (none), with the software-renderer warning box switched off
+//   args     prints each program argument after the first on a line of its own, in <>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/tessary.h"
@@ -43,6 +45,12 @@ void GamePreInit() {
 
 int GameMain() {
     WriteLog("game main\n");
+    if (ProgramArgument(1) == RtString("args")) {
+        for (int i = 2; i < ProgramArgumentCount(); ++i) {
+            std::printf("<%s>\n", ProgramArgument(i).c_str());
+        }
+        std::printf("<%s>\n", ProgramArgument(ProgramArgumentCount()).c_str());
+    }
     if (ArgumentIs("bounds")) {
         RtArray<double> values;
         values.SetDimensions(3);

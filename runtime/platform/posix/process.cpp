@@ -17,10 +17,12 @@ namespace tessary::platform {
 
 namespace {
 std::string g_command_line;
-}
+std::vector<std::string> g_arguments;
+}  // namespace
 
 void SetProcessArguments(int argc, char** argv) {
     g_command_line.clear();
+    g_arguments.assign(argv, argv + argc);
     for (int i = 0; i < argc; ++i) {
         if (i > 0) g_command_line += ' ';
         const bool quote = std::strchr(argv[i], ' ') != nullptr || argv[i][0] == '\0';
@@ -31,6 +33,7 @@ void SetProcessArguments(int argc, char** argv) {
 }
 
 std::string CommandLine() { return g_command_line; }
+const std::vector<std::string>& ProcessArguments() { return g_arguments; }
 
 std::string ProgramPath() {
     char buffer[4096];
