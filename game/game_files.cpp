@@ -1,6 +1,7 @@
 // Where the game's files are: the folder its assets are read from, and the
 // high-score file with its reading and saving.
 #include "game/game.h"
+#include "game/options.h"
 
 using namespace tessary;
 
@@ -14,6 +15,8 @@ constexpr int kStoredScoreMin = -32768;
 // True when the assets come from a Media folder beside the program (build tree,
 // portable copy), the one place the game may keep its high score beside them.
 bool g_media_beside_program = true;
+// True when the best score lives only as long as the program (the demo).
+bool g_score_in_memory = false;
 
 // Reads the best score from `file` into GameState.hiscore. False when the file
 // is there but cannot be read; a missing file is a first run.
@@ -85,6 +88,18 @@ RtString UserHighScoreFile() {
 }
 
 void ChooseHighScoreFile() {
+    g_score_in_memory = false;
+    // A file named on the command line, in any mode.
+    if (!CurrentOptions().score_file.empty()) {
+        GameState.hiscore_file = CurrentOptions().score_file.c_str();
+        return;
+    }
+    // The demo's machine scores are no player's best.
+    if (CurrentOptions().demo) {
+        GameState.hiscore_file = RtString();
+        g_score_in_memory = true;
+        return;
+    }
     // Beside the assets when the game may write there; an installed or packed
     // game keeps it in the user's own data folder instead.
     const bool beside = g_media_beside_program && IsWritableDirectory(RtString("."));
@@ -93,12 +108,22 @@ void ChooseHighScoreFile() {
 
 void ReadHighScore() {
     GameState.hiscore = 0;
+    if (g_score_in_memory) {
+        WriteLog("the demo keeps its best score in memory only\n");
+        return;
+    }
     if (GameState.hiscore_file.Empty()) {
         WriteLog(
             "no folder for the high-score file (HOME is not set); the best score is not kept\n");
         return;
     }
     if (ReadScoreFrom(GameState.hiscore_file)) return;
+    // A file the user named is the only one used.
+    if (!CurrentOptions().score_file.empty()) {
+        GameState.hiscore_file = RtString();
+        WriteLog("the best score is not kept in this run\n");
+        return;
+    }
     // A file that is there but cannot be read is never replaced: the score goes
     // to the user's own file, which is read when it exists.
     const RtString user = UserHighScoreFile();
@@ -112,6 +137,7 @@ void ReadHighScore() {
 
 void SaveHighScore() {
     if (!(GameState.score > GameState.saved_hiscore)) return;
+    if (g_score_in_memory) return;
     // The file holds a signed 16-bit value: larger scores are kept at its top
     // instead of wrapping into a negative number.
     int stored = static_cast<int>(GameState.score);
@@ -133,3 +159,22 @@ void SaveHighScore() {
     }
     GameState.saved_hiscore = stored;
 }
+
+namespace {
+
+// Ending the program in the middle of a game (Esc, Alt+F4, the window's close
+// button, SIGTERM or SIGINT) keeps a new best score just as game over would: the
+// score line already showed it as the best.
+void SaveBestScoreAtExit() {
+    if (!(GameState.score > GameState.saved_hiscore) || g_score_in_memory ||
+        GameState.hiscore_file.Empty()) {
+        return;
+    }
+    WriteLogF("the program ends during a game with a new best score of %.0f; saving it\n",
+              GameState.score);
+    SaveHighScore();
+}
+
+TESSARY_NAMED_ROUTINE(SaveBestScoreAtExit, "TSY_ON_QUIT");
+
+}  // namespace

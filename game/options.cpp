@@ -33,6 +33,8 @@ const char kUsage[] =
     "  --frames N         end after N frames and print a summary\n"
     "  --uncapped         no frame-rate cap\n"
     "  --screenshot FILE  save the last frame as a PNG image before ending\n"
+    "  --score-file FILE  read and save the best score in FILE (the demo keeps its\n"
+    "                     best score only in memory unless this names a file)\n"
     "\n"
     "Controls:\n"
     "  Left, Right        move the ship (or the steering joystick's stick)\n"
@@ -52,28 +54,6 @@ std::vector<float> g_frame_ms;
 int g_games = 0;
 double g_last_score = 0.0;
 
-std::vector<std::string> SplitCommandLine(const char* text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool in_word = false;
-    bool quoted = false;
-    for (const char* p = text; *p != 0; ++p) {
-        if (*p == '"') {
-            quoted = !quoted;
-            in_word = true;
-        } else if (*p == ' ' && !quoted) {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else {
-            word += *p;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    return words;
-}
-
 bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -91,7 +71,7 @@ double Percentile(std::vector<float> values, double fraction) {
     return values[k];
 }
 
-RtString ScreenshotPathFromLaunchFolder(const std::string& path) {
+RtString PathFromLaunchFolder(const std::string& path) {
     if (path.empty() || path[0] == '/') return RtString(path.c_str());
     return GetCurrentDir() + path.c_str();
 }
@@ -128,8 +108,8 @@ void CheckFullscreenToggle() {
 
 }  // namespace
 
-bool ParseOptionText(const char* command_line, GameOptions& options, std::string& error) {
-    const std::vector<std::string> words = SplitCommandLine(command_line);
+bool ParseOptionList(const std::vector<std::string>& words, GameOptions& options,
+                     std::string& error) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         const bool has_value = i + 1 < words.size();
@@ -159,9 +139,12 @@ bool ParseOptionText(const char* command_line, GameOptions& options, std::string
         } else if (word == "--screenshot" && has_value && !words[i + 1].empty()) {
             options.screenshot = words[i + 1];
             ++i;
+        } else if (word == "--score-file" && has_value && !words[i + 1].empty()) {
+            options.score_file = words[i + 1];
+            ++i;
         } else {
             const bool known = word == "--seed" || word == "--joystick" || word == "--frames" ||
-                               word == "--screenshot";
+                               word == "--screenshot" || word == "--score-file";
             error = known ? "option " + word + " needs a valid value" : "unknown option " + word;
             return false;
         }
@@ -169,10 +152,14 @@ bool ParseOptionText(const char* command_line, GameOptions& options, std::string
     return true;
 }
 
-void ParseGameOptions(const RtString& command_line) {
+void ParseGameOptions() {
+    // Argument by argument as the program received them: a blank or a quote inside
+    // one stays part of it.
+    std::vector<std::string> words;
+    for (int i = 0; i < ProgramArgumentCount(); ++i) words.emplace_back(ProgramArgument(i).c_str());
     GameOptions options;
     std::string error;
-    if (!ParseOptionText(command_line.c_str(), options, error)) {
+    if (!ParseOptionList(words, options, error)) {
         // A usage error, before the runtime has started: nothing to shut down.
         std::fprintf(stderr, "vexolids: %s\nTry 'vexolids --help' for the options.\n",
                      error.c_str());
@@ -184,13 +171,15 @@ void ParseGameOptions(const RtString& command_line) {
         } else {
             std::printf("Vexolids 1.0 (built %s)\n", GameBuildText("COMPILED").c_str());
         }
+        // Nothing has started yet, so there is nothing to shut down and nothing more
+        // to say.
         std::fflush(stdout);
-        EndProgram();
-        return;
+        std::exit(0);
     }
     // The runtime makes the program's folder current during start-up; a relative
-    // screenshot name means the folder the program was started from.
-    options.screenshot = ScreenshotPathFromLaunchFolder(options.screenshot).c_str();
+    // file name means the folder the program was started from.
+    options.screenshot = PathFromLaunchFolder(options.screenshot).c_str();
+    options.score_file = PathFromLaunchFolder(options.score_file).c_str();
     SetCurrentOptions(options);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/tessary.h"
 
@@ -19,17 +20,18 @@ struct GameOptions {
     int joystick = 1;         // the second joystick attached, counted from 0
     std::int64_t frames = 0;  // 0: no limit
     std::string screenshot;
+    std::string score_file;  // empty: the usual place (the demo: memory only)
 };
 
-// Parses a whole command line (program name first, arguments separated by
-// blanks, double quotes around an argument holding blanks). False with a message
-// in `error` for an unknown option or a missing or malformed value.
-bool ParseOptionText(const char* command_line, GameOptions& options, std::string& error);
+// Parses the program's arguments (the program itself first). False with a
+// message in `error` for an unknown option or a missing or malformed value.
+bool ParseOptionList(const std::vector<std::string>& arguments, GameOptions& options,
+                     std::string& error);
 
-// Parses the program's command line into the options in use. --help and
-// --version print their text and end the program; a bad option is reported on
-// stderr and ends it with status 2.
-void ParseGameOptions(const tessary::RtString& command_line);
+// Parses the program's arguments into the options in use. --help and --version
+// print their text and end the program with status 0; a bad option is reported
+// on stderr and ends it with status 2.
+void ParseGameOptions();
 const GameOptions& CurrentOptions();
 void SetCurrentOptions(const GameOptions& options);
 

@@ -6,7 +6,7 @@
 using namespace tessary;
 
 void GamePreInit() {
-    ParseGameOptions(CommandLineString());
+    ParseGameOptions();
     RuntimeSettings& settings = Settings();
     settings.width = 640;
     settings.height = 480;

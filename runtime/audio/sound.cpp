@@ -125,6 +125,7 @@ int PickBuffer(SoundSlot& slot) {
 }  // namespace
 
 bool CreateSoundDevice() {
+    platform::SetAudioLibraryMessageSink([](const char* line) { WriteLogF("sound: %s\n", line); });
     auto* system = new (std::nothrow) SoundSystem;
     if (system == nullptr) {
         return false;

@@ -21,6 +21,11 @@ constexpr double kSleepThresholdMs = 7.0;
 constexpr double kWakeEarlyMs = 3.0;
 // The frame starts once no more than this remains.
 constexpr double kSpinToleranceMs = 1.0;
+// The precise sleep ends this much before that moment, for a late wake-up.
+constexpr double kWakeMarginMs = 0.05;
+
+// Set while frames are shown without the wait for the cap.
+bool g_unpaced = false;
 
 void BringWindowForward(OpenGLZuridedi* device) {
     platform::PrintStdout("activate\n");
@@ -32,9 +37,13 @@ void BringWindowForward(OpenGLZuridedi* device) {
     platform::PrintStdout("ok\n");
 }
 
-// Waits until the frame's time has come; returns the time the wait ended.
+// Waits until the frame's time has come; returns the time the wait ended. The
+// last few milliseconds are slept too, to just before the moment the loop would
+// leave, instead of being spent pumping messages: the same frame start without a
+// core burnt on it. The messages that came in meanwhile are taken once at the end.
 double PaceFrame(OpenGLZuridedi* device, NamedRoutine message_routine) {
     platform::Platform& p = platform::Current();
+    bool slept = false;
     for (;;) {
         const double now = ElapsedMs();
         double remaining = device->clock.next_frame_time - now;
@@ -45,8 +54,14 @@ double PaceFrame(OpenGLZuridedi* device, NamedRoutine message_routine) {
             PumpMessages(device, message_routine, false);
             continue;
         }
-        if (remaining <= kSpinToleranceMs) return now;
-        PumpMessages(device, message_routine, false);
+        if (remaining <= kSpinToleranceMs) {
+            if (slept) PumpMessages(device, message_routine, false);
+            return now;
+        }
+        // Closer than the margin, the loop only reads the clock until it leaves.
+        const double nap = remaining - kSpinToleranceMs - kWakeMarginMs;
+        if (nap > 0.0) p.SleepPreciseMs(nap);
+        slept = true;
     }
 }
 
@@ -98,6 +113,16 @@ void PresentFrame() {
     SwapAndPace(g_device, routine);
 }
 
+void ShowUnpacedFrames(int count) {
+    g_unpaced = true;
+    for (int i = 0; i < count; ++i) {
+        PresentFrame();
+        ResetFrameState();
+    }
+    g_unpaced = false;
+    if (g_device != nullptr) g_device->clock.next_frame_time = ElapsedMs();
+}
+
 void ResetFrameState() {
     SetViewport(0, 0, 0, 0);
     if (g_device != nullptr && g_device->window != nullptr) ApplyFrameStartState();
@@ -110,6 +135,7 @@ bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine) {
     platform::Current().SwapWindow(device->window);
     ClearOrDrawBackground();
     PumpMessages(device, message_routine, false);
+    if (g_unpaced) return true;
     const double now = PaceFrame(device, message_routine);
     AdvanceFrameClock(device->clock, now);
     return true;

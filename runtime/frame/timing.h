@@ -31,6 +31,9 @@ double FrameIntervalFor(int frames_per_second);
 // Frame times, pause wait, keyboard and mouse sample, Esc and Alt+F4, music repeat,
 // messages, swap and pacing.
 void PresentFrame();
+// Presents and resets `count` frames without the wait for the cap, then starts the
+// frame grid from now: the frames that show a new screen mode and let it settle.
+void ShowUnpacedFrames(int count);
 // Whole-screen viewport, frame-start drawing state, keyboard poll armed, frame counted.
 void ResetFrameState();
 // Swaps, clears (or draws the background), pumps messages and waits for the next

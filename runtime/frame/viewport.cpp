@@ -32,6 +32,24 @@ float FitScale(float best) {
     return 1.0f;
 }
 
+// The scale as a float whose scaled field, truncated to pixels as SetViewport
+// does, reaches the screen's edge on the side that limits it: the rounding of the
+// float must not leave a one-pixel line of bar there.
+float FillScale(float best, double width, double height, double screen_w, double screen_h) {
+    const int field_w = TruncToInt(width);
+    const int field_h = TruncToInt(height);
+    const int edge_w = TruncToInt(std::floor(screen_w));
+    const int edge_h = TruncToInt(std::floor(screen_h));
+    float e = best;
+    for (int i = 0; i < 8 && TruncToInt(field_w * e) < edge_w && TruncToInt(field_h * e) < edge_h;
+         ++i) {
+        e = std::nextafter(e, 2.0f * e);
+    }
+    // One step too far would push the other side past the screen.
+    if (TruncToInt(field_w * e) > edge_w || TruncToInt(field_h * e) > edge_h) e = best;
+    return e;
+}
+
 }  // namespace
 
 void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double scale) {
@@ -96,10 +114,11 @@ void SetLogicalResolution(double width, double height) {
         const double screen_w = turned ? device->virtual_height : device->virtual_width;
         const double screen_h = turned ? device->virtual_width : device->virtual_height;
         const auto best = static_cast<float>(std::fmin(screen_w / width, screen_h / height));
-        // Full screen has no larger window to turn to, so a field that does not fit
-        // even at scale 1 is shrunk to fit whole instead of being cropped.
-        const bool shrink = device->fullscreen_active != 0 && best > 0.0f && best < 1.0f;
-        const float e = shrink ? best : FitScale(best);
+        // Full screen stands for a display mode of the field's own size: the field
+        // fills the screen at the largest scale that fits, with bars only where the
+        // shapes differ. A window keeps the stepped scales.
+        const bool fill = device->fullscreen_active != 0 && best > 0.0f;
+        const float e = fill ? FillScale(best, width, height, screen_w, screen_h) : FitScale(best);
         logical.logical_scale = e;
         logical.logical_offset_x = TruncToInt((screen_w - width * e) * 0.5);
         logical.logical_offset_y = TruncToInt((screen_h - height * e) * 0.5);

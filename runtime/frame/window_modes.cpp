@@ -29,6 +29,10 @@ constexpr int kDesktopRestoreMs = 500;
 // manager's frame is added, so only then is the frame asked for (it can take a
 // moment to be known after the first show).
 constexpr int kFrameAllowance = 96;
+// Frames shown after a screen-size change, and how long the change may take to be
+// reported by the window system before they are shown anyway.
+constexpr int kSettleFrames = 5;
+constexpr double kSizeReportWaitMs = 250.0;
 
 struct Placement {
     int x = 0;
@@ -72,6 +76,24 @@ Placement PlaceWindow(int width, int height, const platform::Rect& area,
 int ToInt(double value) {
     if (std::isnan(value)) return 0;
     return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+// Waits, taking the window's messages, until the window system reports the size
+// the window was given, or the wait's bound has passed.
+void AwaitWindowSize(OpenGLZuridedi* device) {
+    platform::Platform& p = platform::Current();
+    const WindowFit& fit = CurrentWindowFit();
+    const int want_w = fit.scaled ? fit.window_width : device->width;
+    const int want_h = fit.scaled ? fit.window_height : device->height;
+    const double give_up = ElapsedMs() + kSizeReportWaitMs;
+    for (;;) {
+        PumpMessages(device, WindowMessageRoutine(), false);
+        int w = 0;
+        int h = 0;
+        p.WindowSize(device->window, &w, &h);
+        if ((w == want_w && h == want_h) || ElapsedMs() >= give_up) return;
+        p.DelayMs(1);
+    }
 }
 
 }  // namespace
@@ -183,10 +205,10 @@ void SetScreenSize(int width, int height, int fullscreen) {
         g_input->window = g_device->window;
     }
     // The sound device is not tied to the window on this platform: nothing to re-attach.
-    for (int i = 0; i < 5; ++i) {
-        PresentFrame();
-        ResetFrameState();
-    }
+    // Once the window system has the new size, five frames show and settle it; a
+    // compositor needs no frame-rate wait between them.
+    AwaitWindowSize(g_device);
+    ShowUnpacedFrames(kSettleFrames);
 }
 
 bool IsFullscreen() { return g_device != nullptr && g_device->fullscreen_active != 0; }

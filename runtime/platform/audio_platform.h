@@ -35,6 +35,11 @@ constexpr int kMixerFullVolume = 128;
 // Pan gains run 0 (silent) … 255 (unchanged) per side.
 constexpr int kMixerFullGain = 255;
 
+// Where the audio libraries' own diagnostics go (one line each, without a
+// newline), instead of the terminal; null drops them. Set before OpenAudio.
+using AudioLibraryMessageSink = void (*)(const char* line);
+void SetAudioLibraryMessageSink(AudioLibraryMessageSink sink);
+
 // Opens the default output at exactly this format (the platform converts to
 // the hardware's), trying the system's audio drivers in their usual order
 // unless the environment names one; null when there is no usable audio

@@ -71,6 +71,10 @@ public:
     virtual std::uint32_t MonotonicMs() = 0;
     // Sleeps at least ms milliseconds; ms <= 0 returns at once.
     virtual void DelayMs(int ms) = 0;
+    // Sleeps ms milliseconds (fractions kept) with the finest timer the system has,
+    // to an absolute deadline, so an interrupted sleep does not start over; wakes
+    // a few microseconds late at most on an idle system. ms <= 0 returns at once.
+    virtual void SleepPreciseMs(double ms) = 0;
 
     // --- window and display ---
     // Starts the video subsystem once per process; false when no display is available

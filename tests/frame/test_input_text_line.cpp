@@ -76,6 +76,7 @@ public:
     std::uint64_t PerformanceCounter() override { return real_.PerformanceCounter(); }
     std::uint32_t MonotonicMs() override { return real_.MonotonicMs(); }
     void DelayMs(int ms) override { real_.DelayMs(ms); }
+    void SleepPreciseMs(double ms) override { real_.SleepPreciseMs(ms); }
     bool InitVideo() override { return real_.InitVideo(); }
     void DesktopMode(int* w, int* h, int* bits) override { real_.DesktopMode(w, h, bits); }
     Handle CreateWindow(const char* title, int w, int h, const platform::PixelFormat& f) override {

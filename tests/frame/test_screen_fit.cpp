@@ -141,16 +141,16 @@ TEST_P(ScreenFit, TheWholeFieldIsOnTheXScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenFit,
-    ::testing::Values(FitCase{1366, 768, false, -1, -1, -1, -1},
-                      FitCase{1600, 900, false, -1, -1, -1, -1},
-                      // Fits with its frame: the size asked for, centred on the area.
-                      FitCase{1920, 1080, false, 160, 90, 1600, 900},
-                      FitCase{2560, 1440, false, 480, 270, 1600, 900},
-                      // Full screen shrinks only what cannot fit at scale 1.
-                      FitCase{1366, 768, true, -1, -1, -1, -1},
-                      FitCase{1600, 900, true, 0, 0, 1600, 900},
-                      FitCase{1920, 1080, true, 160, 90, 1600, 900},
-                      FitCase{2560, 1440, true, 80, 45, 2400, 1350}),
+    ::testing::Values(
+        FitCase{1366, 768, false, -1, -1, -1, -1}, FitCase{1600, 900, false, -1, -1, -1, -1},
+        // Fits with its frame: the size asked for, centred on the area.
+        FitCase{1920, 1080, false, 160, 90, 1600, 900},
+        FitCase{2560, 1440, false, 480, 270, 1600, 900},
+        // Full screen fills the screen: the field's corners at its
+        // edges (1366 x 768 is a little wider than the field's shape,
+        // and the scaled width falls a third of a pixel short).
+        FitCase{1366, 768, true, 0, 0, 1365, 768}, FitCase{1600, 900, true, 0, 0, 1600, 900},
+        FitCase{1920, 1080, true, 0, 0, 1920, 1080}, FitCase{2560, 1440, true, 0, 0, 2560, 1440}),
     [](const ::testing::TestParamInfo<FitCase>& info) {
         return std::to_string(info.param.screen_w) + "x" + std::to_string(info.param.screen_h) +
                (info.param.fullscreen ? "FullScreen" : "Windowed");

@@ -368,25 +368,35 @@ TEST_F(ViewportTest, ExtremeCallerValuesDoNotOverflow) {
     EXPECT_EQ(GLViewport(), (std::array<GLint, 4>{0, 0, 1600, 900}));
 }
 
-TEST_F(ViewportTest, FullScreenShrinksALogicalResolutionThatDoesNotFitAtScaleOne) {
+TEST_F(ViewportTest, FullScreenFillsTheScreenWithTheLogicalResolution) {
     struct Case {
         int fullscreen;
+        double w, h;
         float scale;
         std::array<GLint, 4> gl_viewport;
     };
-    // 1920 x 1080 on this 1600 x 900 screen: B = 0.8333.
-    // Full screen: the whole field, less the pixel that truncating the scaled size
-    // can cost.
-    for (const Case& c :
-         {Case{0, 1.0f, {-160, -90, 1920, 1080}}, Case{1, 1600.0f / 1920, {0, 1, 1599, 899}}}) {
-        SCOPED_TRACE(c.fullscreen);
+    // On this 1600 x 900 screen. A window keeps the stepped scales (1920 x 1080 is
+    // cropped, 640 x 480 takes 1.5); full screen takes the largest scale that fits,
+    // to the last pixel, with bars only where the shapes differ.
+    const Case cases[] = {
+        {0, 1920, 1080, 1.0f, {-160, -90, 1920, 1080}},
+        {1, 1920, 1080, 1600.0f / 1920, {0, 0, 1600, 900}},
+        {0, 640, 480, 1.5f, {320, 90, 960, 720}},
+        {1, 640, 480, 900.0f / 480, {200, 0, 1200, 900}},
+        {1, 1366, 768, 1600.0f / 1366, {0, 0, 1600, 900}},
+        {1, 1000, 900, 1.0f, {300, 0, 1000, 900}},
+        {1, 1600, 900, 1.0f, {0, 0, 1600, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " full screen " << c.fullscreen);
         device()->fullscreen_active = static_cast<std::uint8_t>(c.fullscreen);
         SetLogicalResolution(0, 0);
-        SetLogicalResolution(1920, 1080);
-        EXPECT_FLOAT_EQ(Logical().logical_scale, c.scale);
+        SetLogicalResolution(c.w, c.h);
+        EXPECT_NEAR(Logical().logical_scale, c.scale, 1e-6);
         EXPECT_EQ(GLViewport(), c.gl_viewport);
     }
     device()->fullscreen_active = 0;
+    SetLogicalResolution(0, 0);
 }
 
 TEST(GameWindow, DestroyKeepsTheContextForTheNextWindow) {

@@ -27,6 +27,7 @@ public:
     std::uint64_t PerformanceCounter() override { return inner_.PerformanceCounter(); }
     std::uint32_t MonotonicMs() override { return inner_.MonotonicMs(); }
     void DelayMs(int ms) override { inner_.DelayMs(ms); }
+    void SleepPreciseMs(double ms) override { inner_.SleepPreciseMs(ms); }
     bool InitVideo() override { return inner_.InitVideo(); }
     void DesktopMode(int* width, int* height, int* bits) override {
         inner_.DesktopMode(width, height, bits);

@@ -369,25 +369,31 @@ protected:
     std::string log_;
 };
 
-TEST_F(UserRun, AReadOnlyCopyKeepsTheBestScoreInTheUsersDataFolder) {
+TEST_F(UserRun, AReadOnlyCopyUsesTheUsersDataFolderAndTheDemoLeavesItAlone) {
     fs::permissions(game_ / "Media", fs::perms::owner_write, fs::perm_options::remove);
-    // Seed 3: the demo loses its first game before frame 4000.
-    const ProgramResult first = Start("--demo --seed 3 --frames 4000 --uncapped");
-    ASSERT_EQ(first.status, 0) << first.out << first.err;
-    ASSERT_THAT(first.out, ::testing::Not(::testing::HasSubstr(" 0 games")));
-    EXPECT_THAT(first.out, ::testing::Not(::testing::HasSubstr("error:")));
-    EXPECT_FALSE(fs::exists(game_ / "Media" / "hiscore.bin"));
     const fs::path saved = home_ / ".local" / "share" / "vexolids" / "hiscore.bin";
-    const std::vector<unsigned char> bytes = tessary::testing::ReadBytes(saved);
-    ASSERT_EQ(bytes.size(), 2u);
-    const int best = bytes[0] | bytes[1] << 8;
-    EXPECT_GT(best, 0);
+    fs::create_directories(saved.parent_path());
+    tessary::testing::WriteBytes(saved, {7, 0});
+    for (fs::path p = saved; p != root_; p = p.parent_path()) {
+        fs::permissions(p, fs::perms::all);
+    }
 
-    // The next run reads it back and shows it before any point is scored.
-    const ProgramResult second = Start("--demo --seed 3 --frames 2 --uncapped");
-    ASSERT_EQ(second.status, 0) << second.out << second.err;
-    EXPECT_THAT(second.out,
-                ::testing::HasSubstr("score 0, high score " + std::to_string(best) + "\n"));
+    // The player's best score comes from the user's data folder.
+    const ProgramResult player = Start("--seed 3 --frames 2 --uncapped");
+    ASSERT_EQ(player.status, 0) << player.out << player.err;
+    EXPECT_THAT(player.out, ::testing::HasSubstr("score 0, high score 7\n"));
+
+    // Seed 3: the demo loses its first game, beating 7, before frame 4000. Its
+    // machine score stays in memory; the player's file and the Media folder keep
+    // what they had.
+    const ProgramResult demo = Start("--demo --seed 3 --frames 4000 --uncapped");
+    ASSERT_EQ(demo.status, 0) << demo.out << demo.err;
+    ASSERT_THAT(demo.out, ::testing::Not(::testing::HasSubstr(" 0 games")));
+    EXPECT_THAT(demo.out, ::testing::Not(::testing::HasSubstr("error:")));
+    EXPECT_THAT(demo.out, ::testing::Not(::testing::HasSubstr("high score 7\n")));
+    EXPECT_THAT(log_, ::testing::HasSubstr("the demo keeps its best score in memory only\n"));
+    EXPECT_EQ(tessary::testing::ReadBytes(saved), (std::vector<unsigned char>{7, 0}));
+    EXPECT_FALSE(fs::exists(game_ / "Media" / "hiscore.bin"));
 }
 
 TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
@@ -413,7 +419,7 @@ TEST_F(UserRun, AScoreFileThatCannotBeReadStartsFromZeroAndStaysAsItWas) {
         SCOPED_TRACE(c.name);
         c.make(file);
         const auto before = fs::symlink_status(file);
-        const ProgramResult run = Start("--demo --seed 3 --frames 2 --uncapped");
+        const ProgramResult run = Start("--seed 3 --frames 2 --uncapped");
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_THAT(run.out, ::testing::HasSubstr("score 0, high score 0\n"));
         EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));

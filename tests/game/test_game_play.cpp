@@ -3,6 +3,7 @@
 // frames show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/options.h"
@@ -338,7 +339,7 @@ TEST_F(PlayTest, TheGameEndsWhenLivesRunOutWhateverHitThePlayer) {
     }
 }
 
-TEST_F(PlayTest, AltEnterTogglesDesktopFullScreenWithTheFieldCentred) {
+TEST_F(PlayTest, AltEnterTogglesDesktopFullScreenWithTheFieldFillingIt) {
     constexpr int kAlt = 0x38;
     constexpr int kEnter = 0x1C;
     double dw = 0.0;
@@ -366,10 +367,13 @@ TEST_F(PlayTest, AltEnterTogglesDesktopFullScreenWithTheFieldCentred) {
     ASSERT_TRUE(PlayFrames(1));
     const Frame frame;
     ASSERT_TRUE(frame.ok());
-    // The field keeps its 1600 x 900 pixels, centred: the star moved 6 in all.
-    const int ox = (static_cast<int>(dw) - 1600) / 2;
-    const int oy = (static_cast<int>(dh) - 900) / 2;
-    EXPECT_EQ(frame.At(ox + 101, oy + 607), (Pixel{240, 240, 240}));
+    // The field fills the screen at the largest scale that fits, centred; the
+    // star (3 x 3 at 100, 606 after moving 6) is drawn at that scale.
+    const double scale = std::min(dw / 1600, dh / 900);
+    const int ox = static_cast<int>((dw - 1600 * scale) / 2);
+    const int oy = static_cast<int>((dh - 900 * scale) / 2);
+    EXPECT_EQ(frame.At(ox + static_cast<int>(101.5 * scale), oy + static_cast<int>(607.5 * scale)),
+              (Pixel{240, 240, 240}));
 
     HoldKeys({kAlt, kEnter});
     ASSERT_TRUE(PlayFrames(1));

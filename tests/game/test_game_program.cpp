@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/options.h"
 #include "tests/game/game_harness.h"
@@ -20,11 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(GameOptions, ParsesEveryOptionAndRejectsBadOnes) {
+    using Words = std::vector<std::string>;
     GameOptions o;
     std::string error;
-    ASSERT_TRUE(ParseOptionText(
-        "\"/opt/my games/vexolids\" --fullscreen --seed -7 --joystick 0 --demo --frames 20000 "
-        "--uncapped --screenshot \"shot one.png\"",
+    ASSERT_TRUE(ParseOptionList(
+        Words{"/opt/my games/vexolids", "--fullscreen", "--seed", "-7", "--joystick", "0", "--demo",
+              "--frames", "20000", "--uncapped", "--screenshot", "shot \"one\".png", "--score-file",
+              "my scores/best.bin"},
         o, error))
         << error;
     EXPECT_TRUE(o.fullscreen);
@@ -34,28 +37,40 @@ TEST(GameOptions, ParsesEveryOptionAndRejectsBadOnes) {
     EXPECT_TRUE(o.demo);
     EXPECT_EQ(o.frames, 20000);
     EXPECT_TRUE(o.uncapped);
-    EXPECT_EQ(o.screenshot, "shot one.png");
+    EXPECT_EQ(o.screenshot, "shot \"one\".png");
+    EXPECT_EQ(o.score_file, "my scores/best.bin");
     EXPECT_FALSE(o.help);
 
     GameOptions defaults;
-    ASSERT_TRUE(ParseOptionText("vexolids", defaults, error));
+    ASSERT_TRUE(ParseOptionList(Words{"vexolids"}, defaults, error));
     EXPECT_EQ(defaults.joystick, 1);
     EXPECT_EQ(defaults.frames, 0);
     EXPECT_FALSE(defaults.seed_given);
-    ASSERT_TRUE(ParseOptionText("vexolids --help --version", defaults, error));
+    EXPECT_EQ(defaults.score_file, "");
+    ASSERT_TRUE(ParseOptionList(Words{"vexolids", "--help", "--version"}, defaults, error));
     EXPECT_TRUE(defaults.help);
     EXPECT_TRUE(defaults.version);
 
-    const char* bad[] = {
-        "vexolids --seed",      "vexolids --seed 12x",    "vexolids --frames 0",
-        "vexolids --frames -5", "vexolids --joystick 10", "vexolids --screenshot",
-        "vexolids --fast",      "vexolids demo",          "vexolids --seed 99999999999",
+    const Words bad[] = {
+        {"vexolids", "--seed"},
+        {"vexolids", "--seed", "12x"},
+        {"vexolids", "--frames", "0"},
+        {"vexolids", "--frames", "-5"},
+        {"vexolids", "--joystick", "10"},
+        {"vexolids", "--screenshot"},
+        {"vexolids", "--score-file"},
+        {"vexolids", "--score-file", ""},
+        {"vexolids", "--fast"},
+        {"vexolids", "demo"},
+        {"vexolids", "--seed", "99999999999"},
+        // One argument that only looks like three.
+        {"vexolids", "--frames 1"},
     };
-    for (const char* line : bad) {
+    for (const Words& words : bad) {
         GameOptions ignored;
         error.clear();
-        EXPECT_FALSE(ParseOptionText(line, ignored, error)) << line;
-        EXPECT_FALSE(error.empty()) << line;
+        EXPECT_FALSE(ParseOptionList(words, ignored, error)) << words.back();
+        EXPECT_FALSE(error.empty()) << words.back();
     }
 }
 
@@ -114,30 +129,54 @@ TEST_F(ProgramRun, TheDemoPlaysByItselfReproduciblyAndSavesItsLastFrame) {
 }
 
 TEST_F(ProgramRun, WithoutASoundDeviceTheGameSaysSoOnceAndPlaysOn) {
-    const game_test::ProgramResult run =
-        Start("--demo --seed 2 --frames 300 --uncapped", "SDL_AUDIODRIVER=no-such-audio-driver ");
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_THAT(run.out, ::testing::HasSubstr("vexolids: 300 frames"));
-    // One line with the audio library's reason, and no "error:" per sound load.
-    const std::string notice = "sound: no audio device (";
-    const auto at = run.err.find(notice);
-    ASSERT_NE(at, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find(notice, at + 1), std::string::npos) << run.err;
-    EXPECT_THAT(run.err, ::testing::HasSubstr("no-such-audio-driver"));
-    EXPECT_THAT(run.err, ::testing::HasSubstr("); playing without sound\n"));
-    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
+    // A driver that does not exist, and ALSA on a machine whose sound card is
+    // missing or busy: ALSA's own complaints go to the log, not the terminal.
+    for (const char* driver : {"no-such-audio-driver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        const game_test::ProgramResult run =
+            Start("--demo --seed 2 --frames 300 --uncapped",
+                  "TMPDIR='" + folder_.path().string() + "' SDL_AUDIODRIVER=" + driver + " ");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_THAT(run.out, ::testing::HasSubstr("vexolids: 300 frames"));
+        const std::string notice = "sound: no audio device (";
+        const auto at = run.err.find(notice);
+        if (at == std::string::npos && std::string(driver) == "alsa") {
+            EXPECT_EQ(run.err, "");
+            continue;  // this machine has a sound card ALSA could open
+        }
+        // One line with the audio library's reason, nothing else, and no "error:"
+        // per sound load.
+        ASSERT_NE(at, std::string::npos) << run.err;
+        EXPECT_EQ(at, 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr("); playing without sound\n"));
+        EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("ALSA lib")));
+        EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("error:")));
+        if (std::string(driver) == "alsa") {
+            EXPECT_THAT(tessary::testing::ReadText(folder_ / "ErrorLog.txt"),
+                        ::testing::HasSubstr("sound: ALSA: "));
+        } else {
+            EXPECT_THAT(run.err, ::testing::HasSubstr("no-such-audio-driver"));
+        }
+    }
 }
 
 TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
+    // Each prints its text and nothing more.
     const game_test::ProgramResult version = Start("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_THAT(version.out, ::testing::StartsWith("Vexolids 1.0 (built "));
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("Vexolids 1\\.0 \\(built [^\n]*\\)\n"));
+    EXPECT_EQ(version.err, "");
 
     // The help lists the options and every control the game reads.
     const game_test::ProgramResult help = Start("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* line : {"--screenshot FILE", "--version", "Left, Right", "Up ", "\n  S ",
-                             "\n  C ", "Esc", "Alt+F4", "Alt+Enter"}) {
+    EXPECT_EQ(help.err, "");
+    EXPECT_THAT(help.out, ::testing::StartsWith("Usage: vexolids [options]\n"));
+    EXPECT_THAT(help.out,
+                ::testing::EndsWith("Alt+Enter          switch between window and full screen\n"));
+    for (const char* line : {"--screenshot FILE", "--score-file FILE", "--version", "Left, Right",
+                             "Up ", "\n  S ", "\n  C ", "Esc", "Alt+F4", "Alt+Enter"}) {
         EXPECT_THAT(help.out, ::testing::HasSubstr(line));
     }
 
@@ -151,6 +190,50 @@ TEST_F(ProgramRun, VersionHelpAndUsageErrorsEndBeforeAWindowOpens) {
     EXPECT_THAT(Start("--frames none").err,
                 ::testing::HasSubstr("option --frames needs a valid value"));
     EXPECT_FALSE(fs::exists(folder_ / "Media" / "hiscore.bin"));
+}
+
+// Each argument reaches the game as the shell gave it: a quote inside one is part
+// of it, and one argument that looks like several stays one.
+TEST_F(ProgramRun, ArgumentsKeepTheirBlanksAndQuotes) {
+    const game_test::ProgramResult shot =
+        Start("--demo --seed 1 --frames 3 --uncapped --screenshot 'q\"uote one.png'");
+    ASSERT_EQ(shot.status, 0) << shot.out << shot.err;
+    EXPECT_TRUE(fs::exists(folder_ / "q\"uote one.png"));
+
+    const game_test::ProgramResult joined = Start("--demo 'x\" --frames \"1'");
+    EXPECT_EQ(joined.status, 2);
+    EXPECT_THAT(joined.err, ::testing::HasSubstr("unknown option x\" --frames \"1\n"));
+}
+
+// The demo never touches the player's best score; --score-file names the file
+// the best score is read from and saved to, demo or not.
+TEST_F(ProgramRun, TheDemoKeepsItsScoreInMemoryUnlessAScoreFileIsNamed) {
+    const fs::path player = folder_ / "Media" / "hiscore.bin";
+    tessary::testing::WriteBytes(player, {25, 0});
+    // Seed 3: the demo loses its first game, with more than 25, before frame 4000.
+    const std::string demo = "--demo --seed 3 --frames 4000 --uncapped";
+    const game_test::ProgramResult memory = Start(demo);
+    ASSERT_EQ(memory.status, 0) << memory.out << memory.err;
+    ASSERT_THAT(memory.out, ::testing::Not(::testing::HasSubstr(" 0 games")));
+    EXPECT_EQ(tessary::testing::ReadBytes(player), (std::vector<unsigned char>{25, 0}));
+
+    const fs::path named = folder_ / "scores" / "best.bin";
+    fs::create_directory(named.parent_path());
+    const game_test::ProgramResult saved = Start(demo + " --score-file scores/best.bin");
+    ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
+    const std::vector<unsigned char> bytes = tessary::testing::ReadBytes(named);
+    ASSERT_EQ(bytes.size(), 2u);
+    const int best = bytes[0] | bytes[1] << 8;
+    EXPECT_GT(best, 0);
+    EXPECT_THAT(saved.out, ::testing::HasSubstr("high score " + std::to_string(best) + "\n"));
+    EXPECT_EQ(tessary::testing::ReadBytes(player), (std::vector<unsigned char>{25, 0}));
+
+    // Read back by a player's run, from the folder it was started in.
+    tessary::testing::WriteBytes(named, {0x39, 0x30});
+    const game_test::ProgramResult read = Start("--frames 2 --score-file scores/best.bin");
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    EXPECT_THAT(read.out, ::testing::HasSubstr("score 0, high score 12345\n"));
+    EXPECT_EQ(tessary::testing::ReadBytes(player), (std::vector<unsigned char>{25, 0}));
 }
 
 // The one-file game: the whole Media folder appended to a copy of the program,

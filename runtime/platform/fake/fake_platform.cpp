@@ -20,12 +20,14 @@ void FakePlatform::AdvanceMs(double ms) {
 double FakePlatform::NowMs() const { return static_cast<double>(counter_) / 1000.0; }
 
 std::uint64_t FakePlatform::PerformanceCounter() {
+    ++clock_readings;
     const std::uint64_t now = counter_;
     counter_ += step_us_;
     return now;
 }
 
 std::uint32_t FakePlatform::MonotonicMs() {
+    ++clock_readings;
     const auto now = static_cast<std::uint32_t>(counter_ / 1000);
     counter_ += step_us_;
     return now;
@@ -34,6 +36,11 @@ std::uint32_t FakePlatform::MonotonicMs() {
 void FakePlatform::DelayMs(int ms) {
     sleeps.push_back(ms);
     if (ms > 0) counter_ += static_cast<std::uint64_t>(ms) * 1000;
+}
+
+void FakePlatform::SleepPreciseMs(double ms) {
+    precise_sleeps.push_back(ms);
+    if (ms > 0.0) AdvanceMs(ms);
 }
 
 void FakePlatform::DesktopMode(int* width, int* height, int* bits) {

@@ -52,6 +52,8 @@ public:
 
     // --- observations ---
     std::vector<int> sleeps;                       // every DelayMs argument, in order
+    std::vector<double> precise_sleeps;            // every SleepPreciseMs argument, in order
+    int clock_readings = 0;                        // PerformanceCounter and MonotonicMs calls
     std::vector<PixelFormat> probed_formats;       // every PixelFormatAvailable question
     std::vector<PixelFormat> window_formats;       // the format of every created window
     std::vector<std::string> boxes;                // "caption|text" of each warning box
@@ -64,6 +66,7 @@ public:
     std::uint64_t PerformanceCounter() override;
     std::uint32_t MonotonicMs() override;
     void DelayMs(int ms) override;
+    void SleepPreciseMs(double ms) override;
     bool InitVideo() override { return real_.InitVideo(); }
     void DesktopMode(int* width, int* height, int* bits) override;
     WindowHandle CreateWindow(const char* title, int width, int height,

@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -31,9 +34,48 @@ SDL_AudioFormat SourceFormat(int bits_per_sample) {
     return bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
 }
 
+AudioLibraryMessageSink g_message_sink = nullptr;
+
+// ALSA's error handler type: file, line, function, error number, printf format.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void ForwardAlsaMessage(const char* file, int line, const char* function, int error,
+                        const char* format, ...) {
+    if (g_message_sink == nullptr || format == nullptr) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char message[768];
+    std::snprintf(message, sizeof message, "ALSA: %s:%d:(%s) %s%s%s", file ? file : "?", line,
+                  function ? function : "?", text, error != 0 ? ": " : "",
+                  error != 0 ? std::strerror(error < 0 ? -error : error) : "");
+    g_message_sink(message);
+}
+
+// ALSA's library writes its errors to the terminal (nine lines of them when there
+// is no sound card). SDL loads that library itself when it tries its ALSA driver;
+// loading it first, only when it is on the system, lets its messages go to the
+// log without linking it. The library stays loaded with the handler in it.
+void RouteAlsaMessages() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    auto set_handler =
+        reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set_handler != nullptr) set_handler(&ForwardAlsaMessage);
+}
+
 }  // namespace
 
+void SetAudioLibraryMessageSink(AudioLibraryMessageSink sink) { g_message_sink = sink; }
+
 AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure) {
+    RouteAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = SDL_GetError();
         return nullptr;

@@ -2,6 +2,12 @@
 // few kinds the runtime's window procedure handles; Enter, Backspace and Tab,
 // which produce no text-input event, are turned into typed characters here, after
 // the key-down event itself.
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
 #include "runtime/platform/sdl/input_keymap.h"
 #include "runtime/platform/sdl/sdl_platform.h"
 
@@ -51,6 +57,25 @@ std::uint32_t SdlPlatformImpl::MonotonicMs() { return SDL_GetTicks(); }
 
 void SdlPlatformImpl::DelayMs(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+void SdlPlatformImpl::SleepPreciseMs(double ms) {
+    if (!(ms > 0.0)) return;
+    // The kernel's default slack (50 us) would add to every wake-up; the frame
+    // waits want the timer as it is.
+    static const bool slack_set = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)slack_set;
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const auto ns = static_cast<long long>(std::min(ms, 1e9) * 1e6);
+    deadline.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+    deadline.tv_nsec += static_cast<long>(ns % 1000000000LL);
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
 }
 
 void SdlPlatformImpl::TranslateEvent(const SDL_Event& sdl, Event* event) {

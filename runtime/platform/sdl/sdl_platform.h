@@ -19,6 +19,7 @@ public:
     std::uint64_t PerformanceCounter() override;
     std::uint32_t MonotonicMs() override;
     void DelayMs(int ms) override;
+    void SleepPreciseMs(double ms) override;
 
     bool InitVideo() override;
     std::string FailureReason() override;
