@@ -33,20 +33,20 @@ float FitScale(float best) {
 }
 
 // The scale as a float whose scaled field, truncated to pixels as SetViewport
-// does, reaches the screen's edge on the side that limits it: the rounding of the
-// float must not leave a one-pixel line of bar there.
-float FillScale(float best, double width, double height, double screen_w, double screen_h) {
-    const int field_w = TruncToInt(width);
-    const int field_h = TruncToInt(height);
-    const int edge_w = TruncToInt(std::floor(screen_w));
-    const int edge_h = TruncToInt(std::floor(screen_h));
-    float e = best;
-    for (int i = 0; i < 8 && TruncToInt(field_w * e) < edge_w && TruncToInt(field_h * e) < edge_h;
-         ++i) {
+// does (in double), is as large as the exact scale makes it: the float's rounding
+// must not leave a one-pixel line of bar at an edge the field reaches.
+float FillScale(double exact, double width, double height) {
+    const auto scaled = [](double size, float e) {
+        return TruncToInt(std::trunc(size) * static_cast<double>(e));
+    };
+    const int want_w = TruncToInt(std::floor(std::trunc(width) * exact + 1e-6));
+    const int want_h = TruncToInt(std::floor(std::trunc(height) * exact + 1e-6));
+    float e = static_cast<float>(exact);
+    for (int i = 0; i < 16 && (scaled(width, e) < want_w || scaled(height, e) < want_h); ++i) {
         e = std::nextafter(e, 2.0f * e);
     }
-    // One step too far would push the other side past the screen.
-    if (TruncToInt(field_w * e) > edge_w || TruncToInt(field_h * e) > edge_h) e = best;
+    // Never past the exact size.
+    if (scaled(width, e) > want_w || scaled(height, e) > want_h) e = static_cast<float>(exact);
     return e;
 }
 
@@ -113,12 +113,13 @@ void SetLogicalResolution(double width, double height) {
         const bool turned = device->orientation == 1 || device->orientation == 3;
         const double screen_w = turned ? device->virtual_height : device->virtual_width;
         const double screen_h = turned ? device->virtual_width : device->virtual_height;
-        const auto best = static_cast<float>(std::fmin(screen_w / width, screen_h / height));
+        const double exact = std::fmin(screen_w / width, screen_h / height);
+        const auto best = static_cast<float>(exact);
         // Full screen stands for a display mode of the field's own size: the field
         // fills the screen at the largest scale that fits, with bars only where the
         // shapes differ. A window keeps the stepped scales.
         const bool fill = device->fullscreen_active != 0 && best > 0.0f;
-        const float e = fill ? FillScale(best, width, height, screen_w, screen_h) : FitScale(best);
+        const float e = fill ? FillScale(exact, width, height) : FitScale(best);
         logical.logical_scale = e;
         logical.logical_offset_x = TruncToInt((screen_w - width * e) * 0.5);
         logical.logical_offset_y = TruncToInt((screen_h - height * e) * 0.5);

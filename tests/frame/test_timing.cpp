@@ -173,6 +173,33 @@ TEST_F(FrameClockTest, SleepsOnlyWhenMoreThanSevenMillisecondsRemain) {
     }
 }
 
+// The last milliseconds before a frame are slept, to just before the moment the
+// loop leaves, and the clock is read a few times only: no busy wait. The frame
+// starts where it did with one.
+TEST_F(FrameClockTest, TheLastMillisecondsAreSleptNotSpun) {
+    struct Case {
+        double remaining;
+        bool sleeps_precisely;
+    };
+    const Case cases[] = {{30.5, true}, {11.5, true}, {5.5, true}, {1.5, true}, {0.5, false}};
+    SetFrameRate(60, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remaining);
+        fake_->precise_sleeps.clear();
+        const double start = ElapsedMs();
+        const double due = start + c.remaining;
+        clock().next_frame_time = due;
+        const int readings = fake_->clock_readings;
+        SwapAndPace(window_->device(), nullptr);
+        EXPECT_LE(fake_->clock_readings - readings, 12);
+        EXPECT_EQ(!fake_->precise_sleeps.empty(), c.sleeps_precisely);
+        for (double nap : fake_->precise_sleeps) EXPECT_GT(nap, 0.0);
+        const double now = ElapsedMs();
+        EXPECT_GT(now, due - 1.0);
+        EXPECT_LE(now, std::max(due - 0.9, start + 0.1));
+    }
+}
+
 TEST_F(FrameClockTest, EachFrameSwapsOnceAndCountsItself) {
     const int swaps = fake_->swaps;
     Flags().frame_counter = 0;
