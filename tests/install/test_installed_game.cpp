@@ -1,5 +1,5 @@
 // The installed game as a user plays it: a read-only install run by an
-// unprivileged user, who keeps the high score in their own data folder.
+// unprivileged user, whose high score is kept in their own data folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +7,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,7 +39,7 @@ Summary ReadSummary(const std::string& output) {
 // for. The temporary install is shown to it there through a private mount, so
 // that the test touches nothing outside its temporary folder: that and dropping
 // to an ordinary user need root, as the tests have in CI.
-TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
+TEST(InstalledGame, AReadOnlyInstallReadsTheUsersHighScoreFromTheirDataFolder) {
     const fs::path data_dir = fs::path(TESSARY_INSTALLED_MEDIA).parent_path().parent_path();
     if (geteuid() != 0 || getpwnam("nobody") == nullptr || getgrnam("nogroup") == nullptr) {
         GTEST_SKIP() << "needs root, a 'nobody' user and a 'nogroup' group";
@@ -68,38 +66,37 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
         environment += " XAUTHORITY=" + Quote(home / ".Xauthority");
     }
     ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
-    const auto play = [&](int frames) {
+    const auto play = [&](const std::string& arguments) {
         const std::string as_user =
             "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " +
             Quote(home) +
             " && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +
-            environment + " " + Quote(prefix / "bin/vexolids") +
-            " --demo --seed 3 --uncapped --frames " + std::to_string(frames);
+            environment + " " + Quote(prefix / "bin/vexolids") + " --seed 3 --uncapped " +
+            arguments;
         return RunCommand("unshare --mount sh -c " + Quote(as_user));
     };
 
-    // Long enough for the demo to lose a whole game and set a high score, which
-    // goes to the user's data folder: nothing can be written into the install.
-    const CommandResult first = play(3000);
-    ASSERT_EQ(first.status, 0) << first.output;
-    const Summary played = ReadSummary(first.output);
-    ASSERT_GE(played.games, 1) << first.output;
-    ASSERT_GT(played.high_score, 0) << first.output;
+    // The player's best score is read from their data folder: nothing of theirs is
+    // kept in the install.
     const fs::path saved = home / ".local/share/vexolids/hiscore.bin";
-    ASSERT_TRUE(fs::exists(saved)) << first.output;
-    const std::string bytes = ReadText(saved);
-    ASSERT_EQ(bytes.size(), 2u);
-    const int stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
-                                                 static_cast<unsigned char>(bytes[1]) << 8);
-    EXPECT_EQ(stored, std::min(played.high_score, 32767));
-    EXPECT_FALSE(fs::exists(prefix / "share/vexolids/Media/hiscore.bin"));
+    fs::create_directories(saved.parent_path());
+    tessary::testing::WriteText(saved, std::string("\xD2\x04", 2));  // 1234
+    ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home / ".local")).status, 0);
+    const CommandResult player = play("--frames 30");
+    ASSERT_EQ(player.status, 0) << player.output;
+    const Summary shown = ReadSummary(player.output);
+    EXPECT_EQ(shown.games, 0) << player.output;
+    EXPECT_EQ(shown.high_score, 1234) << player.output;
 
-    // Too short for a game over: the high score shown is the one read back.
-    const CommandResult second = play(30);
-    ASSERT_EQ(second.status, 0) << second.output;
-    const Summary again = ReadSummary(second.output);
-    EXPECT_EQ(again.games, 0) << second.output;
-    EXPECT_EQ(again.high_score, stored) << second.output;
+    // Long enough for the demo to lose a whole game: its machine score is its own,
+    // kept in memory, and neither the player's file nor the install is written.
+    const CommandResult demo = play("--demo --frames 3000");
+    ASSERT_EQ(demo.status, 0) << demo.output;
+    const Summary played = ReadSummary(demo.output);
+    ASSERT_GE(played.games, 1) << demo.output;
+    ASSERT_GT(played.high_score, 0) << demo.output;
+    EXPECT_EQ(ReadText(saved), std::string("\xD2\x04", 2));
+    EXPECT_FALSE(fs::exists(prefix / "share/vexolids/Media/hiscore.bin"));
 }
 
 }  // namespace
