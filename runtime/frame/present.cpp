@@ -58,7 +58,8 @@ double PaceFrame(OpenGLZuridedi* device, NamedRoutine message_routine) {
             if (slept) PumpMessages(device, message_routine, false);
             return now;
         }
-        // Closer than the margin, the loop only reads the clock until it leaves.
+        // Asleep until just before the loop leaves; within the margin it only reads
+        // the clock.
         const double nap = remaining - kSpinToleranceMs - kWakeMarginMs;
         if (nap > 0.0) p.SleepPreciseMs(nap);
         slept = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
+#include "runtime/frame/screen.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "tests/support/gl_window_fixture.h"
 
@@ -198,6 +200,27 @@ TEST_F(FrameClockTest, TheLastMillisecondsAreSleptNotSpun) {
         EXPECT_GT(now, due - 1.0);
         EXPECT_LE(now, std::max(due - 0.9, start + 0.1));
     }
+}
+
+// A new screen size is shown in five frames once the window system reports it,
+// without the cap's wait between them; the frame grid then starts from now.
+TEST_F(FrameClockTest, ANewScreenSizeSettlesInFiveFramesWithoutTheCapsWait) {
+    SetFrameRate(60, 0);
+    clock().next_frame_time = ElapsedMs();
+    ShowFrame();
+    const int swaps = fake_->swaps;
+    fake_->sleeps.clear();
+    fake_->precise_sleeps.clear();
+    SetScreenSize(200, 120, 0);
+    EXPECT_EQ(fake_->swaps - swaps, 5);
+    EXPECT_TRUE(fake_->precise_sleeps.empty());
+    // Only the short naps of the wait for the window system, if it took a moment.
+    EXPECT_LE(fake_->sleeps.size(), 250u);
+    for (int nap : fake_->sleeps) EXPECT_EQ(nap, 1);
+    int w = 0, h = 0;
+    fake_->WindowSize(window_->device()->window, &w, &h);
+    EXPECT_EQ((std::array<int, 2>{w, h}), (std::array<int, 2>{200, 120}));
+    EXPECT_NEAR(clock().next_frame_time, ElapsedMs(), 0.1);
 }
 
 TEST_F(FrameClockTest, EachFrameSwapsOnceAndCountsItself) {
