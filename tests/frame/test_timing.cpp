@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "runtime/frame/pump.h"
-#include "runtime/frame/timing.h"
 #include "runtime/frame/screen.h"
+#include "runtime/frame/timing.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "tests/support/gl_window_fixture.h"
 
