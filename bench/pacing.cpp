@@ -116,6 +116,12 @@ int GameMain() {
         const double x = next() * kWidth, y = next() * kHeight, speed = 1.0 + 2.0 * next();
         g_stars.push_back(Star{x, y, speed, greys[i % 3]});
     }
+    // The figures mean little on a busy machine: say how busy it was.
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char text[64] = {};
+        if (std::fgets(text, sizeof text, load) != nullptr) std::printf("load average: %s", text);
+        std::fclose(load);
+    }
     std::printf(
         "cap  frames  median_ms  p99_ms  worst_dev_ms  cpu_%%_of_core  drawing_floor_%%  ratio  "
         "(uncapped: ms of CPU per frame)\n");
