@@ -456,7 +456,7 @@ TEST(InstalledLayout, FindsItsAssetsAndNeverWritesBesideThem) {
         const ProgramResult run =
             RunCommand("cd '" + prefix.string() + "' && env -u XDG_DATA_HOME HOME='" +
                        home.string() + "' TMPDIR='" + logs.string() + "' " + program +
-                       " --demo --seed 1 --frames 30 --uncapped --screenshot " + program + ".png");
+                       " --seed 1 --frames 30 --uncapped --screenshot " + program + ".png");
         EXPECT_EQ(run.status, 0) << program << run.out << run.err;
         if (log.empty()) {
             std::ifstream in(logs / "ErrorLog.txt");
