@@ -63,6 +63,9 @@ void RouteAlsaMessages() {
     static bool done = false;
     if (done) return;
     done = true;
+    // A driver named in the environment that is not ALSA never loads it.
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (driver != nullptr && *driver != 0 && SDL_strcasestr(driver, "alsa") == nullptr) return;
     void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return;
     auto set_handler =
