@@ -31,8 +31,6 @@ int OpenChannel(unsigned ch, const RtString& path, int mode);
 // replacing of its target) records error 3, keeps the previous file, removes
 // its temporary file and gives 0.
 int CloseChannel(unsigned ch);
-// Closes every channel; run by shutdown so pending saves are committed.
-void CloseAllChannels();
 // The lowest channel without a disk file, or -1.
 int FreeChannel();
 // 1 when size <= position (also for a closed channel or a number above 7).

@@ -2,8 +2,8 @@
 // Texts given back use '/' as separator, which is also this platform's own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "runtime/values/rt_string.h"
 
@@ -11,14 +11,6 @@ namespace tessary {
 
 // Paths handled here are bounded by 1024-byte buffers: at most 1023 characters.
 constexpr std::size_t kMaxPathBytes = 1024;
-
-// Turns a runtime path into the platform's form (separators), in one place.
-std::string PlatformPath(const char* path);
-
-// Looks the path up on disk, then in the packed archive appended to the
-// program; on success `path` becomes the name to open (unchanged, or a
-// memory-file name). Silent on failure: the caller raises error 3.
-bool ResolveFile(RtString& path);
 
 // A live memory file, or an existing path that is not a directory. The archive
 // is not consulted.

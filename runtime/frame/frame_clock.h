@@ -9,9 +9,6 @@ double ElapsedMs();
 double TimerMs();
 // Time between the last two presented frames; 1.0 when that is not positive.
 double LastFrameDuration();
-// Current frame time, previous frame time and timer offset all become ElapsedMs.
-void ResetFrameClock();
-
 // Cap (truncated toward zero) and vertical sync (effective when the platform
 // offers swap control).
 void SetFrameRate(double frames_per_second, int vsync);

@@ -10,6 +10,13 @@ inline constexpr int kMaxJoysticks = 10;
 
 // 1 while the key with scan code `code` (taken modulo 256) is down, else 0.
 int KeyDown(int code);
+// 1 during the first frame after the key went down, else 0: from the frame's
+// keyboard sample against the previous frame's, so a key pressed and released
+// between two frames counts too (KeyReleased is then 1 in the same frame). A key
+// held down is pressed once, however long it is held.
+int KeyPressed(int code);
+// 1 during the first frame after the key went up, else 0; the twin of KeyPressed.
+int KeyReleased(int code);
 
 // The key overlay: keys a program presses on top of the keyboard's own, such as a
 // self-playing demo's. Every keyboard sample merges them in, so KeyDown, Esc and

@@ -22,6 +22,11 @@ struct RuntimeSettings {
     // 0: the software-renderer notice goes to the log only, without the blocking box
     // (for unattended runs such as a self-playing demo).
     int driver_warning = 1;
+    // The name of the folder that holds the game's read-only files (AssetFolder).
+    RtString asset_folder = RtString("Media");
+    // The game's name in shared places: its installed data folder and the user's
+    // data folder (UserDataFolder). Empty: the program's file name.
+    RtString game_name;
 };
 
 RuntimeSettings& Settings();
@@ -37,6 +42,25 @@ RtString ProgramArgument(int index);
 RtString& WindowTitleRef();
 // The program's folder ('/' separators, no trailing '/'), set by start-up.
 const RtString& ProgramFolder();
+
+// The game's folders, each absolute with '/' separators and no trailing '/':
+//
+// The current folder when the program started, before start-up made the program's
+// folder current: a relative path from the command line is relative to it.
+RtString LaunchFolder();
+// Where the game's read-only files are: the first existing folder of
+// <program folder>/<asset_folder>, the installed data folder
+// <data folder the runtime was configured with>/<game_name>/<asset_folder>, and the
+// same installed folder found relative to the program (an install moved to another
+// prefix). Empty when there is none (a packed game reads its files from the
+// archive appended to the program). Valid from GameMain on.
+RtString AssetFolder();
+// The user's own folder for saves: $XDG_DATA_HOME/<game_name>, or
+// $HOME/.local/share/<game_name> when XDG_DATA_HOME is unset or not absolute. Made,
+// with any missing parents, when it does not exist yet; when that fails the path is
+// still given and writing there fails. Empty when neither variable holds an
+// absolute path.
+RtString UserDataFolder();
 
 // Runs the registered routine of that name as the main loop; called from inside it,
 // switches routine, or ends the loop with an empty name.

@@ -29,23 +29,11 @@ double MinReal(double a, double b);
 int MaxInt(int a, int b);
 int MinInt(int a, int b);
 
-// The generator's whole state; all arithmetic modulo 2^32.
-struct RandomState {
-    std::uint32_t result_count;
-    std::uint32_t results[256];
-    std::uint32_t memory[256];
-    std::uint32_t a;
-    std::uint32_t b;
-    std::uint32_t c;
-};
-
 // Reseeds: the same seed reproduces the same sequence of draws.
 void SeedRandom(int seed);
 // One full generation pass; its first result.
 std::uint32_t DrawRandom();
 // 0..n inclusive; 0 without consuming a draw when n <= 0.
 int RandomInt(int n);
-// Read access for diagnostics and tests.
-const RandomState& CurrentRandomState();
 
 }  // namespace tessary
