@@ -13,7 +13,10 @@ double LastFrameDuration();
 // offers swap control).
 void SetFrameRate(double frames_per_second, int vsync);
 
-// PresentFrame, then ResetFrameState.
+// The game's per-frame call: shows the finished frame, waits while paused, samples
+// the keyboard and mice (Esc or Alt+F4 end the program), handles window messages,
+// keeps to the frame-rate cap, then starts the next frame (whole-screen viewport,
+// default drawing state).
 void ShowFrame();
 
 }  // namespace tessary

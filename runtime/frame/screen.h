@@ -22,7 +22,7 @@ void SetViewport(int x, int y, int w, int h);
 void SetLogicalResolution(double width, double height);
 
 bool IsFullscreen();
-// Desktop size recorded at window creation (or given to NotifyScreenSize).
+// The desktop's size in pixels, as recorded when the window was created.
 void DesktopSize(double* width, double* height);
 
 // The window's caption; start-up sets it to the game's title.
