@@ -12,6 +12,7 @@
 
 namespace tessary {
 
+// A routine without arguments or result, as the table holds them.
 using NamedRoutine = void (*)();
 
 // Exact, case-sensitive byte comparison of the whole name; null when absent.
@@ -21,8 +22,11 @@ bool RegisterNamedRoutine(NamedRoutine routine, const char* name);
 
 }  // namespace tessary
 
+// Joins two tokens after expanding them (a helper of TESSARY_NAMED_ROUTINE).
 #define TESSARY_NAMED_ROUTINE_CAT2(a, b) a##b
+// Joins two tokens after expanding them (a helper of TESSARY_NAMED_ROUTINE).
 #define TESSARY_NAMED_ROUTINE_CAT(a, b) TESSARY_NAMED_ROUTINE_CAT2(a, b)
+// Registers `routine` under `name` at file scope, before main runs.
 #define TESSARY_NAMED_ROUTINE(routine, name)                      \
     [[maybe_unused]] static const bool TESSARY_NAMED_ROUTINE_CAT( \
         tessary_named_routine_, __LINE__) = ::tessary::RegisterNamedRoutine(routine, name)

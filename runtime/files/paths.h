@@ -15,7 +15,9 @@ constexpr std::size_t kMaxPathBytes = 1024;
 // A live memory file, or an existing path that is not a directory. The archive
 // is not consulted.
 bool FileExists(const RtString& path);
+// True when a directory is at the path.
 bool IsDirectory(const RtString& path);
+// Creates one directory (not the missing ones above it); true on success.
 bool MakeDirectory(const RtString& path);
 // Deletes a file or an empty directory (moving out of it first when it is the
 // current directory). -1 when nothing is there; else 1 on success, 0 on failure.
@@ -36,6 +38,7 @@ std::int64_t FileSize(const RtString& path);
 // True when the whole source was copied.
 bool CopyFileTo(const RtString& source, const RtString& destination);
 
+// Turns every '\\' of the path into '/', in place.
 void ToForwardSlashes(RtString& path);
 // The variable's value, or empty. An empty name gives every "NAME=value\n".
 RtString GetEnv(const RtString& name);

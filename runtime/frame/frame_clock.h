@@ -6,6 +6,7 @@ namespace tessary {
 
 // Milliseconds since the first call (which returns 0).
 double ElapsedMs();
+// ElapsedMs less the timer offset the frame clock keeps, in milliseconds.
 double TimerMs();
 // Time between the last two presented frames; 1.0 when that is not positive.
 double LastFrameDuration();

@@ -4,21 +4,23 @@
 
 #include "runtime/values/rt_string.h"
 
-// Provided by the game.
+// Provided by the game: runs before start-up and fills Settings() and the title.
 void GamePreInit();
+// Provided by the game: the game itself, run after start-up; the program ends when
+// it returns.
 int GameMain();
 
 namespace tessary {
 
 // Written by GamePreInit before start-up; SetScreenSize keeps its last values here.
 struct RuntimeSettings {
-    int width = 0;
-    int height = 0;
-    int fullscreen = 0;
-    int hide_mouse = 0;
-    int frames_per_second = 0;
-    int debug_mode = 0;
-    int multisample = 0;
+    int width = 0;              // the window's width in pixels
+    int height = 0;             // the window's height in pixels
+    int fullscreen = 0;         // 1: full screen at that size
+    int hide_mouse = 0;         // 1: the pointer is hidden and the mouse reads relative movement
+    int frames_per_second = 0;  // the frame-rate cap
+    int debug_mode = 0;         // 1: the end of the program logs the source position
+    int multisample = 0;        // samples per pixel for antialiasing; 0: none
     // 0: the software-renderer notice goes to the log only, without the blocking box
     // (for unattended runs such as a self-playing demo).
     int driver_warning = 1;
@@ -29,6 +31,7 @@ struct RuntimeSettings {
     RtString game_name;
 };
 
+// The settings start-up reads; GamePreInit writes them.
 RuntimeSettings& Settings();
 
 // The command line: the arguments joined by blanks, one with blanks quoted.
@@ -37,6 +40,7 @@ RtString CommandLineString();
 // so an argument holding a blank or a quote reads back unchanged. Count is 0 before
 // start-up; an index out of range gives "".
 int ProgramArgumentCount();
+// The argument at that index, as the program received it; "" out of range.
 RtString ProgramArgument(int index);
 // The window's title; GamePreInit sets it before start-up.
 RtString& WindowTitleRef();
@@ -48,15 +52,15 @@ const RtString& ProgramFolder();
 // The current folder when the program started, before start-up made the program's
 // folder current: a relative path from the command line is relative to it.
 RtString LaunchFolder();
-// Where the game's read-only files are: the first existing folder of
-// <program folder>/<asset_folder>, the installed data folder
-// <data folder the runtime was configured with>/<game_name>/<asset_folder>, and the
-// same installed folder found relative to the program (an install moved to another
-// prefix). Empty when there is none (a packed game reads its files from the
-// archive appended to the program). Valid from GameMain on.
+// Where the game's read-only files are: the first folder named asset_folder that
+// exists beside the program, in the installed data folder (the data folder the
+// runtime was configured with, then game_name), or in that installed folder found
+// relative to the program (an install moved to another prefix). Empty when there is
+// none (a packed game reads its files from the archive appended to the program).
+// Valid from GameMain on.
 RtString AssetFolder();
-// The user's own folder for saves: $XDG_DATA_HOME/<game_name>, or
-// $HOME/.local/share/<game_name> when XDG_DATA_HOME is unset or not absolute. Made,
+// The user's own folder for saves: game_name in $XDG_DATA_HOME, or in
+// $HOME/.local/share when XDG_DATA_HOME is unset or not absolute. Made,
 // with any missing parents, when it does not exist yet; when that fails the path is
 // still given and writing there fails. Empty when neither variable holds an
 // absolute path.

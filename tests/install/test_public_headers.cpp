@@ -69,6 +69,15 @@ TEST_F(PublicHeaders, EachInstalledHeaderCompilesAloneOutsideTheTree) {
     EXPECT_EQ(built.status, 0) << built.output;
 }
 
+// The -dev package's reference: the public operations, each with its comment.
+TEST_F(PublicHeaders, TheApiReferenceIsInstalledBesideThem) {
+    const fs::path reference = prefix_ / "share/doc/libtessary-dev/reference";
+    ASSERT_TRUE(fs::exists(reference / "index.html")) << reference;
+    const std::string input = ReadText(reference / "game__input_8h.html");
+    EXPECT_THAT(input, ::testing::HasSubstr("KeyPressed"));
+    EXPECT_THAT(input, ::testing::HasSubstr("1 during the first frame after the key went down"));
+}
+
 TEST_F(PublicHeaders, NoInstalledHeaderNamesAnInternalDeclaration) {
     const fs::path source = TESSARY_SOURCE_DIR;
     std::vector<std::string> names;
