@@ -37,8 +37,8 @@
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
-#include "runtime/graphics/sprite_draw.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/sprite_draw_internal.h"
+#include "runtime/graphics/texture_store_internal.h"
 #include "runtime/platform/platform.h"
 
 namespace {

@@ -9,7 +9,7 @@ include(cmake/TessaryHeaders.cmake)
 
 # --- the game ---------------------------------------------------------------
 install(TARGETS vexolids RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
-install(DIRECTORY Media/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vexolids/Media COMPONENT game
+install(DIRECTORY Media/ DESTINATION ${TESSARY_GAME_DATADIR}/vexolids/Media COMPONENT game
     PATTERN "hiscore.bin" EXCLUDE)
 
 configure_file(packaging/vexolids.desktop.in ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop @ONLY)

@@ -149,8 +149,9 @@ void LoadGameAssets();
 // one (the configured prefix's, then the one relative to the program); a packed
 // game stays in the program's folder and reads its archive.
 void EnterMediaFolder();
-// The user's own high-score file under $XDG_DATA_HOME (else ~/.local/share), or
-// empty when neither gives an absolute folder.
+// The user's own high-score file in the runtime's UserDataFolder (made when
+// missing): under $XDG_DATA_HOME, else ~/.local/share; empty when neither gives
+// an absolute folder.
 tessary::RtString UserHighScoreFile();
 // hiscore_file: "hiscore.bin" in a writable Media folder beside the program,
 // else (installed assets, a packed game, a read-only folder) the user's file.

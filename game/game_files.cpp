@@ -11,6 +11,8 @@ constexpr unsigned kScoreChannel = 1;
 constexpr int kScoreBytes = 2;
 constexpr int kStoredScoreMax = 32767;
 constexpr int kStoredScoreMin = -32768;
+// The high score's file in a writable Media folder beside the program.
+constexpr char kBesideScoreFile[] = "hiscore.bin";
 
 // True when the assets come from a Media folder beside the program (build tree,
 // portable copy), the one place the game may keep its high score beside them.
@@ -50,41 +52,20 @@ bool ReadScoreFrom(const RtString& file) {
     return true;
 }
 
-// Creates the missing folders above the user's high-score file.
-bool MakeUserScoreFolder(const RtString& file) {
-    const int end = FindLast(file, RtString("/"));
-    for (int i = 1; i <= end; ++i) {
-        if (file[static_cast<std::uint32_t>(i)] != '/') continue;
-        const RtString folder = Substring(file, 0, i);
-        if (!IsDirectory(folder) && !MakeDirectory(folder) && !IsDirectory(folder)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void EnterMediaFolder() {
-    // A Media folder beside the program (build tree, portable copy) comes first.
-    RtString beside("Media");
-    if (IsDirectory(beside) && SetCurrentDir(beside) == 1.0) return;
-    g_media_beside_program = false;
-    // The installed assets. A packed game without either stays in the program's
-    // folder and reads its assets from the archive appended to the program.
-    RtString installed(VEXOLIDS_DATA_DIR);
-    if (IsDirectory(installed) && SetCurrentDir(installed) == 1.0) return;
-    RtString relocated(VEXOLIDS_DATA_FROM_PROGRAM);
-    if (IsDirectory(relocated)) SetCurrentDir(relocated);
+    // A Media folder beside the program (build tree, portable copy) comes first,
+    // then the installed assets. A packed game without either stays in the
+    // program's folder and reads its assets from the archive appended to it.
+    RtString assets = AssetFolder();
+    g_media_beside_program = assets == ProgramFolder() + "/" + Settings().asset_folder;
+    if (!assets.Empty()) SetCurrentDir(assets);
 }
 
 RtString UserHighScoreFile() {
-    // The base-directory rules: only an absolute XDG_DATA_HOME counts.
-    RtString base = GetEnv(RtString("XDG_DATA_HOME"));
-    if (base.Empty() || base[0] != '/') {
-        const RtString home = GetEnv(RtString("HOME"));
-        if (home.Empty() || home[0] != '/') return RtString();
-        base = home + "/.local/share";
-    }
-    return base + "/vexolids/hiscore.bin";
+    const RtString folder = UserDataFolder();
+    return folder.Empty() ? RtString() : folder + "/hiscore.bin";
 }
 
 void ChooseHighScoreFile() {
@@ -103,7 +84,7 @@ void ChooseHighScoreFile() {
     // Beside the assets when the game may write there; an installed or packed
     // game keeps it in the user's own data folder instead.
     const bool beside = g_media_beside_program && IsWritableDirectory(RtString("."));
-    GameState.hiscore_file = beside ? RtString("hiscore.bin") : UserHighScoreFile();
+    GameState.hiscore_file = beside ? RtString(kBesideScoreFile) : UserHighScoreFile();
 }
 
 void ReadHighScore() {
@@ -144,11 +125,12 @@ void SaveHighScore() {
     if (stored > kStoredScoreMax) stored = kStoredScoreMax;
     if (stored < kStoredScoreMin) stored = kStoredScoreMin;
     const RtString& file = GameState.hiscore_file;
-    const bool folder_ready =
-        !file.Empty() && (file != UserHighScoreFile() || MakeUserScoreFolder(file));
+    // The user's folder is made again should it have gone since start-up
+    // (UserHighScoreFile makes it); the folder beside the assets is there.
+    if (!file.Empty() && file != RtString(kBesideScoreFile)) UserHighScoreFile();
     // A failed open or commit must not end the game; the best score stays
     // unsaved and the next game over tries again.
-    if (!folder_ready || OpenChannel(kScoreChannel, file, ModeCreate) == 0) {
+    if (file.Empty() || OpenChannel(kScoreChannel, file, ModeCreate) == 0) {
         WriteLog("cannot write the high-score file; the best score is not saved\n");
         return;
     }

@@ -16,6 +16,8 @@ void GamePreInit() {
     settings.debug_mode = 0;
     settings.multisample = 0;
     settings.driver_warning = CurrentOptions().demo ? 0 : 1;
+    // Its installed data folder and the user's folder for the high score.
+    settings.game_name = "vexolids";
     WindowTitleRef() = "Vexolids 1.0";
 }
 

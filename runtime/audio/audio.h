@@ -7,7 +7,9 @@
 
 namespace tessary {
 
+// Sound slots are numbered 0 ... kSoundSlotCount - 1.
 constexpr int kSoundSlotCount = 4096;
+// Buffers (voices) a slot can have, so a sound overlaps itself that many times.
 constexpr int kMaxSoundBuffers = 4;
 // Channels are below this: slot 4095, buffer 255.
 constexpr int kChannelLimit = 0x100000;
@@ -22,6 +24,7 @@ int StartSound(int slot, double pan, double volume);
 // Stops one buffer, or every buffer of the slot when the buffer part names
 // none of them. Negative channels and slots beyond 4095 are ignored.
 void StopChannel(int channel);
+// Stops every buffer of every slot.
 void StopAllSounds();
 // Whether that buffer plays; error 7 for a channel of 0x100000 or more.
 bool IsChannelPlaying(int channel);

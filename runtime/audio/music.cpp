@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "runtime/audio/sound_levels.h"
-#include "runtime/core/errors.h"
+#include "runtime/core/errors_internal.h"
 #include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 
 namespace tessary {
 

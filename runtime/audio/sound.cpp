@@ -11,10 +11,10 @@
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/audio/wav_reader.h"
-#include "runtime/core/errors.h"
-#include "runtime/core/log.h"
+#include "runtime/core/errors_internal.h"
+#include "runtime/core/log_internal.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 
 namespace tessary {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/core/errors_internal.h"
 #include "runtime/platform/process.h"
 
 namespace tessary {

@@ -1,43 +1,35 @@
-// The runtime's last-error state and error codes. Failures are small integer codes:
-// an operation records the code with RaiseError and either carries on or ends the
-// program (EndProgramAfterError, program_end.h).
+// The runtime's last error and error codes. Failures are small integer codes: an
+// operation records the code with RaiseError and either carries on, returning 0, an
+// empty text or -1, or ends the program (exit status 1).
 #pragma once
 
 namespace tessary {
 
+// No error.
 inline constexpr int kErrSuccess = 0;
+// A file that is missing or cannot be read or written.
 inline constexpr int kErrNoFile = 3;
-inline constexpr int kErrNetwork = 4;
+// Out of memory, and a slot, channel, font or size out of range.
 inline constexpr int kErrOutOfMemory = 7;
+// An append to an array that is not one-dimensional (ends the program).
 inline constexpr int kErrArrayAppend = 8;
+// An array index out of bounds (ends the program).
 inline constexpr int kErrBounds = 9;
+// Reading past the end of an inline data list (ends the program).
 inline constexpr int kErrOutOfData = 20;
+// A failed AssertValue (ends the program).
 inline constexpr int kErrAssert = 21;
 
-struct ErrorState {
-    int last_error = 0;
-    int error_line = 0;
-    int current_line = 0;
-    int current_file = 0;
-};
-
-// The global last-error state.
-ErrorState& Errors();
-
-// Records the code and prints "error: <hex>\n" on standard output; 0 changes nothing.
-// Returns the code. Never ends the program by itself.
+// Records the code and prints "error: " and the code in lowercase hexadecimal on
+// standard output; 0 changes nothing. Returns the code. Never ends the program by
+// itself.
 int RaiseError(int code);
-// Records the code as RaiseError does, without printing: for a fault that has
-// already been reported once and would otherwise print on every frame.
-int RecordError(int code);
+// Sets the last error to 0 (success).
 void ClearError();
+// The last error recorded: one of the kErr codes, 0 when none since ClearError.
 int LastError();
-// The text of one code; codes without a text of their own give "unknown error".
-const char* ErrorCodeText(int code);
-
+// Records the source file number and line the game is at, for the log's report of
+// a fatal error in debug mode. Both 0 by default.
 void SetSourcePosition(int file_index, int line);
-
-// Sends "TX" + text to an attached debugger; nothing when none is attached.
-void DebuggerText(const char* text);
 
 }  // namespace tessary

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/core/log_internal.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 

@@ -1,5 +1,6 @@
 // The named-routine table and lookup by name.
 #include "runtime/core/named_routines.h"
+#include "runtime/core/named_routines_internal.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 // The program's end (see program_end.h).
 #include "runtime/core/program_end.h"
 
+#include "runtime/core/program_end_internal.h"
 #include "runtime/platform/process.h"
 
 namespace tessary {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/files/memory_files.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {

@@ -6,7 +6,12 @@
 
 namespace tessary {
 
-enum class FileAccess { kReadable, kMissing, kRefused };
+// What CheckFileRead found.
+enum class FileAccess {
+    kReadable,  // the file can be read
+    kMissing,   // nothing is there
+    kRefused,   // something is there that cannot be read
+};
 // Whether the file can be read: kMissing when nothing is there, kRefused when
 // something is there that cannot be read (no permission, a directory, a FIFO or
 // any other file that is not regular), with the reason in `reason`. A live

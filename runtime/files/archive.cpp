@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/files/archive_format.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {

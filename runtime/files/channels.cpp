@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "runtime/core/errors.h"
-#include "runtime/core/program_end.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/files/channel_table.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/channels_internal.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {

@@ -6,7 +6,7 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 

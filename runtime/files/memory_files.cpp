@@ -9,7 +9,7 @@
 #include <map>
 #include <new>
 
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {

@@ -3,6 +3,7 @@
 #include "runtime/files/paths.h"
 
 #include "runtime/files/memory_files.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {

@@ -2,8 +2,8 @@
 // Texts given back use '/' as separator, which is also this platform's own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "runtime/values/rt_string.h"
 
@@ -12,18 +12,12 @@ namespace tessary {
 // Paths handled here are bounded by 1024-byte buffers: at most 1023 characters.
 constexpr std::size_t kMaxPathBytes = 1024;
 
-// Turns a runtime path into the platform's form (separators), in one place.
-std::string PlatformPath(const char* path);
-
-// Looks the path up on disk, then in the packed archive appended to the
-// program; on success `path` becomes the name to open (unchanged, or a
-// memory-file name). Silent on failure: the caller raises error 3.
-bool ResolveFile(RtString& path);
-
 // A live memory file, or an existing path that is not a directory. The archive
 // is not consulted.
 bool FileExists(const RtString& path);
+// True when a directory is at the path.
 bool IsDirectory(const RtString& path);
+// Creates one directory (not the missing ones above it); true on success.
 bool MakeDirectory(const RtString& path);
 // Deletes a file or an empty directory (moving out of it first when it is the
 // current directory). -1 when nothing is there; else 1 on success, 0 on failure.
@@ -44,6 +38,7 @@ std::int64_t FileSize(const RtString& path);
 // True when the whole source was copied.
 bool CopyFileTo(const RtString& source, const RtString& destination);
 
+// Turns every '\\' of the path into '/', in place.
 void ToForwardSlashes(RtString& path);
 // The variable's value, or empty. An empty name gives every "NAME=value\n".
 RtString GetEnv(const RtString& name);

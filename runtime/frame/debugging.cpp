@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "runtime/core/errors.h"
-#include "runtime/core/program_end.h"
+#include "runtime/core/errors_internal.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
 #include "runtime/platform/process.h"

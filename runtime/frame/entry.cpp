@@ -1,5 +1,5 @@
 // The hand-over from the process entry to the game.
-#include "runtime/core/errors.h"
+#include "runtime/core/errors_internal.h"
 #include "runtime/core/named_routines.h"
 #include "runtime/core/program_end.h"
 #include "runtime/frame/lifecycle.h"

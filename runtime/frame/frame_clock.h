@@ -6,17 +6,18 @@ namespace tessary {
 
 // Milliseconds since the first call (which returns 0).
 double ElapsedMs();
+// ElapsedMs less the timer offset the frame clock keeps, in milliseconds.
 double TimerMs();
 // Time between the last two presented frames; 1.0 when that is not positive.
 double LastFrameDuration();
-// Current frame time, previous frame time and timer offset all become ElapsedMs.
-void ResetFrameClock();
-
 // Cap (truncated toward zero) and vertical sync (effective when the platform
 // offers swap control).
 void SetFrameRate(double frames_per_second, int vsync);
 
-// PresentFrame, then ResetFrameState.
+// The game's per-frame call: shows the finished frame, waits while paused, samples
+// the keyboard and mice (Esc or Alt+F4 end the program), handles window messages,
+// keeps to the frame-rate cap, then starts the next frame (whole-screen viewport,
+// default drawing state).
 void ShowFrame();
 
 }  // namespace tessary

@@ -42,8 +42,7 @@ struct OpenGLZuridedi {
     int viewport_y = 0;
     int viewport_w = 0;
     int viewport_h = 0;
-    int orientation = 0;  // 0: normal display; 1..3 rotated (unused here)
-    void* instance = nullptr;
+    int orientation = 0;         // 0: normal display; 1..3 rotated (unused here)
     void* gl_context = nullptr;  // kept across window re-creation
     std::uint8_t bgra_supported = 0;
     int image_refs[kImageRefCount] = {-1, -1, -1, -1, -1, -1, -1, -1};

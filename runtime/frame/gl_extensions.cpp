@@ -50,16 +50,6 @@ const ExtensionGroup& FramebufferGroup() {
     return group;
 }
 
-struct LoadedFunction {
-    std::string name;
-    void* address;
-};
-
-std::vector<LoadedFunction>& Loaded() {
-    static std::vector<LoadedFunction> loaded;
-    return loaded;
-}
-
 bool g_vsync_known = false;
 bool g_software_warned = false;
 bool g_renderer_read = false;
@@ -69,9 +59,7 @@ void LogFailedFunction(const char* name) { WriteLogF("ext: %-35s   [FAILED]\n", 
 
 void LoadGroup(const ExtensionGroup& group) {
     for (const char* name : group.functions) {
-        void* address = gl::ProcAddress(name);
-        if (address == nullptr) LogFailedFunction(name);
-        Loaded().push_back({name, address});
+        if (gl::ProcAddress(name) == nullptr) LogFailedFunction(name);
     }
 }
 
@@ -122,7 +110,6 @@ int ChooseMultisampleFormat(int samples) {
 }
 
 void LoadGLExtensions(OpenGLZuridedi* device) {
-    Loaded().clear();
     g_vsync_known = platform::Current().HasSwapControl();
     const char* list = gl::ExtensionList();
     for (const ExtensionGroup& group : ExtensionGroups()) {
@@ -144,13 +131,6 @@ void LoadGLExtensions(OpenGLZuridedi* device) {
 
     WriteLog("init fbo\n");
     if (std::strstr(list, FramebufferGroup().extension) != nullptr) LoadGroup(FramebufferGroup());
-}
-
-void* GLExtensionFunction(const char* name) {
-    for (const LoadedFunction& f : Loaded()) {
-        if (f.name == name) return f.address;
-    }
-    return nullptr;
 }
 
 bool VerticalSyncKnown() { return g_vsync_known; }

@@ -20,9 +20,6 @@ int ChooseMultisampleFormat(int samples);
 // in the log and the device.
 void LoadGLExtensions(OpenGLZuridedi* device);
 
-// The address loaded for this function name; null when unavailable or never loaded.
-void* GLExtensionFunction(const char* name);
-
 // True once vertical-sync control was found; SetVerticalSync is then effective.
 bool VerticalSyncKnown();
 void SetVerticalSync(bool on);

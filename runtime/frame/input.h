@@ -78,6 +78,16 @@ struct InputDevices {
     // The key overlay (SetOverlayKey): in use from its first key until ClearOverlayKeys.
     bool overlay_in_use = false;
     std::array<std::uint8_t, platform::kKeyCount> overlay_keys{};
+    // Edges for KeyPressed and KeyReleased, worked out by the first keyboard read of
+    // each frame against the states of the previous frame's first read (edge_base),
+    // with the key events seen in between, so that a key pressed and released
+    // between two reads still counts.
+    bool edges_stale = true;
+    std::array<std::uint8_t, platform::kKeyCount> edge_base{};
+    std::array<std::uint8_t, platform::kKeyCount> went_down{};
+    std::array<std::uint8_t, platform::kKeyCount> went_up{};
+    std::array<std::uint8_t, platform::kKeyCount> pressed{};
+    std::array<std::uint8_t, platform::kKeyCount> released{};
 };
 
 extern InputDevices* g_input;
@@ -106,6 +116,12 @@ void QueueTypedChar(char c);
 void AddMouseWheel(int steps);
 // A key-down event; noted only while note_presses is set.
 void NoteKeyPress(int code);
+// A key going down or up, from the message pump or the key overlay, for the next
+// frame's KeyPressed and KeyReleased.
+void NoteKeyEdge(int code, bool down);
+// A new frame: its first keyboard read works out the edges afresh; until then no key
+// reads as pressed or released.
+void StartKeyEdgeFrame(InputDevices* devices);
 void JoystickAdded(int device_index);
 void JoystickRemoved(int instance_id);
 

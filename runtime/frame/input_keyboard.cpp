@@ -22,6 +22,25 @@ bool Held(const InputDevices* devices, int code) {
 
 bool IsControl(int c) { return (c >= 1 && c <= 31) || c == 127; }
 
+// The frame's first read: a key was pressed when it was up at the last frame's read
+// (or went up since) and is down now (or went down since); released the other way.
+// A key held down and repeated by the keyboard is neither.
+void WorkOutEdges(InputDevices* devices) {
+    if (!devices->edges_stale) return;
+    devices->edges_stale = false;
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+        const bool was = (devices->edge_base[code] & platform::kKeyDownBit) != 0;
+        const bool now = (devices->key_states[code] & platform::kKeyDownBit) != 0;
+        const bool down = devices->went_down[code] != 0;
+        const bool up = devices->went_up[code] != 0;
+        devices->pressed[code] = (!was || up) && (now || down) ? 1 : 0;
+        devices->released[code] = (was || down) && (!now || up) ? 1 : 0;
+    }
+    devices->edge_base = devices->key_states;
+    devices->went_down.fill(0);
+    devices->went_up.fill(0);
+}
+
 }  // namespace
 
 void PollKeyboard(InputDevices* devices, bool force) {
@@ -42,6 +61,7 @@ void PollKeyboard(InputDevices* devices, bool force) {
         (input.HasFocus(devices->window) || input.HasFocus(devices->window))) {
         input.KeyboardState(devices->key_states.data());
     } else if (!devices->overlay_in_use) {
+        WorkOutEdges(devices);
         return;
     }
     // Presses noted by a wait stay visible through the first frame after it ended.
@@ -59,13 +79,16 @@ void PollKeyboard(InputDevices* devices, bool force) {
                 devices->key_states[code] |= platform::kKeyDownBit;
         }
     }
+    WorkOutEdges(devices);
 }
 
 void SetOverlayKey(int code, bool down) {
     InputDevices* devices = g_input;
     if (devices == nullptr) return;
     devices->overlay_in_use = true;
-    devices->overlay_keys[static_cast<unsigned>(code) & 0xFFu] = down ? 1 : 0;
+    const unsigned key = static_cast<unsigned>(code) & 0xFFu;
+    if ((devices->overlay_keys[key] != 0) != down) NoteKeyEdge(static_cast<int>(key), down);
+    devices->overlay_keys[key] = down ? 1 : 0;
 }
 
 void ClearOverlayKeys() {
@@ -74,7 +97,9 @@ void ClearOverlayKeys() {
     // Released at once: an inactive window keeps its last sample, which must not
     // hold the overlay's keys down from then on.
     for (int code = 0; code < platform::kKeyCount; ++code) {
-        if (devices->overlay_keys[code] != 0) devices->key_states[code] = 0;
+        if (devices->overlay_keys[code] == 0) continue;
+        devices->key_states[code] = 0;
+        NoteKeyEdge(code, false);
     }
     devices->overlay_in_use = false;
     devices->overlay_keys.fill(0);
@@ -90,6 +115,33 @@ int KeyDown(int code) {
     PollKeyboard(devices, false);
     if (!devices->keyboard_device && !devices->overlay_in_use) return 0;
     return Held(devices, static_cast<unsigned>(code) & 0xFFu) ? 1 : 0;
+}
+
+int KeyPressed(int code) {
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return 0;
+    PollKeyboard(devices, false);
+    return devices->pressed[static_cast<unsigned>(code) & 0xFFu];
+}
+
+int KeyReleased(int code) {
+    InputDevices* devices = g_input;
+    if (devices == nullptr) return 0;
+    PollKeyboard(devices, false);
+    return devices->released[static_cast<unsigned>(code) & 0xFFu];
+}
+
+void NoteKeyEdge(int code, bool down) {
+    InputDevices* devices = g_input;
+    if (devices == nullptr || code <= 0 || code >= platform::kKeyCount) return;
+    (down ? devices->went_down : devices->went_up)[code] = 1;
+}
+
+void StartKeyEdgeFrame(InputDevices* devices) {
+    if (devices == nullptr) return;
+    devices->edges_stale = true;
+    devices->pressed.fill(0);
+    devices->released.fill(0);
 }
 
 void NoteKeyPress(int code) {

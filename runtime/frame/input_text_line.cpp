@@ -9,7 +9,7 @@
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/screenshot.h"
 #include "runtime/graphics/sprite_draw.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/texture_store_internal.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {

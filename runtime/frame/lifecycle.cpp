@@ -5,20 +5,21 @@
 
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound.h"
-#include "runtime/core/errors.h"
-#include "runtime/core/log.h"
+#include "runtime/core/errors_internal.h"
+#include "runtime/core/log_internal.h"
 #include "runtime/core/named_routines.h"
-#include "runtime/core/program_end.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/files/archive.h"
-#include "runtime/files/channels.h"
+#include "runtime/files/channels_internal.h"
+#include "runtime/files/paths.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/builtin_font.h"
-#include "runtime/graphics/font.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/font_internal.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 #include "runtime/values/math_random.h"
@@ -33,6 +34,7 @@ RtString g_command_line;
 std::vector<RtString> g_arguments;
 RtString g_program_folder;
 RtString g_program_path;
+RtString g_launch_folder;
 bool g_quit_hook_done = false;
 
 // Nothing can be shown: say why and end, rather than run a game nobody can see.
@@ -56,6 +58,8 @@ RtString ProgramArgument(int index) {
 void SetProgramArguments(const std::vector<RtString>& arguments) { g_arguments = arguments; }
 RtString& WindowTitleRef() { return g_window_title; }
 const RtString& ProgramFolder() { return g_program_folder; }
+const RtString& ProgramPathRef() { return g_program_path; }
+RtString LaunchFolder() { return g_launch_folder; }
 
 void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     StartNewLog();
@@ -73,7 +77,6 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
         EndWithoutWindow();
         return;
     }
-    g_device->instance = instance;
 
     SetWindowCaption(title);
     WriteLog("Cptn\n");
@@ -104,6 +107,9 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     const std::size_t cut = program_path.find_last_of('/');
     g_program_folder = program_path.substr(0, cut == std::string::npos ? 0 : cut).c_str();
     WriteLog("cd\n");
+    // Kept for paths the command line gives relative to where the program started.
+    g_launch_folder = GetCurrentDir();
+    if (g_launch_folder.Length() > 1) g_launch_folder.Truncate(g_launch_folder.Length() - 1);
     platform::Chdir(g_program_folder.c_str());
     WriteLogF("exepath=curdir= %s\n", g_program_folder.c_str());
 

@@ -22,5 +22,7 @@ void RuntimeShutdown();
 void SetCommandLineString(const RtString& text);
 // What ProgramArgument returns; set at start-up from the process's argv.
 void SetProgramArguments(const std::vector<RtString>& arguments);
+// The program file's path ('/' separators), set by start-up.
+const RtString& ProgramPathRef();
 
 }  // namespace tessary

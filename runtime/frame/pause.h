@@ -10,7 +10,9 @@ void SetPaused(int want);
 // unattended such as a self-playing demo; it resumes a pause in progress at once.
 // Start-up switches it on, so call it from GameMain or later, not from GamePreInit.
 void SetAutoPause(int on);
+// Whether Esc ends the program (on by default); returns the new value, 0 or 1.
 int SetEscapeEnds(int on);
+// 1 while Esc ends the program, else 0.
 int EscapeEnds();
 
 // Blocks while paused, then until a key, a mouse change or 100 rounds.

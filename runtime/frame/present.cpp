@@ -8,7 +8,7 @@
 #include "runtime/frame/scan_codes.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/process.h"
 
@@ -128,6 +128,7 @@ void ResetFrameState() {
     SetViewport(0, 0, 0, 0);
     if (g_device != nullptr && g_device->window != nullptr) ApplyFrameStartState();
     if (g_input != nullptr) g_input->poll_skip_counter = kArmKeyboardPoll;
+    StartKeyEdgeFrame(g_input);
     ++Flags().frame_counter;
 }
 

@@ -4,26 +4,34 @@
 
 #include "runtime/values/rt_string.h"
 
-// Provided by the game.
+// Provided by the game: runs before start-up and fills Settings() and the title.
 void GamePreInit();
+// Provided by the game: the game itself, run after start-up; the program ends when
+// it returns.
 int GameMain();
 
 namespace tessary {
 
 // Written by GamePreInit before start-up; SetScreenSize keeps its last values here.
 struct RuntimeSettings {
-    int width = 0;
-    int height = 0;
-    int fullscreen = 0;
-    int hide_mouse = 0;
-    int frames_per_second = 0;
-    int debug_mode = 0;
-    int multisample = 0;
+    int width = 0;              // the window's width in pixels
+    int height = 0;             // the window's height in pixels
+    int fullscreen = 0;         // 1: full screen at that size
+    int hide_mouse = 0;         // 1: the pointer is hidden and the mouse reads relative movement
+    int frames_per_second = 0;  // the frame-rate cap
+    int debug_mode = 0;         // 1: the end of the program logs the source position
+    int multisample = 0;        // samples per pixel for antialiasing; 0: none
     // 0: the software-renderer notice goes to the log only, without the blocking box
     // (for unattended runs such as a self-playing demo).
     int driver_warning = 1;
+    // The name of the folder that holds the game's read-only files (AssetFolder).
+    RtString asset_folder = RtString("Media");
+    // The game's name in shared places: its installed data folder and the user's
+    // data folder (UserDataFolder). Empty: the program's file name.
+    RtString game_name;
 };
 
+// The settings start-up reads; GamePreInit writes them.
 RuntimeSettings& Settings();
 
 // The command line: the arguments joined by blanks, one with blanks quoted.
@@ -32,11 +40,31 @@ RtString CommandLineString();
 // so an argument holding a blank or a quote reads back unchanged. Count is 0 before
 // start-up; an index out of range gives "".
 int ProgramArgumentCount();
+// The argument at that index, as the program received it; "" out of range.
 RtString ProgramArgument(int index);
 // The window's title; GamePreInit sets it before start-up.
 RtString& WindowTitleRef();
 // The program's folder ('/' separators, no trailing '/'), set by start-up.
 const RtString& ProgramFolder();
+
+// The game's folders, each absolute with '/' separators and no trailing '/':
+//
+// The current folder when the program started, before start-up made the program's
+// folder current: a relative path from the command line is relative to it.
+RtString LaunchFolder();
+// Where the game's read-only files are: the first folder named asset_folder that
+// exists beside the program, in the installed data folder (the data folder the
+// runtime was configured with, then game_name), or in that installed folder found
+// relative to the program (an install moved to another prefix). Empty when there is
+// none (a packed game reads its files from the archive appended to the program).
+// Valid from GameMain on.
+RtString AssetFolder();
+// The user's own folder for saves: game_name in $XDG_DATA_HOME, or in
+// $HOME/.local/share when XDG_DATA_HOME is unset or not absolute. Made,
+// with any missing parents, when it does not exist yet; when that fails the path is
+// still given and writing there fails. Empty when neither variable holds an
+// absolute path.
+RtString UserDataFolder();
 
 // Runs the registered routine of that name as the main loop; called from inside it,
 // switches routine, or ends the loop with an empty name.

@@ -5,6 +5,7 @@
 
 #include "runtime/audio/music.h"
 #include "runtime/core/log.h"
+#include "runtime/core/named_routines_internal.h"
 #include "runtime/core/program_end.h"
 #include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
@@ -159,6 +160,10 @@ void WindowProcedure(const platform::Event& event) {
             break;
         case platform::EventType::kKeyDown:
             NoteKeyPress(event.value);
+            NoteKeyEdge(event.value, true);
+            break;
+        case platform::EventType::kKeyUp:
+            NoteKeyEdge(event.value, false);
             break;
         default:
             break;

@@ -6,6 +6,8 @@
 
 namespace tessary {
 
+// The scan code of the key each name names (kScanA: the A key's place).
+// @{
 inline constexpr int kScanEscape = 0x01;
 inline constexpr int kScan1 = 0x02;
 inline constexpr int kScan2 = 0x03;
@@ -144,5 +146,6 @@ inline constexpr int kScanWebBack = 0xEA;
 inline constexpr int kScanMyComputer = 0xEB;
 inline constexpr int kScanMail = 0xEC;
 inline constexpr int kScanMediaSelect = 0xED;
+// @}
 
 }  // namespace tessary

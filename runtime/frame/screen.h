@@ -10,9 +10,11 @@
 
 namespace tessary {
 
-// The game's screen change: settings, mode, input and five settled frames. Sizes
-// outside 1 ... kMaxScreenSize raise error 7 and change nothing.
+// The largest screen width or height SetScreenSize takes.
 inline constexpr int kMaxScreenSize = 16384;
+// Changes the screen to width x height pixels, full screen when fullscreen is not 0:
+// settings, mode, input and five settled frames. Sizes outside 1 ... kMaxScreenSize
+// raise error 7 and change nothing.
 void SetScreenSize(int width, int height, int fullscreen);
 
 // The drawing area in drawing coordinates (logical pixels when a logical
@@ -21,8 +23,9 @@ void SetViewport(int x, int y, int w, int h);
 // Fits a logical resolution into the window; 0 or less switches it off.
 void SetLogicalResolution(double width, double height);
 
+// True while the screen is in full-screen mode.
 bool IsFullscreen();
-// Desktop size recorded at window creation (or given to NotifyScreenSize).
+// The desktop's size in pixels, as recorded when the window was created.
 void DesktopSize(double* width, double* height);
 
 // The window's caption; start-up sets it to the game's title.

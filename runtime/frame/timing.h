@@ -24,6 +24,8 @@ ClockState& Clocks();
 
 // Chooses the high-resolution counter when the platform has one, else the tick count.
 void InitTimer();
+// Current frame time, previous frame time and timer offset all become ElapsedMs.
+void ResetFrameClock();
 
 // Milliseconds per frame for a cap: 1000 / rate, or 2.0 for a cap of 0 or less.
 double FrameIntervalFor(int frames_per_second);

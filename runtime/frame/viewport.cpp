@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "runtime/frame/window.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {

@@ -52,7 +52,6 @@ void NotifyScreenSize(int width, int height);
 
 // Runtime-internal: the desktop mode recorded at window creation.
 void RecordDesktopMode(int width, int height, int bits);
-int DesktopBits();
 
 // The title restored when the window is activated again after a pause.
 RtString& TitleRestoreRef();

@@ -122,8 +122,6 @@ void RecordDesktopMode(int width, int height, int bits) {
     g_desktop_bits = bits;
 }
 
-int DesktopBits() { return g_desktop_bits; }
-
 bool SetWindowedMode(OpenGLZuridedi* device) {
     platform::Platform& p = platform::Current();
     if (device->fullscreen_active != 0) {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/graphics/graphics_state.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/texture_store_internal.h"
 
 namespace tessary {
 

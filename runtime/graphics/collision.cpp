@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/graphics/graphics_state.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {

@@ -11,9 +11,10 @@
 #include "runtime/files/archive.h"
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font_glyphs.h"
+#include "runtime/graphics/font_internal.h"
 #include "runtime/graphics/graphics_state.h"
-#include "runtime/graphics/sprite_draw.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/sprite_draw_internal.h"
+#include "runtime/graphics/texture_store_internal.h"
 
 namespace tessary {
 namespace {

@@ -1,10 +1,7 @@
 // Bitmap fonts: 32 font slots whose images are grids of 16 character cells per
-// row, a current font with a per-font scale, text drawing (one draw per text; very long texts in
-// strips) and text measuring, with fixed (one cell per character) or proportional (measured glyph
-// widths) spacing.
+// row, a current font with a per-font scale, text drawing and text measuring, with fixed
+// (one cell per character) or proportional (measured glyph widths) spacing.
 #pragma once
-
-#include <cstdint>
 
 #include "runtime/values/rt_string.h"
 
@@ -26,10 +23,6 @@ inline constexpr double kMaxFontScale = 1024.0;
 // size). A negative scale draws the text mirrored to the left.
 void UseFont(int font, double scale);
 
-// Glyphs drawn per strip: a long text is drawn in strips of this many, with
-// the same pixels as one strip, so its vertex memory stays bounded.
-inline constexpr std::uint32_t kTextChunkGlyphs = 4096;
-
 // Draws the text in the current font with its top-left corner at the next
 // whole pixel at or after x, y. A character code 0 (after reduction to the
 // font's 128 or 256 codes) ends the text.
@@ -38,11 +31,5 @@ void RenderText(const RtString& text, double x, double y, int proportional);
 // Width in whole pixels of the text in the current font at its scale,
 // truncated towards zero; a width beyond the int range gives +-INT_MAX.
 int MeasureText(const RtString& text, int proportional);
-
-// Start-up: loads the first of the default names ("Media/smalfont.png",
-// "Media/smalfont.bmp", "smalfont.png", "smalfont.bmp") that exists, on disk
-// or in the program's archive, into font 0 (which already holds the built-in
-// font) and makes font 0 current at scale 1.0.
-void LoadDefaultFont();
 
 }  // namespace tessary

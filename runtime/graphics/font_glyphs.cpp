@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/texture_store_internal.h"
 
 namespace tessary {
 namespace {

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "runtime/core/errors.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/graphics/graphics_state.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/gl/gl_ops.h"

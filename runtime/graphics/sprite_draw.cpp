@@ -10,6 +10,7 @@
 
 #include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/screen_mapping.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "runtime/graphics/texture_store.h"
 
 namespace tessary {

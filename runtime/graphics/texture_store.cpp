@@ -13,7 +13,8 @@
 #include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/image_filters.h"
 #include "runtime/graphics/image_source.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/sprite_draw_internal.h"
+#include "runtime/graphics/texture_store_internal.h"
 #include "runtime/platform/gl/gl_ops.h"
 
 namespace tessary {

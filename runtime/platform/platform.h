@@ -50,6 +50,7 @@ enum class EventType {
     kMouseWheel,       // value: wheel steps, positive away from the user
     kPointerMotion,    // the pointer moved over the window
     kKeyDown,          // value: the pressed key's scan code (0 when it has none)
+    kKeyUp,            // value: the released key's scan code (0 when it has none)
     kOther,            // anything else; handled by the platform's defaults
 };
 

@@ -1,7 +1,7 @@
 // Inline data lists: game code selects a constant list and reads its items in
 // order. Reading past the end ends the program with error 20.
 #include "runtime/core/errors.h"
-#include "runtime/core/program_end.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {

@@ -1,6 +1,7 @@
 // Degree trigonometry, guarded math operations and the ISAAC generator with
 // the runtime's own seeding (the seed enters every state block).
 #include "runtime/values/math_random.h"
+#include "runtime/values/math_random_internal.h"
 
 #include <climits>
 #include <cmath>

@@ -6,38 +6,40 @@
 
 namespace tessary {
 
+// The sine of an angle in degrees.
 double SinDeg(double x);
+// The cosine of an angle in degrees.
 double CosDeg(double x);
+// The tangent of an angle in degrees.
 double TanDeg(double x);
+// The angle in degrees (-180 ... 180) of the point (x, y), as atan2.
 double Atan2Deg(double y, double x);
 // 90 / -90 outside [-1, 1] instead of NaN.
 double AsinDeg(double x);
 // 0 / 180 outside [-1, 1] instead of NaN.
 double AcosDeg(double x);
+// The square root; NaN for a negative x.
 double Sqrt(double x);
+// x to the power y.
 double Pow(double x, double y);
+// The largest whole number not above x.
 double Floor(double x);
+// The smallest whole number not below x.
 double Ceil(double x);
+// The natural logarithm.
 double LogE(double x);
 // 0 when y is 0, otherwise fmod (sign of x).
 double RealMod(double x, double y);
 // 0 when b is 0 (and for the one overflowing case INT_MIN % -1), otherwise a % b.
 int IntMod(int a, int b);
-// The second operand on equality and NaN.
+// The larger of the two; the second operand on equality and NaN.
 double MaxReal(double a, double b);
+// The smaller of the two; the second operand on equality and NaN.
 double MinReal(double a, double b);
+// The larger of the two integers.
 int MaxInt(int a, int b);
+// The smaller of the two integers.
 int MinInt(int a, int b);
-
-// The generator's whole state; all arithmetic modulo 2^32.
-struct RandomState {
-    std::uint32_t result_count;
-    std::uint32_t results[256];
-    std::uint32_t memory[256];
-    std::uint32_t a;
-    std::uint32_t b;
-    std::uint32_t c;
-};
 
 // Reseeds: the same seed reproduces the same sequence of draws.
 void SeedRandom(int seed);
@@ -45,7 +47,5 @@ void SeedRandom(int seed);
 std::uint32_t DrawRandom();
 // 0..n inclusive; 0 without consuming a draw when n <= 0.
 int RandomInt(int n);
-// Read access for diagnostics and tests.
-const RandomState& CurrentRandomState();
 
 }  // namespace tessary

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "runtime/core/errors.h"
-#include "runtime/core/program_end.h"
+#include "runtime/core/errors_internal.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {

@@ -20,6 +20,7 @@ enum class ArrayGrowth {
     kExact,    // sized-to-fit integers: exactly n
 };
 
+// The growth an array of T uses unless told otherwise.
 template <typename T>
 inline constexpr ArrayGrowth kDefaultGrowth = (std::is_same_v<T, double> ||
                                                std::is_same_v<T, std::int32_t>)
@@ -46,14 +47,18 @@ template <typename T, ArrayGrowth Growth = kDefaultGrowth<T>>
 class RtArray {
 public:
     RtArray() noexcept = default;
+    // A copy of every element and the extents.
     RtArray(const RtArray& other) { CopyFrom(other); }
+    // Takes the other array's elements; the other becomes empty.
     RtArray(RtArray&& other) noexcept { Swap(other); }
     ~RtArray() { delete[] data_; }
 
+    // Makes this array a copy of the other one.
     RtArray& operator=(const RtArray& other) {
         if (this != &other) CopyFrom(other);
         return *this;
     }
+    // Takes the other array's elements; the other becomes empty.
     RtArray& operator=(RtArray&& other) noexcept {
         if (this != &other) {
             RtArray gone;
@@ -170,8 +175,12 @@ public:
         Shrink();
     }
 
+    // The extent of dimension k (0 ... 3); 0 for any other k.
     std::int32_t Extent(int k) const noexcept { return k >= 0 && k < 4 ? extent_[k] : 0; }
 
+    // The element at those indices (fewer dimensions: pass 0 for the rest; a negative
+    // first index counts from the end). Out of bounds prints the "bounds:" and
+    // "access:" lines, raises error 9 and ends the program.
     T& At(std::int32_t i, std::int32_t j = 0, std::int32_t k = 0, std::int32_t l = 0) {
         if (i < 0) i += extent_[0];
         if (!Valid(i, j, k, l)) {
@@ -181,15 +190,21 @@ public:
         }
         return data_[i + j * stride1_ + k * stride2_ + l * stride3_];
     }
+    // The element at those indices, read-only; the same bounds test.
     const T& At(std::int32_t i, std::int32_t j = 0, std::int32_t k = 0, std::int32_t l = 0) const {
         return const_cast<RtArray*>(this)->At(i, j, k, l);
     }
 
+    // The number of elements: the product of the extents in use.
     std::int32_t Total() const noexcept { return total_; }
+    // The number of dimensions in use (0 for an array never dimensioned).
     std::int32_t Rank() const noexcept { return rank_; }
+    // Elements the storage holds without growing.
     std::int32_t Capacity() const noexcept { return capacity_; }
+    // The elements, first index fastest: Total() of them.
     const T* Data() const noexcept { return data_; }
 
+    // Exchanges the two arrays' elements and extents.
     void Swap(RtArray& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(stride1_, other.stride1_);
@@ -243,10 +258,15 @@ private:
     std::int32_t capacity_ = 0;
 };
 
+// An array of 64-bit reals.
 using RtRealArray = RtArray<double>;
+// An array of 32-bit integers.
 using RtIntArray = RtArray<std::int32_t>;
+// An array of 32-bit integers sized to fit exactly.
 using RtIntArrayExact = RtArray<std::int32_t, ArrayGrowth::kExact>;
+// An array of bytes.
 using RtByteArray = RtArray<std::uint8_t>;
+// An array of texts.
 using RtStringArray = RtArray<RtString>;
 
 }  // namespace tessary

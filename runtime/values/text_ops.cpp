@@ -3,7 +3,7 @@
 // trimming and character codes.
 #include <cstring>
 
-#include "runtime/values/rt_string.h"
+#include "runtime/values/rt_string_internal.h"
 
 namespace tessary {
 

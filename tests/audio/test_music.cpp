@@ -10,7 +10,7 @@
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/log.h"
+#include "runtime/core/log_internal.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"

@@ -8,7 +8,7 @@
 #include "audio_fixtures.h"
 #include "runtime/audio/sound.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/log.h"
+#include "runtime/core/log_internal.h"
 #include "runtime/files/memory_files.h"
 
 namespace tessary {

@@ -9,9 +9,9 @@
 
 #include "runtime/files/archive.h"
 #include "runtime/files/archive_format.h"
-#include "runtime/files/channels.h"
+#include "runtime/files/channels_internal.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/platform/process.h"
 #include "tests/files/files_fixture.h"
 

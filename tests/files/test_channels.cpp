@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "runtime/core/errors.h"
-#include "runtime/files/channels.h"
+#include "runtime/files/channels_internal.h"
 #include "runtime/files/memory_files.h"
 #include "tests/files/files_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "runtime/core/log.h"
+#include "runtime/core/log_internal.h"
 #include "tests/files/files_fixture.h"
 
 namespace tessary {

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "runtime/core/errors.h"
-#include "runtime/files/channels.h"
+#include "runtime/files/channels_internal.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
 #include "runtime/frame/window.h"

@@ -40,6 +40,7 @@ protected:
     // What ResetFrameState and PresentFrame do to the keyboard between two frames.
     static void NextFrame() {
         g_input->poll_skip_counter = kArmKeyboardPoll;
+        StartKeyEdgeFrame(g_input);
         key_poll_counter = 0;
     }
 

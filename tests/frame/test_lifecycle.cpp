@@ -8,6 +8,9 @@
 #include <string>
 
 #include "runtime/core/core.h"
+#include "runtime/core/errors_internal.h"
+#include "runtime/core/named_routines_internal.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/frame/frame.h"
 #include "tests/support/runtime_state.h"
 #include "tests/support/temp_folder.h"
@@ -174,6 +177,56 @@ TEST(ProgramRun, ArgumentsReadBackAsTheProgramReceivedThem) {
     EXPECT_EQ(run.output.substr(0, run.output.find("exit\n")),
               "<two words>\n<q\"uote.png>\n<x\" --frames \"1>\n<>\n<>\n")
         << run.output;
+}
+
+// An installed copy of the probe (prefix/bin), started from a folder of its own: the
+// launch folder, where its assets are found and the user's folder it is given.
+TEST(ProgramRun, GameFoldersFollowTheLaunchTheProgramAndTheUser) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());
+    const tessary::testing::TempFolder folder("folders");
+    const fs::path root = fs::canonical(folder.path());
+    const fs::path bin = root / "prefix/bin";
+    fs::create_directories(bin);
+    fs::create_directories(root / "launch");
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "program_spine_probe", bin / "probe");
+    // The game's name defaults to the program's file name.
+    fs::create_directories(root / "prefix/share/probe/Assets");
+    const std::string installed = (bin / "../share/probe/Assets").string();
+
+    struct Case {
+        const char* setup;  // "beside": an Assets folder beside the program
+        const char* asset_name;
+        const char* environment;
+        std::string asset, user;
+    };
+    const std::string r = root.string();
+    const Case cases[] = {
+        {"", "Assets", "XDG_DATA_HOME=@/xdg", installed, r + "/xdg/probe"},
+        {"", "Nowhere", "XDG_DATA_HOME=rel HOME=@/home", "", r + "/home/.local/share/probe"},
+        {"beside", "Assets", "XDG_DATA_HOME=rel", (bin / "Assets").string(), ""},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.setup) == "beside") fs::create_directories(bin / "Assets");
+        std::string environment = c.environment;
+        for (std::size_t at; (at = environment.find('@')) != std::string::npos;) {
+            environment.replace(at, 1, r);
+        }
+        const std::string command = "cd '" + r + "/launch' && env -u XDG_DATA_HOME -u HOME " +
+                                    environment + " TMPDIR='" + r + "' '" +
+                                    (bin / "probe").string() + "' folders " + c.asset_name + " >'" +
+                                    r + "/out.txt' 2>&1";
+        const int raw = std::system(command.c_str());
+        const std::string output = tessary::testing::ReadText(root / "out.txt");
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+        EXPECT_NE(output.find("<" + r + "/launch>\n<" + c.asset + ">\n<" + c.user + ">\n"),
+                  std::string::npos)
+            << c.environment << "\n"
+            << output;
+        if (!c.user.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.user)) << c.user;
+        }
+    }
 }
 
 TEST(ProgramRun, OutOfBoundsIndexPrintsDiagnosticsAndExitsNonZero) {

@@ -33,11 +33,11 @@ void Check(bool ok, const char* what) {
 }
 
 SDL_Window* g_game_window = nullptr;
-int g_hides = 0;
+int g_focus_hides = 0;
 
 // Runs inside the pause loop, about a second into the pause: the user switches back.
 void SwitchBack() {
-    ++g_hides;
+    ++g_focus_hides;
     SDL_SetWindowInputFocus(g_game_window);
 }
 
@@ -84,7 +84,7 @@ TEST(PauseFocusTest, FocusBackInARealWindowResumesWithoutAnyInput) {
             const Uint32 took = SDL_GetTicks() - start;
             std::fprintf(stderr, "paused frame took %u ms\n", took);
             Check(Flags().paused == 0, "resumed");
-            Check(g_hides == 1, "switched back once, about a second into the pause");
+            Check(g_focus_hides == 1, "switched back once, about a second into the pause");
             // A second of pause before switching back, then at most a few naps and one frame.
             Check(took < 1000 + 500, "resumed within half a second of the switch");
             SDL_DestroyWindow(other);

@@ -260,6 +260,22 @@ TEST_F(PumpTest, HotPlugAndWheelEventsReachTheInputDevices) {
     EXPECT_EQ(g_input->pending_wheel, 1);
 }
 
+// Key events pumped inside ShowFrame count for the next frame, even when the key's
+// state never showed it down.
+TEST_F(PumpTest, AKeyTappedBetweenFramesIsPressedAndReleasedInTheNextFrame) {
+    ShowFrame();
+    EXPECT_EQ(KeyPressed(kKeyS), 0);
+    fake_->PushEvent({EventType::kKeyDown, 0, kKeyS});
+    fake_->PushEvent({EventType::kKeyUp, 0, kKeyS});
+    ShowFrame();
+    EXPECT_EQ(KeyDown(kKeyS), 0);
+    EXPECT_EQ(KeyPressed(kKeyS), 1);
+    EXPECT_EQ(KeyReleased(kKeyS), 1);
+    ShowFrame();
+    EXPECT_EQ(KeyPressed(kKeyS), 0);
+    EXPECT_EQ(KeyReleased(kKeyS), 0);
+}
+
 // The frame reset arms the poll: the frame's first KeyDown reads the device, or
 // PresentFrame does when the frame asked for no key.
 TEST_F(PumpTest, KeyboardIsReadOncePerFrame) {

@@ -74,7 +74,7 @@ TEST_F(SdlEventsTest, TextBecomesSingleByteCharactersAndEditKeysToo) {
     EXPECT_EQ(others, 1 + 4);  // the dropped euro sign, and the four key-down events
 }
 
-TEST_F(SdlEventsTest, KeyDownCarriesItsScanCodeAndMotionIsReported) {
+TEST_F(SdlEventsTest, KeyDownAndUpCarryTheirScanCodeAndMotionIsReported) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_S;
@@ -84,11 +84,18 @@ TEST_F(SdlEventsTest, KeyDownCarriesItsScanCodeAndMotionIsReported) {
     motion.type = SDL_MOUSEMOTION;
     motion.motion.xrel = 3;
     SDL_PushEvent(&motion);
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    up.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&up);
     const std::vector<Event> events = Take();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, EventType::kKeyDown);
     EXPECT_EQ(events[0].value, 0x1F);
     EXPECT_EQ(events[1].type, EventType::kPointerMotion);
+    EXPECT_EQ(events[2].type, EventType::kKeyUp);
+    EXPECT_EQ(events[2].value, 0xCB);
 }
 
 TEST_F(SdlEventsTest, WindowQuitWheelAndJoystickEvents) {

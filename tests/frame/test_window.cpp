@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/errors.h"
+#include "runtime/core/errors_internal.h"
 #include "runtime/core/log.h"
 #include "runtime/frame/gl_extensions.h"
 #include "runtime/frame/lifecycle.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/core/log.h"
+#include "runtime/core/log_internal.h"
 #include "tests/game/game_harness.h"
 #include "tests/game/program_runner.h"
 #include "tests/support/temp_folder.h"
@@ -134,24 +134,37 @@ protected:
 };
 
 TEST_F(ScoreFileTest, TheUsersFileFollowsTheBaseDirectoryRules) {
+    // Absolute folders below the test's own; "@" stands for it. The user's folder
+    // is made as the file is chosen, with the folders above it.
     struct Case {
         const char* xdg;
         const char* home;
         const char* file;
     };
     const Case cases[] = {
-        {"/data/me", "/home/me", "/data/me/vexolids/hiscore.bin"},
-        {nullptr, "/home/me", "/home/me/.local/share/vexolids/hiscore.bin"},
-        {"", "/home/me", "/home/me/.local/share/vexolids/hiscore.bin"},
+        {"@/data/me", "@/home/me", "@/data/me/vexolids/hiscore.bin"},
+        {nullptr, "@/home/me", "@/home/me/.local/share/vexolids/hiscore.bin"},
+        {"", "@/home/me", "@/home/me/.local/share/vexolids/hiscore.bin"},
         // Relative paths are not valid base directories.
-        {"data", "/home/me", "/home/me/.local/share/vexolids/hiscore.bin"},
+        {"data", "@/home/me", "@/home/me/.local/share/vexolids/hiscore.bin"},
         {nullptr, nullptr, ""},
         {"data", "home", ""},
     };
+    const auto expand = [&](const char* text) -> std::string {
+        if (text == nullptr) return "";
+        std::string s = text;
+        return s.rfind("@", 0) == 0 ? root_.string() + s.substr(1) : s;
+    };
     for (const Case& c : cases) {
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
-        EXPECT_STREQ(UserHighScoreFile().c_str(), c.file) << (c.xdg ? c.xdg : "unset");
+        const std::string xdg_value = expand(c.xdg);
+        const std::string home_value = expand(c.home);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg != nullptr ? xdg_value.c_str() : nullptr);
+        ScopedEnv home("HOME", c.home != nullptr ? home_value.c_str() : nullptr);
+        const std::string file = expand(c.file);
+        EXPECT_STREQ(UserHighScoreFile().c_str(), file.c_str()) << (c.xdg ? c.xdg : "unset");
+        if (!file.empty()) {
+            EXPECT_TRUE(fs::is_directory(fs::path(file).parent_path())) << file;
+        }
     }
 }
 

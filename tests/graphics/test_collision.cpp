@@ -9,7 +9,8 @@
 #include <string>
 
 #include "runtime/graphics/collision.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/texture_store_internal.h"
 #include "tests/support/gl_window_fixture.h"
 
 namespace tessary {

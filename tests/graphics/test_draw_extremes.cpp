@@ -11,7 +11,7 @@
 
 #include "runtime/frame/window.h"
 #include "runtime/graphics/graphics_state.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "tests/graphics/test_draw_support.h"
 
 namespace tessary {

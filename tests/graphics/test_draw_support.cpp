@@ -7,7 +7,7 @@
 #include "runtime/frame/window.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/sprite_draw.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/texture_store_internal.h"
 
 namespace tessary::testing {
 

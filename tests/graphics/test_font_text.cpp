@@ -15,7 +15,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/builtin_font.h"
-#include "runtime/graphics/font.h"
+#include "runtime/graphics/font_internal.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "tests/graphics/test_decoder_fixtures.h"

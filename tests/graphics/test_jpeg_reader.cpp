@@ -8,8 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/core/log.h"
-
+#include "runtime/core/log_internal.h"
 #include "runtime/graphics/jpeg_reader.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 

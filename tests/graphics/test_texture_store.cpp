@@ -10,8 +10,9 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/files/memory_files.h"
-#include "runtime/graphics/sprite_draw.h"
-#include "runtime/graphics/texture_store.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/sprite_draw_internal.h"
+#include "runtime/graphics/texture_store_internal.h"
 #include "tests/graphics/test_decoder_fixtures.h"
 #include "tests/support/gl_window_fixture.h"
 #include "tests/support/temp_folder.h"

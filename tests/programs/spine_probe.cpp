@@ -4,6 +4,8 @@
 //   loop     register-free return, then the "TSY_ON_LOOP" routine runs three times
 //   quiet    as (none), with the software-renderer warning box switched off
 //   args     prints each program argument after the first on a line of its own, in <>
+//   folders NAME   with NAME as the asset folder's name, prints the launch folder, the
+//            asset folder and the user's data folder on lines of their own, in <>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +42,7 @@ void GamePreInit() {
     settings.height = 240;
     settings.frames_per_second = 60;
     if (ArgumentIs("quiet")) settings.driver_warning = 0;
+    if (ProgramArgument(1) == RtString("folders")) settings.asset_folder = ProgramArgument(2);
     WindowTitleRef() = "Spine probe";
 }
 
@@ -50,6 +53,10 @@ int GameMain() {
             std::printf("<%s>\n", ProgramArgument(i).c_str());
         }
         std::printf("<%s>\n", ProgramArgument(ProgramArgumentCount()).c_str());
+    }
+    if (ProgramArgument(1) == RtString("folders")) {
+        std::printf("<%s>\n<%s>\n<%s>\n", LaunchFolder().c_str(), AssetFolder().c_str(),
+                    UserDataFolder().c_str());
     }
     if (ArgumentIs("bounds")) {
         RtArray<double> values;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "runtime/frame/window.h"
-#include "runtime/graphics/sprite_draw.h"
+#include "runtime/graphics/sprite_draw_internal.h"
 #include "tests/support/x_server.h"
 
 namespace tessary::testing {

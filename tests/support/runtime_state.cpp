@@ -1,5 +1,7 @@
 // Scoped named routines and the caught program end (see runtime_state.h).
 #include "tests/support/runtime_state.h"
+#include "runtime/core/named_routines_internal.h"
+#include "runtime/core/program_end_internal.h"
 
 namespace tessary::testing {
 

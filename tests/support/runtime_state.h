@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/core/named_routines.h"
-#include "runtime/core/program_end.h"
+#include "runtime/core/program_end_internal.h"
 
 namespace tessary::testing {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/values/math_random_internal.h"
 #include "runtime/values/values.h"
 
 using namespace tessary;

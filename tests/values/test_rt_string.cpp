@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/values/rt_string_internal.h"
 #include "runtime/values/values.h"
 #include "tests/values/rt_string_printer.h"
 

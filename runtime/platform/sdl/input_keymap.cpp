@@ -159,16 +159,14 @@ constexpr KeyPair kKeys[] = {
 
 struct Tables {
     std::array<unsigned char, SDL_NUM_SCANCODES> to_code{};
-    std::array<int, 256> to_sdl{};
 };
 
 const Tables& KeyTables() {
     static const Tables tables = [] {
         Tables t;
-        // The first pair of a code names its main key, so reverse lookups keep it.
+        // An SDL key listed twice keeps its first pair.
         for (auto it = std::rbegin(kKeys); it != std::rend(kKeys); ++it) {
             t.to_code[it->sdl] = it->code;
-            t.to_sdl[it->code] = it->sdl;
         }
         return t;
     }();
@@ -180,11 +178,6 @@ const Tables& KeyTables() {
 int ScanCodeFromSdl(int sdl_scancode) {
     if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
     return KeyTables().to_code[sdl_scancode];
-}
-
-int SdlFromScanCode(int scan_code) {
-    if (scan_code < 0 || scan_code > 255) return SDL_SCANCODE_UNKNOWN;
-    return KeyTables().to_sdl[scan_code];
 }
 
 }  // namespace tessary::platform

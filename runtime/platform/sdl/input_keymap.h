@@ -6,7 +6,5 @@ namespace tessary::platform {
 
 // The scan code of an SDL scancode; 0 for keys that have none.
 int ScanCodeFromSdl(int sdl_scancode);
-// The SDL scancode of a scan code; 0 (unknown) for codes no key sends.
-int SdlFromScanCode(int scan_code);
 
 }  // namespace tessary::platform

@@ -109,6 +109,10 @@ void SdlPlatformImpl::TranslateEvent(const SDL_Event& sdl, Event* event) {
             if (typed != 0) typed_backlog_.push_back(typed);
             break;
         }
+        case SDL_KEYUP:
+            event->type = EventType::kKeyUp;
+            event->value = ScanCodeFromSdl(sdl.key.keysym.scancode);
+            break;
         case SDL_MOUSEMOTION:
             event->type = EventType::kPointerMotion;
             break;
