@@ -33,6 +33,10 @@ const char kUsage[] =
     "  --frames N         end after N frames and print a summary\n"
     "  --uncapped         no frame-rate cap\n"
     "  --screenshot FILE  save the last frame as a PNG image before ending\n"
+    "  --record FILE      record the session to FILE (for a bug report, or a replay)\n"
+    "  --replay FILE      replay a recorded session; the keyboard is ignored, Esc ends it\n"
+    "  --replay-speed N   replay at N times the recorded speed (1: as played; default:\n"
+    "                     as fast as it runs)\n"
     "\n"
     "Controls:\n"
     "  Left, Right        move the ship (or the steering joystick's stick)\n"
@@ -80,6 +84,16 @@ bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high, s
     char* end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || *end != 0 || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool ParseReal(const std::string& text, double low, double high, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != 0 || !(value >= low && value <= high)) return false;
     out = value;
     return true;
 }
@@ -159,9 +173,19 @@ bool ParseOptionText(const char* command_line, GameOptions& options, std::string
         } else if (word == "--screenshot" && has_value && !words[i + 1].empty()) {
             options.screenshot = words[i + 1];
             ++i;
+        } else if (word == "--record" && has_value && !words[i + 1].empty()) {
+            options.record = words[i + 1];
+            ++i;
+        } else if (word == "--replay" && has_value && !words[i + 1].empty()) {
+            options.replay = words[i + 1];
+            ++i;
+        } else if (word == "--replay-speed" && has_value &&
+                   ParseReal(words[i + 1], 0.0, 1000.0, options.replay_speed)) {
+            ++i;
         } else {
             const bool known = word == "--seed" || word == "--joystick" || word == "--frames" ||
-                               word == "--screenshot";
+                               word == "--screenshot" || word == "--record" || word == "--replay" ||
+                               word == "--replay-speed";
             error = known ? "option " + word + " needs a valid value" : "unknown option " + word;
             return false;
         }
@@ -191,6 +215,22 @@ void ParseGameOptions(const RtString& command_line) {
     // The runtime makes the program's folder current during start-up; a relative
     // screenshot name means the folder the program was started from.
     options.screenshot = ScreenshotPathFromLaunchFolder(options.screenshot).c_str();
+    if (!options.replay.empty() && IsReplaying() == 0) {
+        // The journal brings the recorded run's own options (a bad journal ends
+        // here); only a screenshot of the replay is asked for on this command line.
+        StartReplay(RtString(options.replay.c_str()), options.replay_speed);
+        ParseGameOptions(CommandLineString());
+        GameOptions replayed = CurrentOptions();
+        replayed.screenshot = options.screenshot;
+        SetCurrentOptions(replayed);
+        return;
+    }
+    if (IsReplaying() != 0) {
+        // A replay writes nothing of the recorded run's: no journal, no screenshot.
+        options.record.clear();
+        options.screenshot.clear();
+    }
+    if (!options.record.empty()) StartRecording(RtString(options.record.c_str()));
     SetCurrentOptions(options);
 }
 
