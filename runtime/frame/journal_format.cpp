@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <zlib.h>
+
 namespace tessary {
 
 namespace {
@@ -64,6 +66,8 @@ Layout LayoutOf(JournalTag tag) {
             return {"HasSwapControl", 1, {kBool}};
         case T::kPollEvent:
             return {"PollEvent", 3, {Range{0, 10}, Range{-128, 127}, kInt}};
+        case T::kPollNone:
+            return {"PollEvent"};
         case T::kInputInit:
             return {"input Init", 1, {kBool}};
         case T::kPumpFocus:
@@ -207,6 +211,24 @@ void JournalEncoder::Text(const std::string& text) {
     Raw(text.data(), n);
 }
 
+std::vector<std::uint8_t> EncodeJournalChunk(const std::vector<std::uint8_t>& payload) {
+    if (payload.empty() || payload.size() > kMaxChunkBytes) return {};
+    uLongf stored = compressBound(static_cast<uLong>(payload.size()));
+    std::vector<std::uint8_t> out(12 + stored);
+    // The fastest level: journals compress well at any level, and this runs beside a game.
+    if (compress2(out.data() + 12, &stored, payload.data(), static_cast<uLong>(payload.size()),
+                  Z_BEST_SPEED) != Z_OK) {
+        return {};
+    }
+    out.resize(12 + stored);
+    std::vector<std::uint8_t> head;
+    PutU32(head, static_cast<std::uint32_t>(stored));
+    PutU32(head, static_cast<std::uint32_t>(payload.size()));
+    PutU32(head, Crc32(out.data() + 12, stored));
+    std::copy(head.begin(), head.end(), out.begin());
+    return out;
+}
+
 std::vector<std::uint8_t> EncodeJournalHeader(const JournalHeader& header) {
     JournalEncoder body;
     body.Text(header.runtime_version);
@@ -290,17 +312,23 @@ bool JournalReader::ReadHeader(JournalHeader& header) {
 
 bool JournalReader::LoadChunk() {
     const std::uint64_t start = offset_;
-    std::uint8_t head[8];
+    std::uint8_t head[12];
     bool at_end = false;
     if (!ReadExactly(head, sizeof head, at_end)) return false;
-    const std::uint32_t length = GetU32(head);
-    if (length == 0 || length > kMaxChunkBytes) {
-        return Fail("corrupt at byte " + std::to_string(start));
+    const std::uint32_t stored = GetU32(head);
+    const std::uint32_t length = GetU32(head + 4);
+    const std::string corrupt = "corrupt at byte " + std::to_string(start);
+    if (stored == 0 || stored > kMaxStoredChunkBytes || length == 0 || length > kMaxChunkBytes) {
+        return Fail(corrupt);
     }
+    stored_.resize(stored);
+    if (!ReadExactly(stored_.data(), stored, at_end)) return false;
+    if (Crc32(stored_.data(), stored) != GetU32(head + 8)) return Fail(corrupt);
     chunk_.resize(length);
-    if (!ReadExactly(chunk_.data(), length, at_end)) return false;
-    if (Crc32(chunk_.data(), length) != GetU32(head + 4)) {
-        return Fail("corrupt at byte " + std::to_string(start));
+    uLongf produced = length;
+    if (uncompress(chunk_.data(), &produced, stored_.data(), stored) != Z_OK ||
+        produced != length) {
+        return Fail(corrupt);
     }
     at_ = 0;
     return true;

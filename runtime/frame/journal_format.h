@@ -12,9 +12,11 @@
 //                     first), then the checksum interval N; texts are a varint length
 //                     and that many bytes
 //            u32      CRC-32 of the body
-//   chunk    u32      length P of the payload, 1 … kMaxChunkBytes
-//            u32      CRC-32 of the payload
-//            P bytes  whole records; a record never spans two chunks
+//   chunk    u32      length S of the stored payload, 1 … kMaxStoredChunkBytes
+//            u32      length P of the payload, 1 … kMaxChunkBytes
+//            u32      CRC-32 of the S stored bytes
+//            S bytes  the payload compressed as a zlib stream: P bytes of whole
+//                     records; a record never spans two chunks
 //
 // A record is one tag byte (JournalTag) and the call's answer: numbers are zigzag
 // varints (clock readings as the difference from the previous reading of that
@@ -35,6 +37,8 @@ inline constexpr int kJournalFormatVersion = 1;
 inline constexpr std::uint16_t kJournalFromStartUp = 1;
 inline constexpr std::uint32_t kMaxHeaderBytes = 1u << 20;
 inline constexpr std::uint32_t kMaxChunkBytes = 1u << 20;
+// zlib's bound for kMaxChunkBytes, rounded up.
+inline constexpr std::uint32_t kMaxStoredChunkBytes = kMaxChunkBytes + kMaxChunkBytes / 64 + 64;
 inline constexpr int kMaxJournalText = 4096;
 inline constexpr int kJoystickStateBytes = 80;
 inline constexpr int kGuidBytes = 16;
@@ -55,6 +59,7 @@ enum class JournalTag : std::uint8_t {
     kWindowHasFocus,
     kHasSwapControl,
     kPollEvent,
+    kPollNone,  // PollEvent found no event: the common answer, in one byte
     kInputInit = 30,
     kPumpFocus,
     kHasFocus,
@@ -121,6 +126,9 @@ private:
 std::vector<std::uint8_t> EncodeJournalHeader(const JournalHeader& header);
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
+// A chunk as stored: its three header words and the compressed payload. Empty when
+// the payload cannot be compressed.
+std::vector<std::uint8_t> EncodeJournalChunk(const std::vector<std::uint8_t>& payload);
 
 // Where a reader takes its bytes from: a file or a block of memory.
 class JournalSource {
@@ -163,6 +171,7 @@ private:
     bool Payload(void* out, std::size_t n);
 
     JournalSource& source_;
+    std::vector<std::uint8_t> stored_;
     std::vector<std::uint8_t> chunk_;
     std::size_t at_ = 0;
     std::uint64_t offset_ = 0;

@@ -188,8 +188,8 @@ bool JournalPlatform::PollEvent(Event* event) {
                 ReplayNoteUserStop();
             }
         }
-        const JournalRecord* r = ReplayTake(T::kPollEvent);
-        if (r == nullptr || r->numbers[0] == 0) return false;
+        const JournalRecord* r = ReplayTake(T::kPollEvent, T::kPollNone);
+        if (r == nullptr || r->tag == T::kPollNone) return false;
         event->type = static_cast<EventType>(r->numbers[0]);
         event->typed = static_cast<char>(r->numbers[1]);
         event->value = static_cast<int>(r->numbers[2]);
@@ -201,7 +201,7 @@ bool JournalPlatform::PollEvent(Event* event) {
             Put(T::kPollEvent, {static_cast<int>(event->type),
                                 static_cast<signed char>(event->typed), event->value});
         } else {
-            Put(T::kPollEvent, {0, 0, 0});
+            Put(T::kPollNone, {});
         }
     }
     return got;

@@ -213,9 +213,11 @@ void RecordDone() {
     RemoveWrappers();
 }
 
-const JournalRecord* ReplayTake(JournalTag tag) {
+const JournalRecord* ReplayTake(JournalTag tag) { return ReplayTake(tag, tag); }
+
+const JournalRecord* ReplayTake(JournalTag tag, JournalTag other) {
     const JournalRecord* r = NextRecord();
-    if (r == nullptr || r->tag == tag) return r;
+    if (r == nullptr || r->tag == tag || r->tag == other) return r;
     if (r->tag == JournalTag::kEnd) {
         CompleteReplay();
         return nullptr;
@@ -281,6 +283,15 @@ void FinishJournal() {
         Diverge(g_journal.frames + 1,
                 std::string("the program ended where the journal has ") + JournalTagName(r->tag));
     }
+}
+
+void CloseJournal() {
+    if (g_journal.mode == JournalMode::kRecording) StopRecording();
+    g_journal.mode = JournalMode::kOff;
+    SetDrawChecksumOn(false);
+    RemoveWrappers();
+    g_journal.reader.reset();
+    g_journal.source.reset();
 }
 
 void StartJournalFromEnvironment() {

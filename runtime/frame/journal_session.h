@@ -21,6 +21,8 @@ void RecordDone();
 // (ended, stopped or diverged), in which case the caller answers live (clocks,
 // window) or with no input at all.
 const JournalRecord* ReplayTake(JournalTag tag);
+// The same for a call with two kinds of answer.
+const JournalRecord* ReplayTake(JournalTag tag, JournalTag other);
 // A close request or Esc seen on the real devices while replaying.
 void ReplayNoteUserStop();
 
@@ -30,5 +32,8 @@ void StartJournalFromEnvironment();
 void JournalFrameEnd();
 // The program's end: completes a recording, or checks a replay reached the journal's end.
 void FinishJournal();
+// Completes a recording, or leaves a replay, and puts the real platform back, so that
+// a host running more than one session in a process (a test) can start another.
+void CloseJournal();
 
 }  // namespace tessary

@@ -5,14 +5,6 @@
 
 namespace tessary {
 
-namespace {
-
-void PutU32(std::uint8_t* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
-
 JournalWriter::~JournalWriter() { Abandon(); }
 
 bool JournalWriter::Open(const std::string& path, const JournalHeader& header, std::string& error) {
@@ -77,12 +69,9 @@ void JournalWriter::Run() {
             chunk = std::move(queue_.front());
             queue_.pop_front();
         }
-        std::uint8_t head[8];
-        PutU32(head, static_cast<std::uint32_t>(chunk.size()));
-        PutU32(head + 4, Crc32(chunk.data(), chunk.size()));
-        const bool ok = platform::Write(file_, head, sizeof head) == 8 &&
-                        platform::Write(file_, chunk.data(), chunk.size()) ==
-                            static_cast<std::int64_t>(chunk.size());
+        const std::vector<std::uint8_t> stored = EncodeJournalChunk(chunk);
+        const bool ok = !stored.empty() && platform::Write(file_, stored.data(), stored.size()) ==
+                                               static_cast<std::int64_t>(stored.size());
         const std::lock_guard<std::mutex> lock(mutex_);
         queued_bytes_ -= chunk.size();
         if (!ok) {

@@ -1,6 +1,6 @@
 // Streams a journal to disk from a thread of its own, so that a frame never waits on
-// the disk: the frame hands over whole chunks of records, the thread adds each
-// chunk's length and CRC and writes it. The journal is written beside its final
+// the disk: the frame hands over whole chunks of records, the thread compresses
+// each and writes it. The journal is written beside its final
 // name and renamed into place when it is complete.
 #pragma once
 
