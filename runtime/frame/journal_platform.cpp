@@ -178,16 +178,18 @@ bool JournalPlatform::HasSwapControl() {
         T::kHasSwapControl, [&] { return real_.HasSwapControl(); }, false);
 }
 
-// While replaying, the real queue is still emptied, for the close button and Esc.
+void JournalPlatform::DrainRealEvents() {
+    Event live;
+    while (real_.PollEvent(&live)) {
+        if (live.type == EventType::kClose ||
+            (live.type == EventType::kKeyDown && live.value == kScanEscape)) {
+            ReplayNoteUserStop();
+        }
+    }
+}
+
 bool JournalPlatform::PollEvent(Event* event) {
     if (Replaying()) {
-        Event live;
-        while (real_.PollEvent(&live)) {
-            if (live.type == EventType::kClose ||
-                (live.type == EventType::kKeyDown && live.value == kScanEscape)) {
-                ReplayNoteUserStop();
-            }
-        }
         const JournalRecord* r = ReplayTake(T::kPollEvent, T::kPollNone);
         if (r == nullptr || r->tag == T::kPollNone) return false;
         event->type = static_cast<EventType>(r->numbers[0]);

@@ -18,6 +18,10 @@ class JournalPlatform final : public platform::Platform {
 public:
     explicit JournalPlatform(platform::Platform& real) : real_(real) {}
     platform::Platform& Real() { return real_; }
+    // While replaying, empties the real event queue once a frame (asking the display
+    // server at every replayed poll would cost more than the replay), noting the
+    // close button and Esc.
+    void DrainRealEvents();
     // The clock as the replay has it so far, in milliseconds.
     double ReplayedClockMs() const;
 

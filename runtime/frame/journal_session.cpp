@@ -245,6 +245,7 @@ void JournalFrameEnd() {
     }
     if (g_journal.mode != JournalMode::kReplaying) return;
     ++g_journal.frames;
+    g_journal.platform->DrainRealEvents();
     if (g_journal.user_stop) {
         EndReplay("replay: stopped at frame " + std::to_string(g_journal.frames), -1);
         return;
