@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/options.h"
 #include "runtime/frame/journal_format.h"
 #include "tests/game/program_runner.h"
 #include "tests/support/temp_folder.h"
@@ -77,6 +78,27 @@ std::set<std::string> FilesBelow(const fs::path& folder) {
         names.insert(entry.path().string());
     }
     return names;
+}
+
+TEST(ReplayOptions, TheGameTakesThemAndListsThem) {
+    GameOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptionText(
+        "vexolids --record \"my session.tsj\" --replay old.tsj --replay-speed 0.5", o, error))
+        << error;
+    EXPECT_EQ(o.record, "my session.tsj");
+    EXPECT_EQ(o.replay, "old.tsj");
+    EXPECT_EQ(o.replay_speed, 0.5);
+    for (const char* bad : {"vexolids --record", "vexolids --replay", "vexolids --replay-speed -1",
+                            "vexolids --replay-speed fast", "vexolids --replay-speed nan"}) {
+        GameOptions ignored;
+        EXPECT_FALSE(ParseOptionText(bad, ignored, error)) << bad;
+    }
+    const game_test::ProgramResult help = game_test::RunCommand(
+        "'" + (fs::path(TESSARY_BINARY_DIR) / "vexolids").string() + "' --help");
+    for (const char* line : {"--record FILE", "--replay FILE", "--replay-speed N"}) {
+        EXPECT_THAT(help.out, HasSubstr(line));
+    }
 }
 
 class Replay : public ::testing::Test {
