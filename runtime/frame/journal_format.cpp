@@ -112,6 +112,8 @@ Layout LayoutOf(JournalTag tag) {
             return {"JoystickRumble", 1, {kBool}};
         case T::kRecordedValue:
             return {"RecordedValue", 0, {}, Extra::kFixed};
+        case T::kDeviceAnswer:
+            return {"an audio device answer", 1, {kBool}};
     }
     return {};
 }

@@ -82,6 +82,7 @@ enum class JournalTag : std::uint8_t {
     kJoystickHasRumble,
     kJoystickRumble,
     kRecordedValue,
+    kDeviceAnswer,
 };
 
 // The call a tag answers, for messages ("PollEvent"); "?" for no known tag.

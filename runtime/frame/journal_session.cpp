@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/audio/device_answers.h"
 #include "runtime/core/log.h"
 #include "runtime/core/program_end.h"
 #include "runtime/frame/gl_device.h"
@@ -160,6 +161,24 @@ void PaceReplay() {
         g_journal.real_start_ms + (replayed - g_journal.replayed_start_ms) / g_journal.speed;
     if (due > real + 1.0) g_journal.platform->Real().DelayMs(static_cast<int>(due - real));
 }
+
+// Whether a voice still plays or the music has ended depends on the audio device's
+// progress, which a replay running faster than real time does not share.
+bool JournalDeviceAnswer(bool answer) {
+    if (g_journal.mode == JournalMode::kRecording) {
+        JournalEncoder& out = RecordOut();
+        out.Tag(JournalTag::kDeviceAnswer);
+        out.Number(answer ? 1 : 0);
+        RecordDone();
+        return answer;
+    }
+    if (g_journal.mode != JournalMode::kReplaying) return answer;
+    const JournalRecord* r = ReplayTake(JournalTag::kDeviceAnswer);
+    return r != nullptr ? r->numbers[0] != 0 : answer;
+}
+
+[[maybe_unused]] const bool g_device_answers_journaled =
+    (SetDeviceAnswerFilter(&JournalDeviceAnswer), true);
 
 [[noreturn]] void RefuseJournal(const std::string& line) {
     platform::PrintStderr((line + "\n").c_str());
