@@ -209,6 +209,12 @@ bool JournalPlatform::PollEvent(Event* event) {
     return got;
 }
 
+// A replay as fast as it runs waits for no vertical blank either.
+void JournalPlatform::SetSwapInterval(int interval) {
+    real_.SetSwapInterval(
+        CurrentJournalMode() == JournalMode::kReplaying && !ReplayInRealTime() ? 0 : interval);
+}
+
 void JournalPlatform::WaitEvent() {
     if (CurrentJournalMode() != JournalMode::kReplaying) real_.WaitEvent();
 }

@@ -77,7 +77,7 @@ public:
     void* GLProcAddress(const char* name) override { return real_.GLProcAddress(name); }
     void SwapWindow(platform::WindowHandle window) override { real_.SwapWindow(window); }
     bool HasSwapControl() override;
-    void SetSwapInterval(int interval) override { real_.SetSwapInterval(interval); }
+    void SetSwapInterval(int interval) override;
     bool PollEvent(platform::Event* event) override;
     void WaitEvent() override;
 

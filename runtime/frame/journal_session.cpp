@@ -248,6 +248,8 @@ const JournalRecord* ReplayTake(JournalTag tag, JournalTag other) {
 
 void ReplayNoteUserStop() { g_journal.user_stop = true; }
 
+bool ReplayInRealTime() { return g_journal.speed > 0.0; }
+
 void JournalFrameEnd() {
     if (g_journal.mode == JournalMode::kRecording) {
         ++g_journal.frames;

@@ -23,6 +23,8 @@ void RecordDone();
 const JournalRecord* ReplayTake(JournalTag tag);
 // The same for a call with two kinds of answer.
 const JournalRecord* ReplayTake(JournalTag tag, JournalTag other);
+// True when the replay keeps to the recorded time (a speed was asked for).
+bool ReplayInRealTime();
 // A close request or Esc seen on the real devices while replaying.
 void ReplayNoteUserStop();
 
