@@ -129,11 +129,12 @@ TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
                {"TESSARY_RECORD=" + (folder_ / "session.tsj").string()}, folder_ / "rec.out",
                folder_ / "rec.err");
     ASSERT_TRUE(game.started());
+    // S again and again for a while: the title screen reads it only once the assets
+    // are loaded, which takes longer on a busy machine.
     EXPECT_EQ(SendKeys("Vexolids",
-                       "sleep 0.3 && xdotool keydown s && sleep 0.15 && xdotool keyup s && sleep "
-                       "0.3 && xdotool "
-                       "keydown Left && sleep 0.5 && "
-                       "xdotool keyup Left key Up && sleep 0.2 && xdotool keydown Right && "
+                       "for i in 1 2 3 4 5 6 7 8 9 10; do xdotool keydown s && sleep 0.1 && "
+                       "xdotool keyup s && sleep 0.1; done && xdotool keydown Left && sleep 0.5 "
+                       "&& xdotool keyup Left key Up && sleep 0.2 && xdotool keydown Right && "
                        "sleep 0.6 && xdotool keyup Right key Up"),
               0);
     ASSERT_TRUE(game.WaitEnd(60.0));
