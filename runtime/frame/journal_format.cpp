@@ -352,6 +352,8 @@ bool JournalReader::Varint(std::int64_t& value) {
 
 bool JournalReader::Payload(void* out, std::size_t n) {
     if (n > chunk_.size() - at_) return Fail("corrupt record");
+    // An empty key list has no buffer at all, and memcpy wants one even for 0 bytes.
+    if (n == 0) return true;
     std::memcpy(out, chunk_.data() + at_, n);
     at_ += n;
     return true;

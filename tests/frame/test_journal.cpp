@@ -53,6 +53,8 @@ Bytes SampleRecords(bool with_end) {
     e.Number(2);
     const std::uint8_t pairs[4] = {0x01, 0x80, 0xCB, 0x80};
     e.Raw(pairs, 4);
+    e.Tag(T::kKeyboard);  // no key changed: the common sample
+    e.Number(0);
     e.Tag(T::kJoystickName);
     e.Text("Pad \xE9");
     e.Tag(T::kJoystickRead);
@@ -88,17 +90,18 @@ TEST(JournalFormat, RecordsReadBackAsWritten) {
                 EncodeJournalChunk(SampleRecords(true))});
     std::vector<JournalRecord> records;
     ASSERT_EQ(ReadAll(file, &records), "ok");
-    ASSERT_EQ(records.size(), 13u);
+    ASSERT_EQ(records.size(), 15u);
     EXPECT_EQ(records[0].tag, T::kCounter);
     EXPECT_EQ(records[0].numbers[0], -123456789012LL);
     EXPECT_EQ(records[1].numbers[1], -3);
     EXPECT_EQ(records[1].numbers[2], 77);
     EXPECT_EQ(records[2].bytes, (Bytes{0x01, 0x80, 0xCB, 0x80}));
-    EXPECT_EQ(records[3].text, "Pad \xE9");
-    ASSERT_EQ(records[4].bytes.size(), 80u);
-    EXPECT_EQ(records[4].bytes[79], 79);
-    EXPECT_EQ(records[5].fixed, 0x0123456789ABCDEFull);
-    EXPECT_EQ(records[12].tag, T::kEnd);
+    EXPECT_TRUE(records[3].bytes.empty());
+    EXPECT_EQ(records[4].text, "Pad \xE9");
+    ASSERT_EQ(records[5].bytes.size(), 80u);
+    EXPECT_EQ(records[5].bytes[79], 79);
+    EXPECT_EQ(records[6].fixed, 0x0123456789ABCDEFull);
+    EXPECT_EQ(records[14].tag, T::kEnd);
 
     MemoryJournalSource source(file.data(), file.size());
     JournalReader reader(source);
