@@ -1,7 +1,7 @@
 // Recorded sessions of whole programs replayed: the game played with real X key
 // events, the glide example recorded under load and replayed without, a changed
 // copy of it found out, journals that cannot be replayed, and a recording that
-// runs out of file space.
+// runs out of file space. The recorded demo replays to the same last frame.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -197,10 +197,15 @@ TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges)
     EXPECT_THAT(changed.out, HasSubstr("replay: diverged at frame 60 (it drew something else)\n"));
 }
 
-TEST_F(Replay, AJournalThatCannotBeReplayedEndsTheProgramBeforeAWindowOpens) {
+TEST_F(Replay, TheRecordedDemoReplaysAndABadJournalEndsTheProgramBeforeAWindowOpens) {
     const game_test::ProgramResult record =
-        Game("--demo --seed 2 --frames 30 --uncapped --record good.tsj");
+        Game("--demo --seed 2 --frames 30 --uncapped --record good.tsj --screenshot rec.png");
     ASSERT_EQ(record.status, 0) << record.err;
+    // The recorded demo itself replays to the same last frame and summary.
+    const game_test::ProgramResult replay = Game("--replay good.tsj --screenshot rep.png");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(LineStarting(replay.out, "vexolids: "), LineStarting(record.out, "vexolids: "));
+    EXPECT_EQ(game_test::CompareScreenshots(folder_ / "rec.png", folder_ / "rep.png"), "");
     const std::string good = FileText(folder_ / "good.tsj");
     ASSERT_GT(good.size(), 40u);
     const auto changed = [&](std::size_t at, char value) {
