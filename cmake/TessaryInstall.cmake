@@ -68,7 +68,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libtessary-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # What a game built on the runtime needs to compile and link.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "cmake, pkg-config, libsdl2-dev, libsdl2-mixer-dev, libgl-dev, libpng-dev, libjpeg-dev, liblzo2-dev, libxkbcommon-dev, libxkbcommon-x11-dev")
+    "cmake, pkg-config, libsdl2-dev, libsdl2-mixer-dev, libgl-dev, libpng-dev, libjpeg-dev, zlib1g-dev, liblzo2-dev, libxkbcommon-dev, libxkbcommon-x11-dev")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Tessary game runtime (static library, headers, CMake package)
  A small C++20 game runtime over SDL2, SDL2_mixer and OpenGL: window, frame
  pacing, input, sprites and bitmap fonts, sound and music, files and a packed

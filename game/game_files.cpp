@@ -117,6 +117,8 @@ void ReadHighScore() {
 }
 
 void SaveHighScore() {
+    // A replayed game is not played: the best score on disk stays the player's own.
+    if (IsReplaying() != 0) return;
     if (!(GameState.score > GameState.saved_hiscore)) return;
     if (g_score_in_memory) return;
     // The file holds a signed 16-bit value: larger scores are kept at its top

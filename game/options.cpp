@@ -35,6 +35,10 @@ const char kUsage[] =
     "  --screenshot FILE  save the last frame as a PNG image before ending\n"
     "  --score-file FILE  read and save the best score in FILE (the demo keeps its\n"
     "                     best score only in memory unless this names a file)\n"
+    "  --record FILE      record the session to FILE (for a bug report, or a replay)\n"
+    "  --replay FILE      replay a recorded session; the keyboard is ignored, Esc ends it\n"
+    "  --replay-speed N   replay at N times the recorded speed (1: as played; default:\n"
+    "                     as fast as it runs)\n"
     "\n"
     "Controls:\n"
     "  Left, Right        move the ship (or the steering joystick's stick)\n"
@@ -60,6 +64,16 @@ bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high, s
     char* end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || *end != 0 || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool ParseReal(const std::string& text, double low, double high, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != 0 || !(value >= low && value <= high)) return false;
     out = value;
     return true;
 }
@@ -142,9 +156,19 @@ bool ParseOptionList(const std::vector<std::string>& words, GameOptions& options
         } else if (word == "--score-file" && has_value && !words[i + 1].empty()) {
             options.score_file = words[i + 1];
             ++i;
+        } else if (word == "--record" && has_value && !words[i + 1].empty()) {
+            options.record = words[i + 1];
+            ++i;
+        } else if (word == "--replay" && has_value && !words[i + 1].empty()) {
+            options.replay = words[i + 1];
+            ++i;
+        } else if (word == "--replay-speed" && has_value &&
+                   ParseReal(words[i + 1], 0.0, 1000.0, options.replay_speed)) {
+            ++i;
         } else {
             const bool known = word == "--seed" || word == "--joystick" || word == "--frames" ||
-                               word == "--screenshot" || word == "--score-file";
+                               word == "--screenshot" || word == "--score-file" ||
+                               word == "--record" || word == "--replay" || word == "--replay-speed";
             error = known ? "option " + word + " needs a valid value" : "unknown option " + word;
             return false;
         }
@@ -180,6 +204,22 @@ void ParseGameOptions() {
     // file name means the folder the program was started from.
     options.screenshot = PathFromLaunchFolder(options.screenshot).c_str();
     options.score_file = PathFromLaunchFolder(options.score_file).c_str();
+    if (!options.replay.empty() && IsReplaying() == 0) {
+        // The journal brings the recorded run's own arguments (a bad journal ends
+        // here); only a screenshot of the replay is asked for on this command line.
+        StartReplay(RtString(options.replay.c_str()), options.replay_speed);
+        ParseGameOptions();
+        GameOptions replayed = CurrentOptions();
+        replayed.screenshot = options.screenshot;
+        SetCurrentOptions(replayed);
+        return;
+    }
+    if (IsReplaying() != 0) {
+        // A replay writes nothing of the recorded run's: no journal, no screenshot.
+        options.record.clear();
+        options.screenshot.clear();
+    }
+    if (!options.record.empty()) StartRecording(RtString(options.record.c_str()));
     SetCurrentOptions(options);
 }
 

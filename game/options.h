@@ -20,7 +20,10 @@ struct GameOptions {
     int joystick = 1;         // the second joystick attached, counted from 0
     std::int64_t frames = 0;  // 0: no limit
     std::string screenshot;
-    std::string score_file;  // empty: the usual place (the demo: memory only)
+    std::string score_file;     // empty: the usual place (the demo: memory only)
+    std::string record;         // journal to record the session to
+    std::string replay;         // journal to replay
+    double replay_speed = 0.0;  // 0: as fast as frames come; 1: real time
 };
 
 // Parses the program's arguments (the program itself first). False with a

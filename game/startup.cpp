@@ -56,5 +56,7 @@ void LoadGameAssets() {
     SetMusicLevel(GameState.music_volume);
     ChooseHighScoreFile();
     ReadHighScore();
+    // A replay starts from the best score its recorded run started from.
+    GameState.hiscore = static_cast<int>(RecordedValue(GameState.hiscore));
     GameState.saved_hiscore = GameState.hiscore;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/audio/device_answers.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/core/errors_internal.h"
 #include "runtime/core/log.h"
@@ -147,8 +148,8 @@ bool IsMusicActive() {
         return true;
     }
     // A silent piece is at its end from the start.
-    return g_music.window != nullptr &&
-           platform::MusicPositionMs(g_music.window) < platform::MusicEndMs(g_music.window);
+    return g_music.window != nullptr && DeviceAnswer(platform::MusicPositionMs(g_music.window) <
+                                                     platform::MusicEndMs(g_music.window));
 }
 
 void SetMusicPaused(int pause) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/device_answers.h"
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound_levels.h"
 #include "runtime/audio/wav_reader.h"
@@ -106,7 +107,7 @@ bool SlotCanPlay(const SoundSlot& slot) {
 // kNoVoice when none can play.
 int PickBuffer(SoundSlot& slot) {
     int voice = slot.buffers[slot.current];
-    if (voice == kNoVoice || !platform::VoicePlaying(voice)) {
+    if (voice == kNoVoice || !DeviceAnswer(platform::VoicePlaying(voice))) {
         return voice;
     }
     // A single-buffer sound does not restart while it plays.
@@ -116,7 +117,7 @@ int PickBuffer(SoundSlot& slot) {
     slot.current = (slot.current + 1) % slot.count;
     voice = slot.buffers[slot.current];
     // The oldest voice of a busy slot is cut off and reused from its start.
-    if (voice != kNoVoice && platform::VoicePlaying(voice)) {
+    if (voice != kNoVoice && DeviceAnswer(platform::VoicePlaying(voice))) {
         platform::HaltVoice(voice);
     }
     return voice;
@@ -267,7 +268,7 @@ bool IsChannelPlaying(int channel) {
     if (index >= slot.count) {
         return false;
     }
-    return platform::VoicePlaying(slot.buffers[index]);
+    return DeviceAnswer(platform::VoicePlaying(slot.buffers[index]));
 }
 
 }  // namespace tessary

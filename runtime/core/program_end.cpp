@@ -9,6 +9,7 @@ namespace tessary {
 namespace {
 bool g_ending = false;
 bool g_fatal_end = false;
+int g_status_override = -1;
 ProgramShutdown g_shutdown = nullptr;
 ProcessExit g_process_exit = nullptr;
 }  // namespace
@@ -28,6 +29,7 @@ ProcessExit SetProcessExit(ProcessExit exit) {
 void ResetProgramEnd() {
     g_ending = false;
     g_fatal_end = false;
+    g_status_override = -1;
 }
 
 void EndProgram() {
@@ -35,7 +37,7 @@ void EndProgram() {
     g_ending = true;
     if (g_shutdown != nullptr) g_shutdown();
     platform::PrintStdout("exit\n");
-    const int status = g_fatal_end ? 1 : 0;
+    const int status = g_status_override >= 0 ? g_status_override : g_fatal_end ? 1 : 0;
     if (g_process_exit != nullptr) g_process_exit(status);
     platform::Exit(status);
 }
@@ -44,6 +46,8 @@ void EndProgramAfterError() {
     if (!g_ending) g_fatal_end = true;
     EndProgram();
 }
+
+void SetProgramEndStatus(int status) { g_status_override = status; }
 
 bool ProgramEnding() { return g_ending; }
 

@@ -2,6 +2,7 @@
 #include "runtime/core/errors_internal.h"
 #include "runtime/core/named_routines.h"
 #include "runtime/core/program_end.h"
+#include "runtime/frame/journal_session.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/platform/process.h"
 
@@ -32,6 +33,8 @@ void TakeProcessArguments() {
 
 int RuntimeMain(void* instance, int show_mode) {
     TakeProcessArguments();
+    // A replay's recorded arguments are in place before the game reads any.
+    StartJournalFromEnvironment();
     GamePreInit();
     RuntimeInit(instance, show_mode, WindowTitleRef());
     ZeroErrorState();

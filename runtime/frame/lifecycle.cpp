@@ -14,6 +14,7 @@
 #include "runtime/files/paths.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/input.h"
+#include "runtime/frame/journal_session.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
@@ -152,6 +153,8 @@ void RuntimeShutdown() {
         g_quit_hook_done = true;
         CallByName(RtString("TSY_ON_QUIT"));
     }
+    // The journal ends where the program's own work ends, in a recording and a replay alike.
+    FinishJournal();
     if (g_device == nullptr) return;
     WriteLog("Shut down TSY\n");
     ShutdownMusic();

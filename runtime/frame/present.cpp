@@ -3,6 +3,7 @@
 #include "runtime/audio/music.h"
 #include "runtime/core/program_end.h"
 #include "runtime/frame/input.h"
+#include "runtime/frame/journal_session.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/scan_codes.h"
@@ -88,6 +89,7 @@ void ShowFrame() {
 }
 
 void PresentFrame() {
+    JournalFrameEnd();
     FrameFlags& flags = Flags();
     if (flags.activate_request != 0) {
         BringWindowForward(g_device);

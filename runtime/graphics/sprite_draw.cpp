@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/graphics/draw_checksum.h"
 #include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/screen_mapping.h"
 #include "runtime/graphics/sprite_draw_internal.h"
@@ -47,7 +48,11 @@ void SelectNoTexture(DrawState& d) {
     gl::SetCap(d.gl, gl::kCapTexture2D, false);
 }
 
+// Kinds of draw call in the draw checksum.
+enum DrawKind { kDrawImage = 1, kDrawRectangle, kDrawBlend, kDrawText, kDrawClear };
+
 void DrawSlotQuad(DrawState& d, int slot, int x, int y) {
+    NoteDrawCall(kDrawImage, slot, x, y);
     const TextureSlot* s = SelectSlot(d, slot);
     gl::SetTextureWrap(d.gl, gl::Wrap::kClampToEdge);
     gl::SetTextureFilter(d.gl,
@@ -95,6 +100,7 @@ void BindSlot(int slot) {
 void DrawSlotImage(int slot, int x, int y) { DrawSlotQuad(State(), slot, x, y); }
 
 void FillRectangle(int x, int y, int w, int h, int colour) {
+    NoteDrawCall(kDrawRectangle, x, y, w, h, colour);
     DrawState& d = State();
     // 64-bit so that extreme sizes cannot overflow the corner arithmetic.
     std::int64_t left = x, top = y, width = w, height = h;
@@ -127,6 +133,7 @@ void SetBlendLevel(double level) {
     // A level that is no number chooses no mode. Others are clamped before the
     // narrowing, which a double beyond the range of float would make undefined.
     if (std::isnan(level)) return;
+    NoteDrawCall(kDrawBlend, level);
     DrawState& d = State();
     const auto a = static_cast<float>(std::clamp(level, -1.0, 1.0));
     if (a == 0.0f) {
@@ -186,6 +193,7 @@ void ClearBackgroundImage() {
 }
 
 void SetClearColour(int colour) {
+    NoteDrawCall(kDrawClear, colour);
     DrawState& d = State();
     ClearBackgroundImage();
     if (colour == -1) {
@@ -226,6 +234,11 @@ void FlushDrawing() {
 
 void DrawTextStrip(const TextVertex* vertices, int count) {
     DrawState& d = State();
+    if (g_draw_checksum.on) {
+        NoteDrawCall(kDrawText, count, d.blend_alpha);
+        for (int i = 0; i < count; ++i)
+            NoteDrawCall(kDrawText, vertices[i].x, vertices[i].y, vertices[i].u, vertices[i].v);
+    }
     gl::DrawTexturedStrip(d.gl, &vertices->x, count, 1.0f, 1.0f, 1.0f, d.blend_alpha);
 }
 

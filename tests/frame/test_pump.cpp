@@ -74,14 +74,14 @@ TEST_F(PumpTest, CloseEventEndsTheProgramOnce) {
     EXPECT_EQ(end.exits(), 1);
 }
 
-int g_pauses = 0, g_resumes = 0, g_hides = 0;
+int g_pauses = 0, g_resumes = 0, g_pump_hides = 0;
 void OnPause() { ++g_pauses; }
 void OnResume() { ++g_resumes; }
-void OnHide() { ++g_hides; }
+void OnHide() { ++g_pump_hides; }
 
 // The pause hooks, counting from zero, for one test.
 struct PauseHooks {
-    PauseHooks() { g_pauses = g_resumes = g_hides = 0; }
+    PauseHooks() { g_pauses = g_resumes = g_pump_hides = 0; }
     ScopedNamedRoutine pause{OnPause, "TSY_ON_PAUSE"};
     ScopedNamedRoutine resume{OnResume, "TSY_ON_RESUME"};
     ScopedNamedRoutine hide{OnHide, "TSY_ON_HIDE"};
@@ -158,7 +158,7 @@ TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
     ShowFrame();
     const double resumed = fake_->NowMs() - start;
     EXPECT_THAT(log.Text(), HasSubstr("pause loop in showscreen/hibernate\npause loop ended\n"));
-    EXPECT_EQ(g_hides, 1) << "hide hook once per second of pause";
+    EXPECT_EQ(g_pump_hides, 1) << "hide hook once per second of pause";
     EXPECT_EQ(g_resumes, 2) << "resume by activation and by the loop's end";
     EXPECT_EQ(Flags().paused, 0) << "resumed";
     EXPECT_EQ(fake_->title(), "Vexolids 1.0") << "caption restored";

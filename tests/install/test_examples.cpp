@@ -32,7 +32,7 @@ TEST(Examples, EachRunsItsFramesAndLoadsItsAssets) {
     const CommandResult baseline = RunExample("grid_path", 20);
     ASSERT_EQ(baseline.status, 0) << baseline.output;
     ASSERT_THAT(baseline.output, ::testing::HasSubstr("exit"));
-    for (const char* name : {"sprite_keys", "text_fonts", "sound_music"}) {
+    for (const char* name : {"sprite_keys", "text_fonts", "sound_music", "glide"}) {
         const CommandResult run = RunExample(name, 70);
         EXPECT_EQ(run.status, 0) << name << "\n" << run.output;
         EXPECT_THAT(run.output, ::testing::HasSubstr("exit")) << name;

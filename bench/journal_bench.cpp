@@ -1,0 +1,164 @@
+// What recording a session costs a frame: one frame's worth of seam calls (clock
+// readings and empty event polls of the pacing wait, the keyboard sample with two
+// keys down, the mouse, the frame's end) answered by a platform that does no work
+// of its own, once directly and once through the journal while it records to a
+// file. The difference is the journal's cost per frame; compare it with a frame of
+// 5.56 ms (the game's 180 fps) or 16.7 ms (60 fps). The argument is the number of
+// clock readings and polls per frame. The disk writer's own thread is not counted,
+// and the stub's clock steps evenly, so its journal compresses better than a real one.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/frame/journal.h"
+#include "runtime/frame/journal_session.h"
+#include "runtime/platform/fs.h"
+#include "runtime/platform/platform.h"
+
+using namespace tessary;
+
+namespace {
+
+// Answers like a machine would, with no cost of its own.
+class StubPlatform final : public platform::Platform {
+public:
+    std::uint64_t PerformanceFrequency() override { return 1000000000; }
+    std::uint64_t PerformanceCounter() override { return counter_ += 15731; }
+    std::uint32_t MonotonicMs() override { return static_cast<std::uint32_t>(counter_ / 1000000); }
+    void DelayMs(int) override {}
+    void SleepPreciseMs(double) override {}
+    bool InitVideo() override { return true; }
+    void DesktopMode(int* w, int* h, int* b) override { *w = 1920, *h = 1080, *b = 24; }
+    platform::WindowHandle CreateWindow(const char*, int, int,
+                                        const platform::PixelFormat&) override {
+        return nullptr;
+    }
+    void DestroyWindow(platform::WindowHandle) override {}
+    bool PixelFormatAvailable(const platform::PixelFormat&) override { return true; }
+    void SetWindowTitle(platform::WindowHandle, const char*) override {}
+    void ShowWindow(platform::WindowHandle) override {}
+    void HideWindow(platform::WindowHandle) override {}
+    void RaiseWindow(platform::WindowHandle) override {}
+    void SetWindowBordered(platform::WindowHandle, bool) override {}
+    void SetWindowSize(platform::WindowHandle, int, int) override {}
+    void WindowSize(platform::WindowHandle, int* w, int* h) override { *w = 1600, *h = 900; }
+    void SetWindowPosition(platform::WindowHandle, int, int) override {}
+    void WindowPosition(platform::WindowHandle, int* x, int* y) override { *x = 10, *y = 20; }
+    platform::Rect UsableBounds(platform::WindowHandle) override { return {0, 0, 1920, 1050}; }
+    bool EnterFullscreen(platform::WindowHandle, int, int, int) override { return false; }
+    void LeaveFullscreen(platform::WindowHandle) override {}
+    bool WindowHasFocus(platform::WindowHandle) override { return true; }
+    void KeepDisplayAwake() override {}
+    void Beep() override {}
+    void WarningBox(const char*, const char*) override {}
+    platform::GLContextHandle CreateGLContext(platform::WindowHandle) override { return nullptr; }
+    bool MakeCurrent(platform::WindowHandle, platform::GLContextHandle) override { return true; }
+    void DeleteGLContext(platform::GLContextHandle) override {}
+    void* GLProcAddress(const char*) override { return nullptr; }
+    void SwapWindow(platform::WindowHandle) override {}
+    bool HasSwapControl() override { return false; }
+    void SetSwapInterval(int) override {}
+    bool PollEvent(platform::Event*) override { return false; }
+    void WaitEvent() override {}
+
+private:
+    std::uint64_t counter_ = 0;
+};
+
+class StubInput final : public platform::InputPlatform {
+public:
+    bool Init(std::string&) override { return true; }
+    void Quit() override {}
+    void KernelVersion(int* major, int* minor) override { *major = 6, *minor = 1; }
+    bool PumpAndCheckFocus(platform::WindowHandle) override { return true; }
+    bool HasFocus(platform::WindowHandle) override { return true; }
+    bool HasKeyboard() override { return true; }
+    void KeyboardState(std::uint8_t states[platform::kKeyCount]) override {
+        states[0xCB] = platform::kKeyDownBit;
+        states[0xC8] = platform::kKeyDownBit;
+    }
+    int KeyCharacter(int, const platform::KeyModifiers&) override { return 0; }
+    platform::KeyModifiers LockKeys() override { return {}; }
+    void MouseInWindow(platform::WindowHandle, int* x, int* y) override { *x = 5, *y = 6; }
+    int GlobalMouseState(int* x, int* y) override {
+        if (x != nullptr) *x = 100;
+        if (y != nullptr) *y = 200;
+        return 0;
+    }
+    void WarpMouseInWindow(platform::WindowHandle, int, int) override {}
+    void WarpMouseGlobal(int, int) override {}
+    void ShowCursor(bool) override {}
+    bool HasMouse() override { return true; }
+    bool SetRelativeMouseMode(bool, std::string&) override { return true; }
+    int RelativeMouseState(int* dx, int* dy) override {
+        *dx = 0, *dy = 0;
+        return 0;
+    }
+    int NumJoysticks() override { return 0; }
+    int JoystickInstanceIdAt(int) override { return -1; }
+    platform::JoystickHandle JoystickOpen(int, std::string&) override { return nullptr; }
+    void JoystickClose(platform::JoystickHandle) override {}
+    const char* JoystickName(platform::JoystickHandle) override { return ""; }
+    void JoystickGuid(platform::JoystickHandle, std::uint8_t*) override {}
+    int JoystickInstanceId(platform::JoystickHandle) override { return -1; }
+    bool JoystickRead(platform::JoystickHandle, platform::JoystickState*) override { return false; }
+    bool JoystickHasRumble(platform::JoystickHandle) override { return false; }
+    bool JoystickRumble(platform::JoystickHandle, std::uint16_t, std::uint32_t) override {
+        return false;
+    }
+};
+
+StubPlatform g_stub;
+StubInput g_stub_input;
+
+void OneFrame(int waits) {
+    platform::Platform& p = platform::Current();
+    platform::InputPlatform& in = platform::CurrentInput();
+    platform::Event event;
+    for (int i = 0; i < waits; ++i) {
+        benchmark::DoNotOptimize(p.PerformanceCounter());
+        benchmark::DoNotOptimize(p.PollEvent(&event));
+    }
+    benchmark::DoNotOptimize(in.PumpAndCheckFocus(nullptr));
+    benchmark::DoNotOptimize(in.HasFocus(nullptr));
+    std::uint8_t keys[platform::kKeyCount] = {};
+    in.KeyboardState(keys);
+    benchmark::DoNotOptimize(keys);
+    int x = 0, y = 0;
+    benchmark::DoNotOptimize(in.GlobalMouseState(&x, &y));
+    JournalFrameEnd();
+}
+
+void BM_FramePlain(benchmark::State& state) {
+    platform::SetPlatform(&g_stub);
+    platform::SetInputPlatform(&g_stub_input);
+    for (auto _ : state) OneFrame(static_cast<int>(state.range(0)));
+    platform::SetPlatform(nullptr);
+    platform::SetInputPlatform(nullptr);
+}
+BENCHMARK(BM_FramePlain)->Arg(4)->Arg(40)->Arg(400);
+
+void BM_FrameRecorded(benchmark::State& state) {
+    platform::SetPlatform(&g_stub);
+    platform::SetInputPlatform(&g_stub_input);
+    const std::string path = platform::TempFolder() + "journal_bench.tsj";
+    if (StartRecording(RtString(path.c_str())) == 0) {
+        state.SkipWithError("cannot record to the temporary folder");
+        return;
+    }
+    for (auto _ : state) OneFrame(static_cast<int>(state.range(0)));
+    StopRecording();
+    const platform::FileHandle file = platform::OpenRead(path);
+    state.counters["journal_bytes_per_frame"] =
+        static_cast<double>(platform::FileSize(file)) / static_cast<double>(state.iterations());
+    platform::Close(file);
+    platform::Unlink(path);
+    platform::SetPlatform(nullptr);
+    platform::SetInputPlatform(nullptr);
+}
+BENCHMARK(BM_FrameRecorded)->Arg(4)->Arg(40)->Arg(400);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+// Answers of the audio device that depend on how far playback has got (is a voice
+// still playing, has the music come to its end): outside values like a key or the
+// clock, which a session replay must give as they were recorded. The frame layer
+// installs the filter that journals them; until then answers pass unchanged.
+#pragma once
+
+namespace tessary {
+
+using DeviceAnswerFilter = bool (*)(bool answer);
+void SetDeviceAnswerFilter(DeviceAnswerFilter filter);
+// The answer, through the filter when one is installed.
+bool DeviceAnswer(bool answer);
+
+}  // namespace tessary

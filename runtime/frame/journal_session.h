@@ -1,0 +1,41 @@
+// The journal's session state, shared by the recording and replaying platform
+// wrappers (journal_platform.cpp) and the session control (journal_session.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/frame/journal_format.h"
+
+namespace tessary {
+
+enum class JournalMode { kOff, kRecording, kReplaying, kReplayOver };
+
+JournalMode CurrentJournalMode();
+
+// Recording: the encoder to append one record to, then RecordDone after it.
+JournalEncoder& RecordOut();
+void RecordDone();
+
+// Replaying: the next record, which must answer `tag`. Null once the replay is over
+// (ended, stopped or diverged), in which case the caller answers live (clocks,
+// window) or with no input at all.
+const JournalRecord* ReplayTake(JournalTag tag);
+// The same for a call with two kinds of answer.
+const JournalRecord* ReplayTake(JournalTag tag, JournalTag other);
+// True when the replay keeps to the recorded time (a speed was asked for).
+bool ReplayInRealTime();
+// A close request or Esc seen on the real devices while replaying.
+void ReplayNoteUserStop();
+
+// Start-up: TESSARY_RECORD / TESSARY_REPLAY / TESSARY_REPLAY_SPEED from the environment.
+void StartJournalFromEnvironment();
+// End of each presented frame.
+void JournalFrameEnd();
+// The program's end: completes a recording, or checks a replay reached the journal's end.
+void FinishJournal();
+// Completes a recording, or leaves a replay, and puts the real platform back, so that
+// a host running more than one session in a process (a test) can start another.
+void CloseJournal();
+
+}  // namespace tessary

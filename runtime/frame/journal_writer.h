@@ -1,0 +1,64 @@
+// Streams a journal to disk from a thread of its own, so that a frame never waits on
+// the disk: the frame hands over whole chunks of records, the thread compresses
+// each and writes it. The journal is written beside its final
+// name and renamed into place when it is complete.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/frame/journal_format.h"
+
+namespace tessary {
+
+class JournalWriter {
+public:
+    // A chunk is handed over once it holds this much, and the recording stops when
+    // the disk falls this far behind.
+    static constexpr std::size_t kChunkTarget = 64 * 1024;
+    static constexpr std::size_t kMaxQueued = 16 * 1024 * 1024;
+
+    JournalWriter() = default;
+    ~JournalWriter();
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    // Creates the file beside `path` and writes the header; false with the reason
+    // in `error` when it cannot.
+    bool Open(const std::string& path, const JournalHeader& header, std::string& error);
+    // Where the records of the current chunk go.
+    JournalEncoder& Records() { return records_; }
+    // Hands the current chunk to the thread once it is big enough (after a whole
+    // record). False when the writing failed or fell too far behind: the recording
+    // is over, and `error` says why in a few words.
+    bool Commit(std::string& error);
+    // Writes what is left, waits for the thread and renames the file into place;
+    // false with the reason when the journal could not be completed.
+    bool Close(std::string& error);
+    // Stops at once and removes the unfinished file.
+    void Abandon();
+
+private:
+    void HandOver();
+    void Run();
+    void StopThread();
+
+    JournalEncoder records_;
+    std::string path_;
+    std::string temp_path_;
+    int file_ = -1;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::vector<std::uint8_t>> queue_;
+    std::size_t queued_bytes_ = 0;
+    bool stopping_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace tessary

@@ -1,0 +1,324 @@
+// Session journals: the file format read back and every kind of damage refused, and
+// a scripted session over the fake platform recorded and replayed call for call,
+// with the first different call and a different drawing found.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/frame/journal.h"
+#include "runtime/frame/journal_format.h"
+#include "runtime/frame/journal_session.h"
+#include "runtime/graphics/draw_checksum.h"
+#include "runtime/platform/fake/fake_platform.h"
+#include "runtime/platform/fake/input_fake.h"
+#include "tests/support/runtime_state.h"
+#include "tests/support/temp_folder.h"
+
+namespace tessary {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using T = JournalTag;
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+JournalHeader SampleHeader() {
+    JournalHeader header;
+    header.flags = kJournalFromStartUp;
+    header.runtime_version = "1.0.0";
+    header.game_name = "vexolids";
+    header.command_line = "vexolids --seed 3";
+    header.arguments = {"vexolids", "--seed", "3"};
+    return header;
+}
+
+Bytes SampleRecords(bool with_end) {
+    JournalEncoder e;
+    e.Tag(T::kCounter);
+    e.Number(-123456789012LL);
+    e.Tag(T::kPollEvent);
+    e.Number(static_cast<int>(platform::EventType::kTypedChar));
+    e.Number(-3);
+    e.Number(77);
+    e.Tag(T::kKeyboard);
+    e.Number(2);
+    const std::uint8_t pairs[4] = {0x01, 0x80, 0xCB, 0x80};
+    e.Raw(pairs, 4);
+    e.Tag(T::kKeyboard);  // no key changed: the common sample
+    e.Number(0);
+    e.Tag(T::kJoystickName);
+    e.Text("Pad \xE9");
+    e.Tag(T::kJoystickRead);
+    e.Number(2);
+    std::uint8_t state[kJoystickStateBytes];
+    for (int i = 0; i < kJoystickStateBytes; ++i) state[i] = static_cast<std::uint8_t>(i);
+    e.Raw(state, sizeof state);
+    e.Tag(T::kFrameChecksum);
+    e.Fixed(0x0123456789ABCDEFull);
+    if (with_end) {
+        e.Tag(T::kEnd);
+        e.Number(1);
+    }
+    return e.Bytes();
+}
+
+// What a reader makes of the bytes: "ok" at a clean end, else its error.
+std::string ReadAll(const Bytes& bytes, std::vector<JournalRecord>* records = nullptr) {
+    MemoryJournalSource source(bytes.data(), bytes.size());
+    JournalReader reader(source);
+    JournalHeader header;
+    if (!reader.ReadHeader(header)) return reader.Error();
+    JournalRecord record;
+    while (reader.Next(record)) {
+        if (records != nullptr) records->push_back(record);
+    }
+    return reader.AtEnd() ? "ok" : reader.Error();
+}
+
+TEST(JournalFormat, RecordsReadBackAsWritten) {
+    const Bytes file =
+        Concat({EncodeJournalHeader(SampleHeader()), EncodeJournalChunk(SampleRecords(false)),
+                EncodeJournalChunk(SampleRecords(true))});
+    std::vector<JournalRecord> records;
+    ASSERT_EQ(ReadAll(file, &records), "ok");
+    ASSERT_EQ(records.size(), 15u);
+    EXPECT_EQ(records[0].tag, T::kCounter);
+    EXPECT_EQ(records[0].numbers[0], -123456789012LL);
+    EXPECT_EQ(records[1].numbers[1], -3);
+    EXPECT_EQ(records[1].numbers[2], 77);
+    EXPECT_EQ(records[2].bytes, (Bytes{0x01, 0x80, 0xCB, 0x80}));
+    EXPECT_TRUE(records[3].bytes.empty());
+    EXPECT_EQ(records[4].text, "Pad \xE9");
+    ASSERT_EQ(records[5].bytes.size(), 80u);
+    EXPECT_EQ(records[5].bytes[79], 79);
+    EXPECT_EQ(records[6].fixed, 0x0123456789ABCDEFull);
+    EXPECT_EQ(records[14].tag, T::kEnd);
+
+    MemoryJournalSource source(file.data(), file.size());
+    JournalReader reader(source);
+    JournalHeader header;
+    ASSERT_TRUE(reader.ReadHeader(header));
+    EXPECT_EQ(header.game_name, "vexolids");
+    EXPECT_EQ(header.arguments, (std::vector<std::string>{"vexolids", "--seed", "3"}));
+    EXPECT_EQ(header.checksum_every, 60);
+}
+
+TEST(JournalFormat, EveryDamageIsRefusedWithWhatIsWrong) {
+    const Bytes header = EncodeJournalHeader(SampleHeader());
+    const Bytes chunk = EncodeJournalChunk(SampleRecords(true));
+    const Bytes good = Concat({header, chunk});
+    ASSERT_EQ(ReadAll(good), "ok");
+    const auto with = [&](std::size_t at, std::uint8_t value) {
+        Bytes b = good;
+        b[at] = value;
+        return b;
+    };
+    const auto records = [&](const std::function<void(JournalEncoder&)>& write) {
+        JournalEncoder e;
+        write(e);
+        return Concat({header, EncodeJournalChunk(e.Bytes())});
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"empty", {}, "empty"},
+        {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a journal"},
+        {"magic", with(0, 'X'), "not a journal"},
+        {"version", with(8, 2), "of format version 2; this runtime reads version 1"},
+        {"header body", with(20, good[20] ^ 1), "corrupt (header)"},
+        {"header only", header, "truncated"},
+        {"cut in a chunk", Bytes(good.begin(), good.end() - 5), "truncated"},
+        {"chunk byte", with(header.size() + 14, good[header.size() + 14] ^ 0x40),
+         "corrupt at byte"},
+        {"chunk length", with(header.size() + 3, 0x7F), "corrupt at byte"},
+        {"after the end", Concat({good, chunk}), "corrupt (data after the end)"},
+        {"no end record", Concat({header, EncodeJournalChunk(SampleRecords(false))}), "truncated"},
+        {"unknown call", records([](JournalEncoder& e) { e.Tag(static_cast<T>(99)); }),
+         "unknown call"},
+        {"bool of 5", records([](JournalEncoder& e) {
+             e.Tag(T::kHasFocus);
+             e.Number(5);
+         }),
+         "out of range"},
+        {"key pairs", records([](JournalEncoder& e) {
+             e.Tag(T::kKeyboard);
+             e.Number(300);
+         }),
+         "out of range"},
+        {"record cut", records([](JournalEncoder& e) {
+             e.Tag(T::kJoystickRead);
+             e.Number(2);
+             e.Raw("abc", 3);
+         }),
+         "corrupt record"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT(ReadAll(c.bytes), ::testing::HasSubstr(c.error)) << c.what;
+    }
+}
+
+// One frame's worth of what a program asks the seam, written down answer by answer.
+void PlayFrame(std::ostringstream& out, int frame, int drawn_x) {
+    platform::Platform& p = platform::Current();
+    platform::InputPlatform& in = platform::CurrentInput();
+    out << "t" << p.PerformanceCounter() << "/" << p.MonotonicMs();
+    platform::Event e;
+    while (p.PollEvent(&e)) {
+        out << " e" << static_cast<int>(e.type) << "," << static_cast<int>(e.typed) << ","
+            << e.value;
+    }
+    out << " f" << in.PumpAndCheckFocus(nullptr) << in.HasFocus(nullptr);
+    std::uint8_t keys[platform::kKeyCount] = {};
+    in.KeyboardState(keys);
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+        if (keys[code] != 0) out << " k" << code;
+    }
+    int x = 0, y = 0, dx = 0, dy = 0;
+    const int buttons = in.GlobalMouseState(&x, &y);
+    const int held = in.RelativeMouseState(&dx, &dy);
+    out << " m" << x << "," << y << "," << buttons << "," << dx << "," << dy << "," << held;
+    const int joysticks = in.NumJoysticks();
+    out << " j" << joysticks;
+    if (frame == 0 && joysticks > 0) {
+        std::string failure;
+        platform::JoystickHandle pad = in.JoystickOpen(0, failure);
+        out << " " << in.JoystickName(pad);
+        platform::JoystickState state{};
+        for (int read = 0; read < 2; ++read) {
+            out << " r" << in.JoystickRead(pad, &state) << "," << state.axes[0] << ","
+                << static_cast<int>(state.buttons[3]);
+        }
+        in.JoystickClose(pad);
+    }
+    out << " v" << RecordedValue(frame * 1.5) << "\n";
+    NoteDrawCall(1, drawn_x, frame);
+    JournalFrameEnd();
+}
+
+// The fake platform and input with a session's worth of outside values.
+class JournalSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::fake::UseFakeInput();
+        fake_.SetStepPerReadingMs(0.37);
+        ASSERT_FALSE(folder_.path().empty());
+    }
+    void TearDown() override {
+        CloseJournal();
+        platform::fake::UseRealInput();
+    }
+
+    // Records `frames` frames with keys, events, a joystick and the mouse in use.
+    std::string Record(int frames) {
+        EXPECT_EQ(StartRecording(RtString(journal_.c_str())), 1);
+        EXPECT_EQ(IsRecording(), 1);
+        platform::fake::PressKey(0xCB);
+        platform::fake::SetPointerOnScreen(120, 45);
+        platform::fake::SetButtons(platform::kLeftButton);
+        platform::fake::MoveMouse(3, -2);
+        const int pad = platform::fake::AttachJoystick("Pad One");
+        platform::fake::SetJoystickAxis(pad, 0, -32768);
+        platform::fake::SetJoystickButton(pad, 3, true);
+        fake_.PushEvent({platform::EventType::kTypedChar, 'a', 0});
+        fake_.PushEvent({platform::EventType::kJoystickAdded, 0, pad});
+        std::ostringstream out;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (frame == 2) fake_.PushEvent({platform::EventType::kMouseWheel, 0, -1});
+            PlayFrame(out, frame, 10);
+        }
+        StopRecording();
+        EXPECT_EQ(IsRecording(), 0);
+        return out.str();
+    }
+
+    // Other outside values than the recording's: a replay must not see any of them.
+    // A real event arrives as well.
+    void ChangeTheWorld(platform::EventType real_event, int value) {
+        platform::fake::UseFakeInput();
+        platform::fake::PressKey(0x1F);
+        platform::fake::SetPointerOnScreen(7, 7);
+        fake_.AdvanceMs(5000.0);
+        fake_.PushEvent({real_event, 0, value});
+    }
+
+    platform::FakePlatform fake_;
+    testing::TempFolder folder_{"journal"};
+    std::string journal_ = (folder_ / "session.tsj").string();
+};
+
+TEST_F(JournalSession, AReplayAnswersEveryCallAsRecorded) {
+    const std::string recorded = Record(3);
+    EXPECT_THAT(recorded, ::testing::HasSubstr(" k203"));
+    EXPECT_THAT(recorded, ::testing::HasSubstr("Pad One r1,-32768,128 r1,-32768,128"));
+    EXPECT_THAT(recorded, ::testing::HasSubstr(" e4,97,0"));
+
+    ChangeTheWorld(platform::EventType::kKeyDown, 0x1F);
+    testing::ProgramEndCapture end;
+    ::testing::internal::CaptureStdout();
+    std::ostringstream replayed;
+    const int status = end.Run([&] {
+        StartReplay(RtString(journal_.c_str()), 0.0);
+        EXPECT_EQ(IsReplaying(), 1);
+        for (int frame = 0; frame < 3; ++frame) PlayFrame(replayed, frame, 10);
+        FinishJournal();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "replay: 3 frames, matched\nexit\n");
+    EXPECT_EQ(replayed.str(), recorded);
+}
+
+TEST_F(JournalSession, ADifferentCallOrDrawingIsReportedWithItsFrameAndTheUserCanStop) {
+    Record(61);
+    const auto same = [](std::ostringstream& out, int frame) { PlayFrame(out, frame, 10); };
+    const struct {
+        const char* what;
+        platform::EventType real_event;
+        int value;
+        std::function<void(std::ostringstream&, int)> frame;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"another call in frame 2", platform::EventType::kNone, 0,
+         [](std::ostringstream& out, int frame) {
+             if (frame == 1) platform::CurrentInput().HasMouse();
+             PlayFrame(out, frame, 10);
+         },
+         3,
+         "replay: diverged at frame 2 (the program asked for HasMouse where the journal has "
+         "PerformanceCounter)\n"},
+        {"another drawing in frame 60", platform::EventType::kNone, 0,
+         [](std::ostringstream& out, int frame) { PlayFrame(out, frame, frame == 59 ? 11 : 10); },
+         3, "replay: diverged at frame 60 (it drew something else)\n"},
+        {"the close button", platform::EventType::kClose, 0, same, 0,
+         "replay: stopped at frame 1\n"},
+        {"Esc", platform::EventType::kKeyDown, 0x01, same, 0, "replay: stopped at frame 1\n"},
+    };
+    for (const auto& c : cases) {
+        CloseJournal();
+        ChangeTheWorld(c.real_event, c.value);
+        testing::ProgramEndCapture end;
+        ::testing::internal::CaptureStdout();
+        std::ostringstream out;
+        const int status = end.Run([&] {
+            StartReplay(RtString(journal_.c_str()), 0.0);
+            for (int frame = 0; frame < 61; ++frame) c.frame(out, frame);
+        });
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::HasSubstr(c.line))
+            << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tessary

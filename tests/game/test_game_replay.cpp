@@ -1,0 +1,280 @@
+// Recorded sessions of whole programs replayed: the game played with real X key
+// events, the glide example recorded under load and replayed without, a changed
+// copy of it found out, journals that cannot be replayed, and a recording that
+// runs out of file space. The recorded demo replays to the same last frame.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+#include "runtime/frame/journal_format.h"
+#include "tests/game/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessary::testing::Child;
+using ::testing::HasSubstr;
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The line of `out` that starts with `prefix`; empty when none does.
+std::string LineStarting(const std::string& out, const std::string& prefix) {
+    const std::size_t at = out.find(prefix);
+    if (at == std::string::npos || (at > 0 && out[at - 1] != '\n')) return "";
+    return out.substr(at, out.find('\n', at) - at);
+}
+
+// Every scan code a journal's keyboard samples held down.
+std::set<int> KeysInJournal(const fs::path& journal) {
+    const std::string bytes = FileText(journal);
+    tessary::MemoryJournalSource source(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                        bytes.size());
+    tessary::JournalReader reader(source);
+    tessary::JournalHeader header;
+    std::set<int> keys;
+    if (!reader.ReadHeader(header)) return keys;
+    tessary::JournalRecord record;
+    while (reader.Next(record)) {
+        if (record.tag != tessary::JournalTag::kKeyboard) continue;
+        for (std::size_t i = 0; i + 1 < record.bytes.size(); i += 2) {
+            if (record.bytes[i + 1] != 0) keys.insert(record.bytes[i]);
+        }
+    }
+    return keys;
+}
+
+// Sends real X key events to the window whose title starts with `title`, once it
+// has the focus; `keys` is xdotool's own command list.
+int SendKeys(const std::string& title, const std::string& keys) {
+    return std::system(("xdotool search --sync --onlyvisible --name '^" + title +
+                        "' windowfocus --sync >/dev/null && " + keys)
+                           .c_str());
+}
+
+std::set<std::string> FilesBelow(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        names.insert(entry.path().string());
+    }
+    return names;
+}
+
+TEST(ReplayOptions, TheGameTakesThemAndListsThem) {
+    GameOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptionList(
+        {"vexolids", "--record", "my session.tsj", "--replay", "old.tsj", "--replay-speed", "0.5"},
+        o, error))
+        << error;
+    EXPECT_EQ(o.record, "my session.tsj");
+    EXPECT_EQ(o.replay, "old.tsj");
+    EXPECT_EQ(o.replay_speed, 0.5);
+    const std::vector<std::vector<std::string>> bad_lists = {{"vexolids", "--record"},
+                                                             {"vexolids", "--replay"},
+                                                             {"vexolids", "--replay-speed", "-1"},
+                                                             {"vexolids", "--replay-speed", "fast"},
+                                                             {"vexolids", "--replay-speed", "nan"}};
+    for (const std::vector<std::string>& bad : bad_lists) {
+        GameOptions ignored;
+        EXPECT_FALSE(ParseOptionList(bad, ignored, error)) << bad.back();
+    }
+    const game_test::ProgramResult help = game_test::RunCommand(
+        "'" + (fs::path(TESSARY_BINARY_DIR) / "vexolids").string() + "' --help");
+    for (const char* line : {"--record FILE", "--replay FILE", "--replay-speed N"}) {
+        EXPECT_THAT(help.out, HasSubstr(line));
+    }
+}
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder_.path().empty());
+        game_test::CopyGame(folder_.path());
+    }
+
+    game_test::ProgramResult Game(const std::string& arguments,
+                                  const std::string& environment = "") {
+        return game_test::RunCommand("cd " + Quoted(folder_.path()) + " && " + environment +
+                                     "./vexolids " + arguments);
+    }
+
+    tessary::testing::TempFolder folder_{"replay"};
+    const fs::path glide_ = fs::path(TESSARY_BINARY_DIR) / "examples" / "glide" / "glide";
+    const fs::path changed_glide_ = fs::path(TESSARY_BINARY_DIR) / "changed" / "glide";
+};
+
+TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
+    // The best score on disk when recording is drawn on the screen; the replay must
+    // show the recorded one and leave the file as it finds it.
+    const fs::path hiscore = folder_ / "Media" / "hiscore.bin";
+    WriteFile(hiscore, std::string("\x30\x75", 2));  // 30000
+    Child game({(folder_ / "vexolids").string(), "--seed", "4", "--frames", "1200", "--screenshot",
+                (folder_ / "recorded.png").string()},
+               {"TESSARY_RECORD=" + (folder_ / "session.tsj").string()}, folder_ / "rec.out",
+               folder_ / "rec.err");
+    ASSERT_TRUE(game.started());
+    // S again and again for a while: the title screen reads it only once the assets
+    // are loaded, which takes longer on a busy machine.
+    EXPECT_EQ(SendKeys("Vexolids",
+                       "for i in 1 2 3 4 5 6 7 8 9 10; do xdotool keydown s && sleep 0.1 && "
+                       "xdotool keyup s && sleep 0.1; done && xdotool keydown Left && sleep 0.5 "
+                       "&& xdotool keyup Left key Up && sleep 0.2 && xdotool keydown Right && "
+                       "sleep 0.6 && xdotool keyup Right key Up"),
+              0);
+    ASSERT_TRUE(game.WaitEnd(60.0));
+    ASSERT_TRUE(WIFEXITED(game.status()) && WEXITSTATUS(game.status()) == 0)
+        << FileText(folder_ / "rec.err");
+    const std::string recorded = FileText(folder_ / "rec.out");
+    const std::string summary = LineStarting(recorded, "vexolids: 1200 frames");
+    ASSERT_FALSE(summary.empty()) << recorded;
+    // The real key events reached the game through the journal: S, Left, Right, Up.
+    EXPECT_THAT(KeysInJournal(folder_ / "session.tsj"),
+                ::testing::IsSupersetOf({0x1F, 0xCB, 0xCD, 0xC8}));
+
+    WriteFile(hiscore, std::string("\x05\x00", 2));
+    std::string first_out;
+    for (const char* shot : {"replay1.png", "replay2.png"}) {
+        const game_test::ProgramResult replay =
+            Game(std::string("--replay session.tsj --screenshot ") + shot);
+        ASSERT_EQ(replay.status, 0) << replay.out << replay.err;
+        EXPECT_THAT(replay.out, ::testing::ContainsRegex("replay: [0-9]+ frames, matched\n"));
+        EXPECT_EQ(LineStarting(replay.out, "vexolids: "), summary);
+        EXPECT_EQ(game_test::CompareScreenshots(folder_ / "recorded.png", folder_ / shot), "");
+        if (first_out.empty()) first_out = replay.out;
+        EXPECT_EQ(replay.out, first_out) << "a second replay differs from the first";
+    }
+    EXPECT_EQ(FileText(hiscore), std::string("\x05\x00", 2));
+}
+
+TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges) {
+    const fs::path journal = folder_ / "glide.tsj";
+    {
+        // Two busy processes load the machine while the session is recorded.
+        std::vector<std::unique_ptr<Child>> load;
+        for (int i = 0; i < 2; ++i) {
+            load.push_back(
+                std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "while :; do :; done"},
+                                        std::vector<std::string>{}, "/dev/null", "/dev/null"));
+        }
+        Child glide({glide_.string(), "--frames", "150"}, {"TESSARY_RECORD=" + journal.string()},
+                    folder_ / "glide.out", folder_ / "glide.err");
+        EXPECT_EQ(SendKeys("Glide",
+                           "xdotool keydown Right && sleep 0.8 && xdotool keyup Right "
+                           "keydown Down && sleep 0.4 && xdotool keyup Down"),
+                  0);
+        ASSERT_TRUE(glide.WaitEnd(60.0));
+    }
+    const std::string recorded = LineStarting(FileText(folder_ / "glide.out"), "glide: stopped at");
+    ASSERT_FALSE(recorded.empty()) << FileText(folder_ / "glide.err");
+    EXPECT_THAT(recorded, ::testing::Not(HasSubstr("at 300.000000, 220.000000")))
+        << "the keys moved the sprite";
+
+    const game_test::ProgramResult replay =
+        game_test::RunCommand("TESSARY_REPLAY=" + Quoted(journal) + " " + Quoted(glide_));
+    ASSERT_EQ(replay.status, 0) << replay.out << replay.err;
+    EXPECT_EQ(LineStarting(replay.out, "glide: "), recorded);
+    EXPECT_THAT(replay.out, HasSubstr("replay: 150 frames, matched\n"));
+
+    const game_test::ProgramResult changed =
+        game_test::RunCommand("TESSARY_REPLAY=" + Quoted(journal) + " " + Quoted(changed_glide_));
+    EXPECT_EQ(changed.status, 3) << changed.out << changed.err;
+    EXPECT_THAT(changed.out, HasSubstr("replay: diverged at frame 60 (it drew something else)\n"));
+}
+
+TEST_F(Replay, TheRecordedDemoReplaysAndABadJournalEndsTheProgramBeforeAWindowOpens) {
+    const game_test::ProgramResult record =
+        Game("--demo --seed 2 --frames 30 --uncapped --record good.tsj --screenshot rec.png");
+    ASSERT_EQ(record.status, 0) << record.err;
+    // The recorded demo itself replays to the same last frame and summary.
+    const game_test::ProgramResult replay = Game("--replay good.tsj --screenshot rep.png");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(LineStarting(replay.out, "vexolids: "), LineStarting(record.out, "vexolids: "));
+    EXPECT_EQ(game_test::CompareScreenshots(folder_ / "rec.png", folder_ / "rep.png"), "");
+    const std::string good = FileText(folder_ / "good.tsj");
+    ASSERT_GT(good.size(), 40u);
+    const auto changed = [&](std::size_t at, char value) {
+        std::string bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const game_test::ProgramResult glide = game_test::RunCommand(
+        "TESSARY_RECORD=" + Quoted(folder_ / "other.tsj") + " " + Quoted(glide_) + " --frames 2");
+    ASSERT_EQ(glide.status, 0) << glide.err;
+    const struct {
+        const char* name;
+        std::string bytes;  // none: the file is missing
+        const char* message;
+    } cases[] = {
+        {"missing.tsj", "", "replay: cannot read {}: no such file"},
+        {"empty.tsj", "", "replay: {} is empty"},
+        {"text.tsj", "a bug report\n", "replay: {} is not a journal"},
+        {"truncated.tsj", good.substr(0, good.size() / 2), "replay: {} is truncated"},
+        {"corrupt.tsj", changed(good.size() - 6, good[good.size() - 6] ^ 0x10),
+         "replay: {} is corrupt at byte "},
+        {"version.tsj", changed(8, 2),
+         "replay: {} is of format version 2; this runtime reads version 1"},
+        {"middle.tsj", changed(10, 0),
+         "replay: {} was recorded from the middle of a session; a replay starts at start-up"},
+        {"other.tsj", FileText(folder_ / "other.tsj"),
+         "replay: {} was recorded by glide, not by vexolids"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder_ / c.name;
+        if (std::string(c.name) != "missing.tsj") WriteFile(file, c.bytes);
+        std::string message = c.message;
+        message.replace(message.find("{}"), 2, file.string());
+        const std::set<std::string> before = FilesBelow(folder_.path());
+        // Without a display: a program that tried to open a window would fail otherwise.
+        for (const std::string& how : {"DISPLAY= ./vexolids --replay " + Quoted(file),
+                                       "DISPLAY= TESSARY_REPLAY=" + Quoted(file) + " ./vexolids"}) {
+            const game_test::ProgramResult run =
+                game_test::RunCommand("cd " + Quoted(folder_.path()) + " && " + how);
+            EXPECT_EQ(run.status, 2) << how << "\n" << run.err;
+            EXPECT_EQ(run.out, "") << how;
+            EXPECT_THAT(run.err, ::testing::StartsWith(message)) << how;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << how << run.err;
+        }
+        EXPECT_EQ(FilesBelow(folder_.path()), before) << c.name << ": nothing is written";
+    }
+}
+
+TEST_F(Replay, ARecordingThatRunsOutOfFileSpaceStopsWithOneLineAndTheGamePlaysOn) {
+    // The file-size limit makes the journal's writes fail as a full disk does.
+    const fs::path journal = folder_ / "full.tsj";
+    const game_test::ProgramResult run = game_test::RunCommand(
+        "cd " + Quoted(folder_.path()) + " && trap '' XFSZ && ulimit -f 8 && " +
+        "./vexolids --demo --seed 3 --frames 240 --record " + Quoted(journal));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("vexolids: 240 frames"));
+    const std::string notice = "journal: recording to " + journal.string() + " ";
+    EXPECT_THAT(run.err, HasSubstr(notice));
+    EXPECT_THAT(run.err, HasSubstr("(is the disk full?)"));
+    EXPECT_EQ(run.err.find("journal:"), run.err.rfind("journal:")) << run.err;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+        EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr("full.tsj")))
+            << "no journal, whole or partial, is left";
+    }
+}
+
+}  // namespace
