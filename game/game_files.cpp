@@ -47,6 +47,20 @@ bool ReadScoreFrom(const RtString& file) {
     return true;
 }
 
+// The value a readable high-score file holds now, without logging: false when
+// there is none (missing, unreadable or too short).
+bool ReadStoredScore(const RtString& file, int& value) {
+    RtString reason;
+    if (CheckFileRead(file, reason) != FileAccess::kReadable) return false;
+    if (OpenChannel(kScoreChannel, file, ModeRead) == 0) return false;
+    SeekChannel(kScoreChannel, 0, -1);
+    const bool whole = ChannelPosition(kScoreChannel) >= kScoreBytes;
+    SeekChannel(kScoreChannel, 0, 0);
+    if (whole) ReadInt16(kScoreChannel, value);
+    CloseChannel(kScoreChannel);
+    return whole;
+}
+
 // Creates the missing folders above the user's high-score file.
 bool MakeUserScoreFolder(const RtString& file) {
     const int end = FindLast(file, RtString("/"));
@@ -120,14 +134,29 @@ void SaveHighScore() {
     const RtString& file = GameState.hiscore_file;
     const bool folder_ready =
         !file.Empty() && (file != UserHighScoreFile() || MakeUserScoreFolder(file));
-    // A failed open or commit must not end the game; the best score stays
-    // unsaved and the next game over tries again.
-    if (!folder_ready || OpenChannel(kScoreChannel, file, ModeCreate) == 0) {
+    if (!folder_ready) {
         WriteLog("cannot write the high-score file; the best score is not saved\n");
         return;
     }
-    WriteInt16(kScoreChannel, stored);
-    if (CloseChannel(kScoreChannel) == 0) {
+    // Another copy of the game may have saved a better score since this one read
+    // the file: under the lock the file is read again, and the higher value stays.
+    const int lock = LockFileUpdate(file);
+    int on_file = 0;
+    if (ReadStoredScore(file, on_file) && on_file >= stored) {
+        UnlockFileUpdate(lock);
+        GameState.saved_hiscore = on_file;
+        if (GameState.hiscore < on_file) GameState.hiscore = on_file;
+        return;
+    }
+    // A failed open or commit must not end the game; the best score stays
+    // unsaved and the next game over tries again.
+    bool saved = OpenChannel(kScoreChannel, file, ModeCreate) != 0;
+    if (saved) {
+        WriteInt16(kScoreChannel, stored);
+        saved = CloseChannel(kScoreChannel) != 0;
+    }
+    UnlockFileUpdate(lock);
+    if (!saved) {
         WriteLog("cannot write the high-score file; the best score is not saved\n");
         return;
     }

@@ -29,7 +29,8 @@ bool MakeDirectory(const RtString& path);
 // current directory). -1 when nothing is there; else 1 on success, 0 on failure.
 int DeletePath(const RtString& path);
 
-// The current directory with '/' separators, always ending in '/'.
+// The current directory with '/' separators, ending in '/'; empty when it
+// cannot be told (it was removed).
 RtString GetCurrentDir();
 // Converts the caller's separators in place and changes directory: 1.0, or
 // error 3 and 0.0.
@@ -43,6 +44,11 @@ std::int64_t FileSize(const RtString& path);
 // Copies in 4096-byte chunks; a failed copy removes the partial destination.
 // True when the whole source was copied.
 bool CopyFileTo(const RtString& source, const RtString& destination);
+
+// The one log line of a failed load or save: "cannot <action> <path>: <reason>",
+// the reason being the text of `error` (an errno value); 0 stands for a read
+// past the end of the file.
+void LogFileFailure(const char* action, const std::string& path, int error);
 
 void ToForwardSlashes(RtString& path);
 // The variable's value, or empty. An empty name gives every "NAME=value\n".
