@@ -33,10 +33,6 @@ bool IsWritableDirectory(const RtString& path) {
            platform::DirectoryWritable(PlatformPath(path.c_str()));
 }
 
-}  // namespace tessary
-
-namespace tessary {
-
 int LockFileUpdate(const RtString& path) {
     if (IsMemoryFileName(path.c_str())) return 0;
     const std::string absolute = platform::AbsolutePath(PlatformPath(path.c_str()));
