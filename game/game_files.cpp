@@ -141,6 +141,8 @@ void SaveHighScore() {
     // Another copy of the game may have saved a better score since this one read
     // the file: under the lock the file is read again, and the higher value stays.
     const int lock = LockFileUpdate(file);
+    if (lock == 0)
+        WriteLogF("cannot lock the high-score file %s; saving without the lock\n", file.c_str());
     int on_file = 0;
     if (ReadStoredScore(file, on_file) && on_file >= stored) {
         UnlockFileUpdate(lock);
