@@ -28,8 +28,9 @@ FileHandle OpenAppend(const std::string& path);
 // Creates a new, uniquely named file in the folder of `target` for reading and
 // writing, with the mode bits, owner and group of an existing target (as far as
 // this process may set them: a superuser's save leaves another user's file
-// theirs); `temp_path` receives its name. The file stays locked while its handle is open, which
-// lets a later call for the same target remove the temporaries that a killed process left behind.
+// theirs); `temp_path` receives its name. The file stays locked while its
+// handle is open, which lets a later call for the same target remove the
+// temporaries that a killed process left behind.
 // kNoFile when nothing can be created there.
 FileHandle CreateTempBeside(const std::string& target, std::string& temp_path);
 // 1 when the handle was closed, 0 on failure or for kNoFile.
@@ -133,6 +134,7 @@ bool ReadDirectory(const std::string& path, std::vector<DirectoryEntry>& out);
 std::string TempFolder();
 // The current directory, however deep; empty when it cannot be told.
 std::string GetCwd();
+bool Chdir(const std::string& path);
 // The path made absolute against the current directory; empty for an empty
 // path or when the current directory cannot be told (never "/" in its place).
 std::string AbsolutePath(const std::string& path);
@@ -155,6 +157,5 @@ void Unlock(FileHandle lock);
 
 // The text for an errno value ("No space left on device").
 std::string ErrnoText(int error);
-bool Chdir(const std::string& path);
 
 }  // namespace tessary::platform
