@@ -52,6 +52,31 @@ bool ReadScoreFrom(const RtString& file) {
     return true;
 }
 
+// The value a readable high-score file holds now, without logging: false when
+// there is none (missing, unreadable or too short).
+bool ReadStoredScore(const RtString& file, int& value) {
+    RtString reason;
+    if (CheckFileRead(file, reason) != FileAccess::kReadable) return false;
+    if (OpenChannel(kScoreChannel, file, ModeRead) == 0) return false;
+    SeekChannel(kScoreChannel, 0, -1);
+    const bool whole = ChannelPosition(kScoreChannel) >= kScoreBytes;
+    SeekChannel(kScoreChannel, 0, 0);
+    if (whole) ReadInt16(kScoreChannel, value);
+    CloseChannel(kScoreChannel);
+    return whole;
+}
+
+// Creates the missing folders above the user's high-score file.
+bool MakeUserScoreFolder(const RtString& file) {
+    const int end = FindLast(file, RtString("/"));
+    for (int i = 1; i <= end; ++i) {
+        if (file[static_cast<std::uint32_t>(i)] != '/') continue;
+        const RtString folder = Substring(file, 0, i);
+        if (!IsDirectory(folder) && !MakeDirectory(folder) && !IsDirectory(folder)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void EnterMediaFolder() {
@@ -127,17 +152,33 @@ void SaveHighScore() {
     if (stored > kStoredScoreMax) stored = kStoredScoreMax;
     if (stored < kStoredScoreMin) stored = kStoredScoreMin;
     const RtString& file = GameState.hiscore_file;
-    // The user's folder is made again should it have gone since start-up
-    // (UserHighScoreFile makes it); the folder beside the assets is there.
-    if (!file.Empty() && file != RtString(kBesideScoreFile)) UserHighScoreFile();
-    // A failed open or commit must not end the game; the best score stays
-    // unsaved and the next game over tries again.
-    if (file.Empty() || OpenChannel(kScoreChannel, file, ModeCreate) == 0) {
+    const bool folder_ready =
+        !file.Empty() && (file != UserHighScoreFile() || MakeUserScoreFolder(file));
+    if (!folder_ready) {
         WriteLog("cannot write the high-score file; the best score is not saved\n");
         return;
     }
-    WriteInt16(kScoreChannel, stored);
-    if (CloseChannel(kScoreChannel) == 0) {
+    // Another copy of the game may have saved a better score since this one read
+    // the file: under the lock the file is read again, and the higher value stays.
+    const int lock = LockFileUpdate(file);
+    if (lock == 0)
+        WriteLogF("cannot lock the high-score file %s; saving without the lock\n", file.c_str());
+    int on_file = 0;
+    if (ReadStoredScore(file, on_file) && on_file >= stored) {
+        UnlockFileUpdate(lock);
+        GameState.saved_hiscore = on_file;
+        if (GameState.hiscore < on_file) GameState.hiscore = on_file;
+        return;
+    }
+    // A failed open or commit must not end the game; the best score stays
+    // unsaved and the next game over tries again.
+    bool saved = OpenChannel(kScoreChannel, file, ModeCreate) != 0;
+    if (saved) {
+        WriteInt16(kScoreChannel, stored);
+        saved = CloseChannel(kScoreChannel) != 0;
+    }
+    UnlockFileUpdate(lock);
+    if (!saved) {
         WriteLog("cannot write the high-score file; the best score is not saved\n");
         return;
     }

@@ -10,10 +10,10 @@
 // an existing archive is replaced only when removing it cannot cut into the
 // program's own bytes.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -33,27 +33,33 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// The runtime's whole-file read: a FIFO, device or folder is refused without
+// waiting on it, and so is a file over the size limit.
 bool ReadAll(const fs::path& path, std::vector<unsigned char>& out) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<std::size_t>(in.gcount()) == out.size();
+    int error = 0;
+    std::int64_t size = -1;
+    if (tessary::platform::ReadFileWhole(path.string(), out, error, size)) return true;
+    std::fprintf(stderr, "tessary-pack: cannot read %s: %s\n", path.string().c_str(),
+                 error == EFBIG
+                     ? ("its " + std::to_string(size) + " bytes are over the " +
+                        std::to_string(tessary::platform::kWholeFileLimit) + "-byte limit")
+                           .c_str()
+                     : tessary::platform::ErrnoText(error).c_str());
+    return false;
 }
 
-bool WriteAll(const fs::path& path, const std::vector<unsigned char>& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
-// Writes the new program beside the old one and renames it over it; the
-// temporary takes the program's mode bits. On any failure the program is as it was.
-bool ReplaceFile(const std::string& target, const std::vector<unsigned char>& data) {
+// Writes the new file beside the old one and renames it over it; the temporary
+// takes the old file's mode and owner. A link is written through only where the
+// kernel would follow it for this user. On any failure the file is as it was.
+bool ReplaceFile(const std::string& path, const std::vector<unsigned char>& data) {
+    const std::string target =
+        tessary::platform::ReplaceTarget(tessary::platform::AbsolutePath(path));
+    if (target.empty() ||
+        (tessary::platform::TypeOfPath(target) != tessary::platform::PathType::kNone &&
+         !tessary::platform::IsRegularFile(target))) {
+        if (!target.empty()) errno = EINVAL;
+        return false;
+    }
     std::string temp;
     const tessary::platform::FileHandle file = tessary::platform::CreateTempBeside(target, temp);
     if (file == tessary::platform::kNoFile) return false;
@@ -162,25 +168,28 @@ bool CollectInputs(char** args, int count, std::vector<tessary::archive::PackInp
             std::fprintf(stderr, "tessary-pack: two files are named %s\n", input.name.c_str());
             return false;
         }
-        if (!ReadAll(file, input.data)) {
-            std::fprintf(stderr, "tessary-pack: cannot read %s\n", file.string().c_str());
-            return false;
-        }
+        if (!ReadAll(file, input.data)) return false;
         inputs.push_back(std::move(input));
     }
     return true;
 }
 
 int Append(const fs::path& program, char** args, int count) {
-    const std::string target = tessary::platform::FollowLinks(program.string());
     std::vector<unsigned char> carrier;
-    if (target.empty() || !ReadAll(target, carrier)) return Fail("cannot read " + program.string());
+    if (!ReadAll(program, carrier)) return 1;
     const std::int64_t start = tessary::archive::ArchiveStart(SourceOver(carrier));
     if (start < 0)
         return Fail(program.string() +
                     " ends in an archive this tool did not lay out; "
                     "removing it could cut into the program, so it is left unchanged");
     const std::uint64_t code_end = ElfEnd(carrier);
+    // Only a program's own headers tell where its bytes end; in any other file
+    // a tail that reads as an archive may be forged, and removing it would cut
+    // into the file.
+    if (code_end == 0 && static_cast<std::size_t>(start) < carrier.size())
+        return Fail(program.string() +
+                    " is not a program this tool can read, and it ends in what reads as an "
+                    "archive; removing that could cut into the file, so it is left unchanged");
     if (static_cast<std::uint64_t>(start) < code_end)
         return Fail(program.string() + " ends in an archive that claims to start at byte " +
                     std::to_string(start) + ", inside the program's own code (which ends at byte " +
@@ -192,14 +201,16 @@ int Append(const fs::path& program, char** args, int count) {
     if (!tessary::archive::BuildArchive(static_cast<std::int64_t>(carrier.size()), inputs, archive))
         return Fail("cannot pack these files (a name longer than 255 bytes, or over 2 GiB in all)");
     carrier.insert(carrier.end(), archive.begin(), archive.end());
-    if (!ReplaceFile(target, carrier)) return Fail("cannot replace " + program.string());
+    if (!ReplaceFile(program.string(), carrier))
+        return Fail("cannot replace " + program.string() + ": " +
+                    tessary::platform::ErrnoText(errno));
     std::printf("%zu files packed into %s\n", inputs.size(), program.string().c_str());
     return 0;
 }
 
 int List(const fs::path& program) {
     std::vector<unsigned char> carrier;
-    if (!ReadAll(program, carrier)) return Fail("cannot read " + program.string());
+    if (!ReadAll(program, carrier)) return 1;
     const ByteSource source = SourceOver(carrier);
     std::vector<Entry> entries;
     if (!ReadEntries(source, entries)) return Fail(program.string() + " carries no valid archive");
@@ -212,7 +223,7 @@ int List(const fs::path& program) {
 
 int Extract(const fs::path& program, const std::string& name, const fs::path& out) {
     std::vector<unsigned char> carrier;
-    if (!ReadAll(program, carrier)) return Fail("cannot read " + program.string());
+    if (!ReadAll(program, carrier)) return 1;
     const ByteSource source = SourceOver(carrier);
     std::vector<Entry> entries;
     if (!ReadEntries(source, entries)) return Fail(program.string() + " carries no valid archive");
@@ -225,7 +236,9 @@ int Extract(const fs::path& program, const std::string& name, const fs::path& ou
                                                        static_cast<std::size_t>(size)))
             return Fail("entry " + name + " is damaged");
         data.resize(static_cast<std::size_t>(size));
-        if (!WriteAll(out, data)) return Fail("cannot write " + out.string());
+        if (!ReplaceFile(out.string(), data))
+            return Fail("cannot write " + out.string() + ": " +
+                        tessary::platform::ErrnoText(errno));
         return 0;
     }
     return Fail("no entry named " + name);

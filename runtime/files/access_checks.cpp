@@ -33,4 +33,16 @@ bool IsWritableDirectory(const RtString& path) {
            platform::DirectoryWritable(PlatformPath(path.c_str()));
 }
 
+int LockFileUpdate(const RtString& path) {
+    if (IsMemoryFileName(path.c_str())) return 0;
+    const std::string absolute = platform::AbsolutePath(PlatformPath(path.c_str()));
+    const platform::FileHandle lock =
+        absolute.empty() ? platform::kNoFile : platform::LockFolderOf(absolute, 5.0);
+    return lock == platform::kNoFile ? 0 : lock + 1;
+}
+
+void UnlockFileUpdate(int lock) {
+    if (lock > 0) platform::Unlock(lock - 1);
+}
+
 }  // namespace tessary

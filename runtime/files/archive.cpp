@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/log.h"
 #include "runtime/files/archive_format.h"
 #include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
@@ -118,6 +119,15 @@ std::shared_ptr<CarrierIndex> BuildIndex(const Carrier& carrier) {
 std::shared_ptr<MemoryBlock> Unpack(const Carrier& carrier, const archive::Entry& entry) {
     const std::int64_t size = archive::UnpackedSize(carrier.source(), entry);
     if (size < 0) return nullptr;
+    // The size is the archive's claim; a whole-file read on disk has the same cap.
+    if (static_cast<std::uint64_t>(size) > platform::kWholeFileLimit) {
+        WriteLogF(
+            "cannot read %s from the packed archive: its %lld bytes are over the %llu-byte "
+            "limit of a whole-file read\n",
+            entry.name.c_str(), static_cast<long long>(size),
+            static_cast<unsigned long long>(platform::kWholeFileLimit));
+        return nullptr;
+    }
     std::shared_ptr<MemoryBlock> block = NewBlockToFill(static_cast<std::size_t>(size));
     if (!block || !archive::UnpackEntry(carrier.source(), entry, block->bytes.get(), block->size))
         return nullptr;

@@ -1,5 +1,6 @@
 // Typed reads and writes on the file channels: fixed-width little-endian
 // numbers (on any host byte order), raw texts, and lines.
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -115,12 +116,13 @@ void ReadLine(unsigned ch, RtString& text) {
     unsigned char bytes[kLineLimit];
     std::size_t line = 0, consumed = 0;
     bool ok = false;
+    errno = 0;  // stays 0 for a read past the end
     if (file.handle != platform::kNoFile)
         ok = ScanDiskLine(file, bytes, line, consumed);
     else if (file.memory != nullptr)
         ok = ScanMemoryLine(file, bytes, line, consumed);
     if (!ok) {
-        channel_detail::FailFileAccess();
+        channel_detail::FailFileAccess(*channel, "read", errno);
         return;
     }
     file.position = channel_detail::AddWrapping(file.position, static_cast<std::int64_t>(consumed));

@@ -28,6 +28,7 @@ namespace tessary::channel_detail {
 struct Channel {
     RtFile file;
     MemoryBlockRef hold;      // keeps a memory file's block alive while it is read
+    std::string path;         // as the game named it, for the log
     std::string save_target;  // create mode: the file the temporary replaces at close
     std::string save_temp;
     bool save_failed = false;  // a write, flush or sync failed: the close discards the save
@@ -37,8 +38,9 @@ std::int64_t AddWrapping(std::int64_t a, std::int64_t b);
 
 // The channel, or null after reporting error 7 and ending the program.
 Channel* CheckedChannel(unsigned ch);
-// Error 3, then the program ends.
-void FailFileAccess();
+// Logs what failed on which file and why (`error`, an errno value; 0 for a read
+// past the end), then error 3, then the program ends.
+void FailFileAccess(const Channel& channel, const char* action, int error);
 
 // Reads n bytes by the channel rules; bytes a short memory read leaves are 0.
 // False (after FailFileAccess) when the read cannot be served.

@@ -2,6 +2,7 @@
 // seeking, the state queries, and the shared byte read and write rules.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/core/errors.h"
@@ -20,13 +21,6 @@ namespace {
 
 std::array<Channel, kChannelCount> g_channels;
 
-// A save's paths are fixed when it opens, so a later change of the current
-// directory cannot send the commit elsewhere.
-std::string Absolute(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return path;
-    return platform::GetCwd() + "/" + path;
-}
-
 // The commit of a create-mode file: the finished temporary replaces the target
 // in one rename. A save that failed anywhere is discarded and the target stays
 // as it was.
@@ -34,7 +28,10 @@ bool CommitSave(Channel& channel) {
     bool ok = !channel.save_failed;
     if (ok && platform::TypeOfLink(channel.save_target) == platform::PathType::kDirectory)
         ok = DeletePath(RtString(channel.save_target.c_str())) == 1;
-    ok = ok && platform::Rename(channel.save_temp, channel.save_target);
+    if (ok && !platform::Rename(channel.save_temp, channel.save_target)) {
+        LogFileFailure("save", channel.path, errno);
+        ok = false;
+    }
     if (!ok) {
         platform::Unlink(channel.save_temp);
         RaiseError(kErrNoFile);
@@ -46,9 +43,15 @@ int CloseRecord(Channel& channel) {
     int result = 0;
     if (channel.file.handle != platform::kNoFile) {
         const bool saving = !channel.save_temp.empty();
-        if (saving && !platform::Fsync(channel.file.handle)) channel.save_failed = true;
+        if (saving && !channel.save_failed && !platform::Fsync(channel.file.handle)) {
+            LogFileFailure("save", channel.path, errno);
+            channel.save_failed = true;
+        }
         result = platform::Close(channel.file.handle);
-        if (saving && result != 1) channel.save_failed = true;
+        if (saving && result != 1 && !channel.save_failed) {
+            LogFileFailure("save", channel.path, errno);
+            channel.save_failed = true;
+        }
         if (saving && !CommitSave(channel)) result = 0;
     }
     channel = Channel();
@@ -58,12 +61,14 @@ int CloseRecord(Channel& channel) {
 int OpenForRead(Channel& channel, const RtString& path) {
     RtString resolved = path;
     if (!ResolveFile(resolved)) {
+        LogFileFailure("open", path.c_str(), ENOENT);
         RaiseError(kErrNoFile);
         return 0;
     }
     if (IsMemoryFileName(resolved.c_str())) {
         channel.hold = FindMemoryFile(resolved.c_str());
         if (!channel.hold) {
+            LogFileFailure("open", path.c_str(), ENOENT);
             RaiseError(kErrNoFile);
             return 0;
         }
@@ -76,34 +81,53 @@ int OpenForRead(Channel& channel, const RtString& path) {
     const std::string disk_path = PlatformPath(resolved.c_str());
     channel.file.handle = platform::OpenRead(disk_path);
     if (channel.file.handle == platform::kNoFile) {
-        if (!platform::IsRegularFile(disk_path)) RaiseError(kErrNoFile);
+        const int error = errno;
+        const bool regular = platform::IsRegularFile(disk_path);
+        LogFileFailure("open", disk_path, regular ? error : EINVAL);
+        if (!regular) RaiseError(kErrNoFile);
         return 0;
     }
+    channel.path = path.c_str();
     channel.file.size = platform::FileSize(channel.file.handle);
     return 1;
 }
 
 int OpenForCreate(Channel& channel, const RtString& path) {
     // A save through a symbolic link replaces the file the link points at, so the
-    // link stays and its target gets the new data. A file the user made read-only
-    // is not replaced, and neither is a device, FIFO or socket.
-    const std::string target = platform::FollowLinks(Absolute(PlatformPath(path.c_str())));
-    const platform::PathType type =
-        target.empty() ? platform::PathType::kNone : platform::TypeOfPath(target);
-    if (target.empty() || platform::IsReadOnlyFile(target) ||
-        (type == platform::PathType::kFile && !platform::IsRegularFile(target))) {
+    // link stays and its target gets the new data; a link someone else planted in
+    // a shared folder is refused. The paths are fixed now, so a later change of
+    // the current directory cannot send the commit elsewhere. A file the user
+    // made read-only is not replaced, and neither is a device, FIFO or socket.
+    const std::string given = PlatformPath(path.c_str());
+    const std::string absolute = platform::AbsolutePath(given);
+    if (absolute.empty()) {
+        LogFileFailure("save", given, errno != 0 ? errno : ENOENT);
+        RaiseError(kErrNoFile);
+        return 0;
+    }
+    const std::string target = platform::ReplaceTarget(absolute);
+    int refused = target.empty() ? errno : 0;
+    if (refused == 0 && platform::IsReadOnlyFile(target)) refused = EACCES;
+    if (refused == 0 && platform::TypeOfPath(target) == platform::PathType::kFile &&
+        !platform::IsRegularFile(target))
+        refused = EINVAL;
+    if (refused != 0) {
+        LogFileFailure("save", absolute, refused);
         RaiseError(kErrNoFile);
         return 0;
     }
     // An empty directory in the way is removed now, as the save would replace it.
     if (platform::TypeOfLink(target) == platform::PathType::kDirectory)
         DeletePath(RtString(target.c_str()));
+    errno = EISDIR;
     if (platform::TypeOfLink(target) != platform::PathType::kDirectory)
         channel.file.handle = platform::CreateTempBeside(target, channel.save_temp);
     if (channel.file.handle == platform::kNoFile) {
+        LogFileFailure("save", absolute, errno);
         RaiseError(kErrNoFile);
         return 0;
     }
+    channel.path = absolute;
     channel.save_target = target;
     return 1;
 }
@@ -111,9 +135,11 @@ int OpenForCreate(Channel& channel, const RtString& path) {
 int OpenForAppend(Channel& channel, const RtString& path) {
     channel.file.handle = platform::OpenAppend(PlatformPath(path.c_str()));
     if (channel.file.handle == platform::kNoFile) {
+        LogFileFailure("open", path.c_str(), errno);
         RaiseError(kErrNoFile);
         return 0;
     }
+    channel.path = path.c_str();
     return 1;
 }
 
@@ -133,7 +159,8 @@ Channel* CheckedChannel(unsigned ch) {
     return nullptr;
 }
 
-void FailFileAccess() {
+void FailFileAccess(const Channel& channel, const char* action, int error) {
+    LogFileFailure(action, channel.path, error);
     RaiseError(kErrNoFile);
     EndProgramAfterError();
 }
@@ -141,6 +168,7 @@ void FailFileAccess() {
 bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n) {
     RtFile& file = channel.file;
     std::memset(buffer, 0, n);
+    errno = 0;  // stays 0 for a read past the end
     if (file.handle != platform::kNoFile) {
         file.position = AddWrapping(file.position, static_cast<std::int64_t>(n));
         if (platform::Read(file.handle, buffer, n) == static_cast<std::int64_t>(n)) return true;
@@ -152,13 +180,14 @@ bool ReadBytes(Channel& channel, unsigned char* buffer, std::size_t n) {
         file.position += count;
         return true;
     }
-    FailFileAccess();
+    FailFileAccess(channel, "read", errno);
     return false;
 }
 
 bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& out) {
     RtFile& file = channel.file;
     out.clear();
+    errno = 0;
     if (file.handle != platform::kNoFile) {
         constexpr std::size_t kChunk = 64 * 1024;
         file.position = AddWrapping(file.position, static_cast<std::int64_t>(n));
@@ -179,19 +208,22 @@ bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& 
         file.position += count;
         return true;
     }
+    const int error = errno;
     out.clear();
-    FailFileAccess();
+    FailFileAccess(channel, "read", error);
     return false;
 }
 
 bool WriteBytes(Channel& channel, const void* data, std::size_t n) {
+    errno = EBADF;  // a channel with no disk file open
     if (channel.file.handle != platform::kNoFile &&
         platform::Write(channel.file.handle, data, n) == static_cast<std::int64_t>(n))
         return true;
+    const int error = errno;
     // Whatever closes the channel now (the program end included) must not
     // commit a half-written save.
     channel.save_failed = true;
-    FailFileAccess();
+    FailFileAccess(channel, "write", error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // size, copying, and the process environment. These record error 3 where a
 // file cannot be used and carry on.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "runtime/core/errors.h"
@@ -91,9 +92,13 @@ std::int64_t FileSize(const RtString& path) {
 bool CopyFileTo(const RtString& source, const RtString& destination) {
     ClearError();
     RtString resolved = source;
-    if (!ResolveFile(resolved)) return false;
+    if (!ResolveFile(resolved)) {
+        LogFileFailure("copy", source.c_str(), ENOENT);
+        return false;
+    }
     CopySource from;
     if (!from.Open(resolved)) {
+        LogFileFailure("copy", source.c_str(), errno);
         RaiseError(kErrNoFile);
         return false;
     }
@@ -108,18 +113,28 @@ bool CopyFileTo(const RtString& source, const RtString& destination) {
     DeletePath(destination);
     const platform::FileHandle to = platform::CreateExclusive(target);
     if (to == platform::kNoFile) {
+        LogFileFailure("write", target, errno);
         RaiseError(kErrNoFile);
         return false;
     }
     unsigned char chunk[kCopyChunk];
     bool ok = true;
+    int error = 0;
+    errno = 0;
     while (ok && from.offset < from.size) {
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::int64_t>(kCopyChunk, from.size - from.offset));
         ok = from.Read(chunk, n) && platform::Write(to, chunk, n) == static_cast<std::int64_t>(n);
+        if (!ok) error = errno != 0 ? errno : EIO;
     }
-    ok = platform::Close(to) == 1 && ok;
-    if (!ok) platform::Unlink(target);
+    if (platform::Close(to) != 1 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        LogFileFailure("copy to", target, error);
+        platform::Unlink(target);
+    }
     return ok;
 }
 

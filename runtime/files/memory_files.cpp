@@ -3,12 +3,14 @@
 // registry, so no text can make a reader touch memory it was not given.
 #include "runtime/files/memory_files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
 
+#include "runtime/core/log.h"
 #include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
 
@@ -121,22 +123,27 @@ bool ReadResolvedFile(const RtString& resolved, std::vector<unsigned char>& out)
         out.assign(block->bytes.get(), block->bytes.get() + block->size);
         return true;
     }
-    const platform::FileHandle file = platform::OpenRead(PlatformPath(resolved.c_str()));
-    if (file == platform::kNoFile) return false;
-    const std::int64_t size = platform::FileSize(file);
-    bool ok = size >= 0;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(size));
-        ok = platform::Read(file, out.data(), out.size()) == size;
-    }
-    platform::Close(file);
-    if (!ok) out.clear();
-    return ok;
+    const std::string disk_path = PlatformPath(resolved.c_str());
+    int error = 0;
+    std::int64_t size = -1;
+    if (platform::ReadFileWhole(disk_path, out, error, size)) return true;
+    if (error == EFBIG)
+        WriteLogF(
+            "cannot read %s: its %lld bytes are over the %llu-byte limit of a whole-file read\n",
+            disk_path.c_str(), static_cast<long long>(size),
+            static_cast<unsigned long long>(platform::kWholeFileLimit));
+    else
+        LogFileFailure("read", disk_path, error);
+    return false;
 }
 
 bool ReadWholeFile(const RtString& path, std::vector<unsigned char>& out) {
     RtString resolved = path;
-    return ResolveFile(resolved) && ReadResolvedFile(resolved, out);
+    if (!ResolveFile(resolved)) {
+        LogFileFailure("read", path.c_str(), ENOENT);
+        return false;
+    }
+    return ReadResolvedFile(resolved, out);
 }
 
 }  // namespace tessary

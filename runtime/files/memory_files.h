@@ -47,10 +47,13 @@ bool OpenMemoryFile(const char* name, const unsigned char** data, std::size_t* s
 
 // Whole-file read of a name ResolveFile has already resolved: a disk file, or a
 // memory file copied out of its block (so the bytes outlive the block). Never
-// resolves again, which would release the archive entry just unpacked. False
-// when it cannot be read; the caller raises the error it needs.
+// resolves again, which would release the archive entry just unpacked. A disk
+// file over platform::kWholeFileLimit (256 MiB) is refused from its size before
+// any memory is taken. False when it cannot be read, after a log line naming
+// the file and the reason; the caller raises the error it needs.
 bool ReadResolvedFile(const RtString& resolved, std::vector<unsigned char>& out);
-// ResolveFile, then ReadResolvedFile: one resolve per load.
+// ResolveFile, then ReadResolvedFile: one resolve per load. A name that
+// resolves nowhere is logged as missing.
 bool ReadWholeFile(const RtString& path, std::vector<unsigned char>& out);
 
 }  // namespace tessary

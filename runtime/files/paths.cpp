@@ -2,6 +2,7 @@
 // deleting one file or directory, and the current directory as text.
 #include "runtime/files/paths.h"
 
+#include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths_internal.h"
 #include "runtime/platform/fs.h"
@@ -45,10 +46,18 @@ int DeletePath(const RtString& path) {
 }
 
 RtString GetCurrentDir() {
+    // Empty when the directory cannot be told: "/" in its place would send
+    // relative names to the root folder.
     RtString text(platform::GetCwd().c_str());
     ToForwardSlashes(text);
-    if (text.Empty() || text[text.Length() - 1] != '/') text.AppendChar('/');
+    if (!text.Empty() && text[text.Length() - 1] != '/') text.AppendChar('/');
     return text;
+}
+
+void LogFileFailure(const char* action, const std::string& path, int error) {
+    const std::string reason = error != 0 ? platform::ErrnoText(error)
+                                          : std::string("the file ends before the data asked for");
+    WriteLogF("cannot %s %s: %s\n", action, path.c_str(), reason.c_str());
 }
 
 void ToForwardSlashes(RtString& path) {

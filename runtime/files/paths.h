@@ -23,7 +23,8 @@ bool MakeDirectory(const RtString& path);
 // current directory). -1 when nothing is there; else 1 on success, 0 on failure.
 int DeletePath(const RtString& path);
 
-// The current directory with '/' separators, always ending in '/'.
+// The current directory with '/' separators, ending in '/'; empty when it
+// cannot be told (it was removed).
 RtString GetCurrentDir();
 // Converts the caller's separators in place and changes directory: 1.0, or
 // error 3 and 0.0.

@@ -17,4 +17,9 @@ std::string PlatformPath(const char* path);
 // memory-file name). Silent on failure: the caller raises error 3.
 bool ResolveFile(RtString& path);
 
+// The one log line of a failed load or save: "cannot <action> <path>: <reason>",
+// the reason being the text of `error` (an errno value); 0 stands for a read
+// past the end of the file.
+void LogFileFailure(const char* action, const std::string& path, int error);
+
 }  // namespace tessary

@@ -10,6 +10,7 @@
 
 #include "runtime/core/log.h"
 #include "runtime/files/memory_files.h"
+#include "runtime/files/paths_internal.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/platform/gl/gl_ops.h"
@@ -78,7 +79,9 @@ constexpr const char* kBuiltinDriverNotice =
 
 std::string DriverNoticeText() {
     std::vector<unsigned char> data;
-    if (!ReadWholeFile(RtString("opengldriver.txt"), data)) return kBuiltinDriverNotice;
+    // The file is optional: only one that is there but cannot be read is logged.
+    RtString name("opengldriver.txt");
+    if (!ResolveFile(name) || !ReadResolvedFile(name, data)) return kBuiltinDriverNotice;
     if (data.size() > 2047) data.resize(2047);
     std::string text(data.begin(), data.end());
     text.resize(std::strlen(text.c_str()));

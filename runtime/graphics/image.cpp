@@ -29,10 +29,13 @@ void SetImageMemoryLimit(std::uint64_t bytes) { g_memory_limit = bytes; }
 
 bool ImageMemoryFits(std::int64_t w, std::int64_t h, std::uint64_t working) {
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) return false;
-    // At most 2^30 bytes each for the pixels and the padded copy.
+    // At most 2^30 bytes each for the pixels, the padded copy and the driver's
+    // copy of that texture, which lives as long as the texture does.
     const std::uint64_t pixels = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
     const std::uint64_t padded = PaddedSide(w) * PaddedSide(h) * 4;
-    const std::uint64_t needed = pixels + padded + std::min<std::uint64_t>(working, UINT64_MAX / 2);
+    const std::uint64_t needed =
+        pixels + 2 * padded + std::min<std::uint64_t>(working, UINT64_MAX / 2);
+    if (needed > kImageDecodeBudget) return false;
     if (g_memory_limit != 0) return needed <= g_memory_limit;
     return needed < kUnquestionedBytes || needed <= platform::AvailableMemory();
 }

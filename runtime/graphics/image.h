@@ -43,13 +43,18 @@ inline constexpr int kMaxImageSide = 16384;
 void SetImageSizeLimit(int max_side);
 int ImageSizeLimit();
 
-// Memory a decode may count on: by default what the system reports available
-// (RAM not in use plus free swap). Tests and fuzz targets may set a figure of
-// their own; 0 restores the system's.
+// The most memory one image may cost from its decode to its texture: 1 GiB.
+// An 8192 x 8192 image (768 MiB with its copies) fits; a header claiming
+// 16000 x 16000 does not, whatever the machine has free.
+inline constexpr std::uint64_t kImageDecodeBudget = std::uint64_t{1} << 30;
+// Memory a decode may count on within that budget: by default what the system
+// reports available (RAM not in use plus free swap). Tests and fuzz targets may
+// set a figure of their own; 0 restores the system's.
 void SetImageMemoryLimit(std::uint64_t bytes);
-// True when a w x h image fits that memory before its decode starts: its
-// pixels, the padded texture copy its upload makes, and `working` bytes the
-// decoder needs besides. A side of 16384 is allowed when the memory is there.
+// True when a w x h image fits the budget and that memory before its decode
+// starts: its pixels, the padded texture copy its upload makes, the GL
+// driver's own copy of that texture, and `working` bytes the decoder needs
+// besides (a progressive JPEG's coefficients).
 bool ImageMemoryFits(std::int64_t w, std::int64_t h, std::uint64_t working = 0);
 
 // Gives every fully transparent pixel the average colour of its non-transparent

@@ -1,12 +1,16 @@
 // JPEG decoding through libjpeg's memory source. The error manager jumps back
 // out of the library instead of ending the process, so a damaged or foreign
-// file is just a failed load; the library's own messages and warnings are
-// dropped, since any file the other readers refuse ends up here.
+// file is just a failed load; the library's own messages are dropped, since any
+// file the other readers refuse ends up here. Of its warnings, the data ending
+// while the picture still needs some fails the load (the library would pad it
+// out in grey); the others (stray bytes between markers, a missing end marker)
+// leave a whole picture and are ignored.
 #include "runtime/graphics/jpeg_reader.h"
 
 #include <cstdint>
 #include <cstdio>
 
+#include <jerror.h>
 #include <jpeglib.h>
 #include <csetjmp>
 
@@ -20,14 +24,25 @@ namespace {
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool data_ended = false;  // the file ended before its end marker
 };
 
 void IgnoreJpegMessage(j_common_ptr) {}
 
-void IgnoreJpegTrace(j_common_ptr, int) {}
-
 [[noreturn]] void OnJpegError(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+// The data ending makes the library insert an end marker and warn; when the
+// picture still needed data at that point it warns again, and fills the rest
+// with grey. Only that second case fails: a file missing nothing but its end
+// marker has every pixel.
+void OnJpegMessage(j_common_ptr cinfo, int level) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (level >= 0) return;
+    if (errors->manager.msg_code == JWRN_JPEG_EOF) errors->data_ended = true;
+    if (errors->manager.msg_code == JWRN_HIT_MARKER && errors->data_ended)
+        std::longjmp(errors->jump, 1);
 }
 
 // Runs libjpeg from header to last scanline; only trivially destructible
@@ -76,7 +91,7 @@ bool DecodeJpegBytes(ImageBuffer& image, const unsigned char* data, std::size_t 
     cinfo.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
     errors.manager.output_message = IgnoreJpegMessage;
-    errors.manager.emit_message = IgnoreJpegTrace;
+    errors.manager.emit_message = OnJpegMessage;
     jpeg_create_decompress(&cinfo);
     const bool ok = RunDecode(&cinfo, &errors, data, size, image);
     if (!ok) image.width = image.height = 0;

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -64,26 +65,35 @@ int WriteScreenshot(const RtString& path, int width, int height) {
 
     // The picture goes to a new file beside the target that replaces it only once
     // complete, so a failure leaves what was there; a link is written through to
-    // its target, and anything but a regular file (a device) is never written.
-    const std::string target = platform::FollowLinks(PlatformPath(path.c_str()));
-    if (target.empty() || (platform::TypeOfPath(target) != platform::PathType::kNone &&
-                           !platform::IsRegularFile(target))) {
-        RaiseError(kErrNoFile);
-        return 0;
-    }
+    // its target only where the kernel would follow it for this user, and
+    // anything but a regular file (a device) is never written.
+    const std::string given = PlatformPath(path.c_str());
+    const std::string absolute = platform::AbsolutePath(given);
+    const std::string target = absolute.empty() ? absolute : platform::ReplaceTarget(absolute);
+    int error = target.empty() ? (errno != 0 ? errno : ENOENT) : 0;
+    if (error == 0 && platform::TypeOfPath(target) != platform::PathType::kNone &&
+        !platform::IsRegularFile(target))
+        error = EINVAL;
     std::string temp;
-    const platform::FileHandle handle = platform::CreateTempBeside(target, temp);
+    const platform::FileHandle handle =
+        error == 0 ? platform::CreateTempBeside(target, temp) : platform::kNoFile;
+    if (error == 0 && handle == platform::kNoFile) error = errno;
     std::FILE* file = handle == platform::kNoFile ? nullptr : fdopen(handle, "wb");
+    if (handle != platform::kNoFile && file == nullptr) error = errno;
     if (!file) {
         platform::Close(handle);
         if (!temp.empty()) platform::Unlink(temp);
+        LogFileFailure("save", absolute.empty() ? given : absolute, error);
         RaiseError(kErrNoFile);
         return 0;
     }
+    errno = 0;
     bool written = WritePng(file, pixels.get(), width, height);
     written = std::fflush(file) == 0 && platform::Fsync(handle) && written;
     written = std::fclose(file) == 0 && written;
-    if (!written || !platform::Rename(temp, target)) {
+    if (written && !platform::Rename(temp, target)) written = false;
+    if (!written) {
+        LogFileFailure("save", absolute, errno != 0 ? errno : EIO);
         platform::Unlink(temp);
         RaiseError(kErrNoFile);
         return 0;

@@ -13,10 +13,12 @@ void ReadScreenPixels(int width, int height, bool alpha, unsigned char* out);
 // Writes the bottom-left width x height pixels of the back buffer to `path` as
 // an 8-bit RGB PNG. The back buffer is read because a window's front buffer
 // cannot be read back reliably on every driver. The file is written beside
-// the target and renamed over it when complete; a symbolic link is written
-// through. Returns 1 on success; on failure (also for a target that is not a
-// regular file, such as a device) records error 3, leaves whatever was at the
-// path untouched and returns 0.
+// the target and renamed over it when complete, keeping the owner and mode of
+// a file it replaces; a symbolic link is written through only where the kernel
+// would follow it for this user (never one planted by someone else in a
+// sticky, world-writable folder). A failure is logged with its reason. Returns 1 on success; on
+// failure (also for a target that is not a regular file, such as a device) records error 3, leaves
+// whatever was at the path untouched and returns 0.
 int WriteScreenshot(const RtString& path, int width, int height);
 
 }  // namespace tessary

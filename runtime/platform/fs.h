@@ -26,9 +26,11 @@ FileHandle CreateExclusive(const std::string& path);
 // its end. Anything but a regular file is refused without blocking.
 FileHandle OpenAppend(const std::string& path);
 // Creates a new, uniquely named file in the folder of `target` for reading and
-// writing, with the mode bits of an existing target; `temp_path` receives its
-// name. The file stays locked while its handle is open, which lets a later call
-// for the same target remove the temporaries that a killed process left behind.
+// writing, with the mode bits, owner and group of an existing target (as far as
+// this process may set them: a superuser's save leaves another user's file
+// theirs); `temp_path` receives its name. The file stays locked while its
+// handle is open, which lets a later call for the same target remove the
+// temporaries that a killed process left behind.
 // kNoFile when nothing can be created there.
 FileHandle CreateTempBeside(const std::string& target, std::string& temp_path);
 // 1 when the handle was closed, 0 on failure or for kNoFile.
@@ -80,10 +82,14 @@ bool IsRegularFile(const std::string& path);
 // process may not write it, or its mode grants writing to nobody (which also
 // holds for a superuser, who could write it anyway).
 bool IsReadOnlyFile(const std::string& path);
-// The path a chain of symbolic links ends at (relative link texts taken from
-// the link's folder); the path itself when it is no link. The end need not
-// exist. Empty for a loop or a chain of more than 40 links.
-std::string FollowLinks(const std::string& path);
+// The file a save that replaces `path` renames its new file over: `path` itself
+// unless a symbolic link is there. A link is followed only where the kernel's
+// protection for shared folders would follow it for this user, whatever that
+// protection is set to: never a link in a sticky, world-writable folder that
+// neither this user nor the folder's owner made. The kernel resolves the link
+// (a link to nothing gets its target created empty). Empty, with errno set,
+// when the link may not be followed or leads nowhere.
+std::string ReplaceTarget(const std::string& path);
 // True when both paths name the same existing file or directory.
 bool SamePathObject(const std::string& a, const std::string& b);
 // The absolute path with links and "."/".." resolved; empty when it does not exist.
@@ -121,11 +127,35 @@ struct DirectoryEntry {
 // directory counts as a directory. False when the directory cannot be read.
 bool ReadDirectory(const std::string& path, std::vector<DirectoryEntry>& out);
 
-// $TMPDIR when set; otherwise the user's private $XDG_RUNTIME_DIR when set to
-// an absolute path; otherwise "/tmp". Always ends in '/'.
+// $TMPDIR when set to an absolute path; otherwise the user's private
+// $XDG_RUNTIME_DIR when set to an absolute path; otherwise "/tmp". Always ends
+// in '/'. A relative value would name a different folder after every change of
+// the current directory, so it is passed over.
 std::string TempFolder();
-// The current directory; empty when it cannot be told.
+// The current directory, however deep; empty when it cannot be told.
 std::string GetCwd();
 bool Chdir(const std::string& path);
+// The path made absolute against the current directory; empty for an empty
+// path or when the current directory cannot be told (never "/" in its place).
+std::string AbsolutePath(const std::string& path);
+
+// The largest file a whole-file read takes: 256 MiB. A larger file (a sparse or
+// runaway one) is refused before any memory is set aside for it.
+constexpr std::uint64_t kWholeFileLimit = std::uint64_t{256} << 20;
+// Reads a whole regular file into `out`. False with `error` set (an errno
+// value; EFBIG for a file over kWholeFileLimit, with its size in `size`) when it
+// cannot be read whole.
+bool ReadFileWhole(const std::string& path, std::vector<unsigned char>& out, int& error,
+                   std::int64_t& size);
+
+// An advisory lock held by cooperating processes around a read-compare-write
+// of a file: it locks the folder the file's saves are renamed into, since the
+// file itself is replaced by each save. Waits up to `seconds` for another
+// holder; kNoFile when it cannot be had (the caller goes on unlocked).
+FileHandle LockFolderOf(const std::string& path, double seconds);
+void Unlock(FileHandle lock);
+
+// The text for an errno value ("No space left on device").
+std::string ErrnoText(int error);
 
 }  // namespace tessary::platform

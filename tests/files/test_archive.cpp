@@ -5,7 +5,9 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "runtime/files/archive.h"
 #include "runtime/files/archive_format.h"
@@ -438,11 +440,27 @@ TEST_F(PackerTest, HostileCarriersAreNeverShrunk) {
         PutLE32(bytes, bytes.size() - 4, directory);
         return bytes;
     };
+    // A file that is no program, ending in the signature and an offset that
+    // points at a zero byte: it reads as an empty archive starting there.
+    auto forged_tail = [](Bytes bytes, std::uint32_t zero_at) {
+        bytes.insert(bytes.end(), {0x72, 0x61, 0x5A});
+        bytes.resize(bytes.size() + 4);
+        PutLE32(bytes, bytes.size() - 4, zero_at);
+        return bytes;
+    };
+    Bytes data(15001, 'd');
+    data[35] = 0;
+    const std::string script_text = "#!/bin/sh\necho packed\nexit 0\n" + std::string(1900, '#');
+    Bytes script(script_text.begin(), script_text.end());
+    script.push_back(0);  // read by no shell: it ends at "exit 0"
     const auto size = static_cast<std::uint32_t>(program.size());
     const struct {
         const char* name;
         Bytes carrier;
     } cases[] = {
+        {"a data file with a forged tail", forged_tail(data, 35)},
+        {"a shell script with a forged tail",
+         forged_tail(script, static_cast<std::uint32_t>(script.size() - 1))},
         {"data at offset 0", carrier_with_entry(0, 40)},
         {"data at offset 0 covering the whole program", carrier_with_entry(0, size)},
         {"data inside the program's code", carrier_with_entry(size / 2, size - size / 2)},
@@ -480,6 +498,57 @@ TEST_F(PackerTest, RefusesDuplicateNamesAndMissingInputs) {
     EXPECT_NE(Run("append game missing.png"), 0);
     EXPECT_NE(Run("list game"), 0);  // no archive was written
     EXPECT_EQ(fs::file_size("game"), size);
+}
+
+// A FIFO as the program, an input or the output: refused at once, never waited on.
+TEST_F(PackerTest, FifosAreRefusedWithoutWaiting) {
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "game");
+    WriteBytes("asset.png", BytesOf("asset"));
+    ASSERT_EQ(Run("append game asset.png"), 0);
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    for (const char* arguments : {"list pipe", "append pipe asset.png", "extract pipe asset.png x",
+                                  "append game pipe", "extract game asset.png pipe"}) {
+        SCOPED_TRACE(arguments);
+        // timeout(1) ends a hang with status 124.
+        const std::string command = std::string("timeout 20 '") + TESSARY_BINARY_DIR +
+                                    "/tessary-pack' " + arguments + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_TRUE(fs::is_fifo("pipe"));
+    }
+}
+
+// Needs root, to hand the program to another user as if it were theirs.
+TEST_F(PackerTest, AppendKeepsTheProgramsOwnerAndRefusesPlantedLinks) {
+    if (geteuid() != 0) GTEST_SKIP() << "handing files to another user needs root";
+    constexpr uid_t kNobody = 65534;
+    fs::copy_file(fs::path(TESSARY_BINARY_DIR) / "tessary-pack", "game");
+    ASSERT_EQ(chown("game", kNobody, kNobody), 0);
+    ASSERT_EQ(chmod("game", 0755), 0);
+    WriteBytes("asset.png", BytesOf("asset"));
+    ASSERT_EQ(Run("append game asset.png"), 0);
+    struct stat st {};
+    ASSERT_EQ(stat("game", &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+    // Another user's link in a sticky, world-writable folder is not followed,
+    // neither for the program nor for an extracted file.
+    fs::create_directory("sticky");
+    ASSERT_EQ(chmod("sticky", 01777), 0);
+    WriteBytes("victim", BytesOf("kept"));
+    for (const char* arguments :
+         {"append sticky/link asset.png", "extract game asset.png sticky/link"}) {
+        SCOPED_TRACE(arguments);
+        fs::remove("sticky/link");
+        fs::create_symlink(root() / "victim", "sticky/link");
+        ASSERT_EQ(lchown("sticky/link", kNobody, kNobody), 0);
+        EXPECT_EQ(Run(arguments), 1);
+        EXPECT_EQ(ReadBytes("victim"), BytesOf("kept"));
+        EXPECT_TRUE(fs::is_symlink("sticky/link"));
+    }
 }
 
 }  // namespace

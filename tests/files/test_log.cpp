@@ -43,6 +43,19 @@ private:
 
 TEST_F(LogFileTest, LogPathIsInTheTemporaryFolder) {
     EXPECT_EQ(LogFilePath(), (root() / "tmp" / "ErrorLog.txt").string());
+    // A relative TMPDIR would name another folder after every change of the
+    // current directory (the program's, Media): it is passed over like an
+    // unset one, for an absolute XDG_RUNTIME_DIR or /tmp.
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    const std::string fallback =
+        runtime_dir != nullptr && runtime_dir[0] == '/' ? runtime_dir : "/tmp";
+    for (const char* relative : {".", "tmp", "./tmp/"}) {
+        SCOPED_TRACE(relative);
+        setenv("TMPDIR", relative, 1);
+        const std::string path = LogFilePath();
+        EXPECT_EQ(path.front(), '/') << path;
+        EXPECT_EQ(path.rfind(fallback, 0), 0u) << path;
+    }
 }
 
 // Each case plants something at the log's name (before start-up, or between

@@ -1,9 +1,13 @@
 // Memory files: the name format, the registry that refuses forged and stale
 // names, and the whole-file read every loader shares.
+#include <unistd.h>
+
 #include <regex>
 
 #include "runtime/files/memory_files.h"
+#include "runtime/platform/fs.h"
 #include "tests/files/files_fixture.h"
+#include "tests/support/child_memory.h"
 
 namespace tessary {
 namespace {
@@ -75,6 +79,30 @@ TEST_F(ReadWholeFileTest, ReadsDiskAndMemoryFiles) {
     std::filesystem::create_directory("folder");
     EXPECT_FALSE(ReadWholeFile(RtString("folder"), out));
     EXPECT_FALSE(ReadWholeFile(RtString(""), out));
+}
+
+// Sparse files cost nothing on disk: one that claims 40 GiB, and one a byte over
+// the limit, are refused from their size before any memory is set aside, and
+// the log names the file, its size and the limit.
+TEST_F(ReadWholeFileTest, FilesOverTheLimitAreRefusedBeforeAnyMemoryIsTaken) {
+    const std::int64_t sizes[] = {std::int64_t{40} << 30,
+                                  static_cast<std::int64_t>(platform::kWholeFileLimit) + 1};
+    for (const std::int64_t size : sizes) {
+        SCOPED_TRACE(size);
+        files_test::WriteBytes("enemy.png", {0x89, 'P', 'N', 'G'});
+        ASSERT_EQ(truncate("enemy.png", size), 0);
+        const testing::LogCapture log;
+        const long growth = testing::ChildPeakGrowthKib([] {
+            Bytes out;
+            if (ReadWholeFile(RtString("enemy.png"), out)) _exit(2);
+        });
+        ASSERT_GE(growth, 0) << "the child failed (out of memory?) or read the file";
+        EXPECT_LT(growth, 16 * 1024) << "KiB of peak memory";
+        EXPECT_NE(log.Text().find("cannot read enemy.png: its " + std::to_string(size) +
+                                  " bytes are over the 268435456-byte limit"),
+                  std::string::npos)
+            << log.Text();
+    }
 }
 
 }  // namespace

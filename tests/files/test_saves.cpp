@@ -19,6 +19,7 @@
 #include "runtime/frame/window.h"
 #include "tests/files/files_fixture.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
@@ -88,6 +89,7 @@ TEST_F(SaveTest, FullDiskEndsTheProgramAndKeepsTheOldFile) {
     const FullDisk disk(root() / "disk", "hiscore.bin");
     if (!disk.skip_reason().empty()) GTEST_SKIP() << disk.skip_reason();
     const std::string path = (root() / "disk" / "hiscore.bin").string();
+    const tessary::testing::LogCapture log;
     EXPECT_FATAL_FILE_ERROR(
         {
             tessary::testing::GLWindow window(64, 48);
@@ -98,6 +100,9 @@ TEST_F(SaveTest, FullDiskEndsTheProgramAndKeepsTheOldFile) {
         "3");
     EXPECT_EQ(ReadBytes(path), kOld);
     EXPECT_EQ(Names(root() / "disk"), (std::vector<std::string>{"filler", "hiscore.bin"}));
+    EXPECT_NE(log.Text().find("cannot write " + path + ": " + std::strerror(ENOSPC) + "\n"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST_F(SaveTest, FailedCommitKeepsTheOldFileAndIsReported) {
@@ -218,6 +223,126 @@ TEST_F(ScreenshotFaultTest, FailuresLeaveWhatWasThere) {
     EXPECT_EQ(LastError(), kErrNoFile);
     EXPECT_EQ(ReadBytes(root() / "disk" / "shot.png"), kOld);
     EXPECT_EQ(Names(root() / "disk"), (std::vector<std::string>{"filler", "shot.png"}));
+}
+
+// A save from the current directory when that is deeper than the kernel's path
+// limit: it fails with its reason logged and never lands in the root folder.
+TEST_F(SaveTest, ADeepCurrentDirectoryNeverSendsASaveToTheRootFolder) {
+    const std::string name = "deep-save-" + std::to_string(getpid()) + ".bin";
+    const std::string part(200, 'd');
+    for (int depth = 0; depth < 23; ++depth) {  // 23 x 201 = 4,623 bytes below the scratch folder
+        ASSERT_EQ(mkdir(part.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(part.c_str()), 0);
+    }
+    const std::string folder = GetCurrentDir().c_str();
+    EXPECT_NE(folder, "/");
+    EXPECT_GT(folder.size(), 4439u);
+    const tessary::testing::LogCapture log;
+    ClearError();
+    const int opened = OpenChannel(1, RtString(name.c_str()), ModeCreate);
+    if (opened == 1) {
+        WriteInt16(1, 275);
+        CloseChannel(1);
+    }
+    EXPECT_FALSE(fs::exists("/" + name)) << "the save went to the root folder";
+    fs::remove("/" + name);
+    if (opened == 0) {
+        EXPECT_EQ(LastError(), kErrNoFile);
+        EXPECT_NE(log.Text().find(std::string(": ") + std::strerror(ENAMETOOLONG)),
+                  std::string::npos)
+            << log.Text();
+    } else {
+        EXPECT_EQ(ReadBytes(name), (Bytes{0x13, 0x01}));
+        fs::remove(name);
+    }
+    // Taken down from inside: a path this long is beyond what the kernel takes.
+    for (int depth = 0; depth < 23; ++depth) {
+        ASSERT_EQ(chdir(".."), 0);
+        ASSERT_EQ(rmdir(part.c_str()), 0);
+    }
+}
+
+// Needs root: the links and files are handed to another user with lchown, as
+// if that user had made them.
+class ForeignOwnerTest : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "handing files to another user needs root";
+    }
+    static constexpr uid_t kNobody = 65534;
+};
+
+// A link that someone else planted in a sticky, world-writable folder is never
+// followed by a save, whatever fs.protected_symlinks says; the user's own link
+// there, and a link in the user's own folder, are saved through.
+TEST_F(ForeignOwnerTest, PlantedLinksInStickyFoldersAreRefusedOwnLinksAreSavedThrough) {
+    tessary::testing::GLWindow window(64, 48);
+    ASSERT_TRUE(window.ok());
+    fs::create_directory("sticky");
+    ASSERT_EQ(chmod("sticky", 01777), 0);
+    struct Case {
+        const char* link;
+        uid_t owner;
+        bool followed;
+    } const cases[] = {
+        {"sticky/planted.bin", kNobody, false},
+        {"sticky/mine.bin", 0, true},
+        {"own-folder.bin", kNobody, true},  // not a shared folder: the kernel follows it too
+    };
+    for (const Case& c : cases) {
+        for (const bool screenshot : {false, true}) {
+            SCOPED_TRACE(std::string(c.link) + (screenshot ? " screenshot" : " save"));
+            WriteBytes("victim", kOld);
+            fs::remove(c.link);
+            fs::create_symlink(root() / "victim", c.link);
+            ASSERT_EQ(lchown(c.link, c.owner, c.owner), 0);
+            ClearError();
+            int saved = 0;
+            if (screenshot) {
+                saved = SaveScreenshot(RtString(c.link));
+            } else if (OpenChannel(1, RtString(c.link), ModeCreate) == 1) {
+                WriteInt16(1, 4660);
+                saved = CloseChannel(1);
+            }
+            EXPECT_EQ(saved, c.followed ? 1 : 0);
+            EXPECT_TRUE(fs::is_symlink(c.link)) << "the link itself stays";
+            const Bytes victim = ReadBytes("victim");
+            if (c.followed) {
+                EXPECT_NE(victim, kOld);
+            } else {
+                EXPECT_EQ(victim, kOld);
+                EXPECT_EQ(LastError(), kErrNoFile);
+            }
+        }
+    }
+    EXPECT_EQ(Names("sticky"), (std::vector<std::string>{"mine.bin", "planted.bin"}));
+}
+
+// A superuser's save replaces another user's file with one that is still theirs,
+// with the same mode.
+TEST_F(ForeignOwnerTest, ASaveKeepsTheFilesOwnerGroupAndMode) {
+    tessary::testing::GLWindow window(64, 48);
+    ASSERT_TRUE(window.ok());
+    for (const bool screenshot : {false, true}) {
+        SCOPED_TRACE(screenshot ? "screenshot" : "save");
+        WriteBytes("theirs.bin", kOld);
+        ASSERT_EQ(chown("theirs.bin", kNobody, kNobody), 0);
+        ASSERT_EQ(chmod("theirs.bin", 0640), 0);
+        if (screenshot) {
+            ASSERT_EQ(SaveScreenshot(RtString("theirs.bin")), 1);
+        } else {
+            ASSERT_EQ(OpenChannel(1, RtString("theirs.bin"), ModeCreate), 1);
+            WriteInt16(1, 275);
+            ASSERT_EQ(CloseChannel(1), 1);
+            EXPECT_EQ(ReadBytes("theirs.bin"), (Bytes{0x13, 0x01}));
+        }
+        struct stat st {};
+        ASSERT_EQ(stat("theirs.bin", &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
 }
 
 }  // namespace

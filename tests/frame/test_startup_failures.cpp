@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -59,6 +61,25 @@ TEST(StartUp, WithoutADisplayOnlyANamedHeadlessDriverRuns) {
     }
 }
 
+// True while a process of the group runs (a zombie waiting for whoever adopted
+// it to reap it counts as ended).
+bool LiveProcessInGroup(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadText(entry.path() / "stat");
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        char state = 0;
+        long parent = 0, process_group = 0;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %ld %ld", &state, &parent, &process_group) ==
+                3 &&
+            process_group == group && state != 'Z')
+            return true;
+    }
+    return false;
+}
+
 // Runs the probe on a display of its own with the warning box allowed.
 struct BoxRun {
     explicit BoxRun(const char* argument)
@@ -67,7 +88,7 @@ struct BoxRun {
           probe({kProbe, argument},
                 {"DISPLAY=" + server.display(), "TESSARY_NO_DRIVER_WARNING=",
                  "TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy"},
-                folder.path() / "out.txt", folder.path() / "err.txt") {}
+                folder.path() / "out.txt", folder.path() / "err.txt", true) {}
     bool Software() {
         return ReadText(folder.path() / "ErrorLog.txt").find("*** OpenGL Software Emulation") !=
                std::string::npos;
@@ -100,6 +121,13 @@ TEST(DriverWarningBox, SigtermAndSigintEndTheProgramWhileTheBoxIsOpen) {
         ASSERT_TRUE(run.probe.WaitEnd(5)) << "the box ignored the signal";
         EXPECT_TRUE(WIFSIGNALED(run.probe.status()) &&
                     WTERMSIG(run.probe.status()) == signal_number);
+        // The process that shows the box ends with the program: nothing of its
+        // process group is left, and the box is gone from the screen.
+        const pid_t group = run.probe.pid();
+        const bool group_gone = WaitFor([&] { return !LiveProcessInGroup(group); }, 5);
+        if (!group_gone) kill(-group, SIGKILL);
+        EXPECT_TRUE(group_gone) << "a process of the program outlived it";
+        EXPECT_NE(run.server.Run("xwininfo -root -tree | grep -q 'No OpenGL Hardware Drivers'"), 0);
     }
 }
 

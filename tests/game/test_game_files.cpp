@@ -6,8 +6,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -325,6 +327,70 @@ TEST_F(ScoreFileTest, ASaveThatFailsIsNotCountedAsSaved) {
             ++entries;
         EXPECT_EQ(entries, 1) << "a temporary file was left behind";
     }
+}
+
+// Two copies of the game share one file: each save locks it, reads it again and
+// keeps the higher value, so a copy started earlier with a lower score never
+// saves over a better one saved since.
+TEST_F(ScoreFileTest, TwoCopiesKeepTheHigherScore) {
+    const fs::path file = media_ / "hiscore.bin";
+    tessary::testing::WriteBytes(file, {1, 0});
+    const struct {
+        int other_copy;  // what another copy saved since this one read 1; -1: nothing
+        int score;
+        int kept;
+    } cases[] = {
+        {275, 100, 275},
+        {275, 300, 300},
+        {-1, 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        tessary::testing::WriteBytes(file, {1, 0});
+        GameState.hiscore_file = "hiscore.bin";
+        GameState.hiscore = GameState.saved_hiscore = 1;
+        if (c.other_copy >= 0)
+            tessary::testing::WriteBytes(file, {static_cast<unsigned char>(c.other_copy & 0xFF),
+                                                static_cast<unsigned char>(c.other_copy >> 8)});
+        GameState.score = c.score;
+        GameState.hiscore = std::max(1, c.score);  // as the play screen keeps it
+        SaveHighScore();
+        const auto bytes = tessary::testing::ReadBytes(file);
+        ASSERT_EQ(bytes.size(), 2u);
+        EXPECT_EQ(bytes[0] | bytes[1] << 8, c.kept);
+        EXPECT_EQ(GameState.saved_hiscore, c.kept);
+        EXPECT_EQ(GameState.hiscore, c.kept);
+    }
+
+    // The other copy is in the middle of its save (it holds the lock and writes
+    // 275 a moment later): this copy's save waits for it, then keeps its value.
+    tessary::testing::WriteBytes(file, {1, 0});
+    GameState.hiscore = GameState.saved_hiscore = 1;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int lock = LockFileUpdate(RtString("hiscore.bin"));
+        const char byte = lock > 0 ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        usleep(300 * 1000);
+        tessary::testing::WriteBytes(file, {0x13, 0x01});
+        _exit(0);  // the lock ends with the process
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(byte, 'y') << "the other copy could not take the lock";
+    GameState.score = GameState.hiscore = 100;
+    SaveHighScore();
+    const auto bytes = tessary::testing::ReadBytes(file);
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_EQ(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 275) << "saved over the other copy's score";
+    EXPECT_EQ(GameState.hiscore, 275);
 }
 
 // The real program, run by an unprivileged user (tests run as root in CI) from

@@ -16,11 +16,13 @@
 #include "runtime/graphics/jpeg_reader.h"
 #include "runtime/graphics/png_reader.h"
 #include "tests/graphics/test_decoder_fixtures.h"
+#include "tests/support/child_memory.h"
 
 namespace tessary {
 namespace {
 
 using testing::Bytes;
+using testing::ChildPeakGrowthKib;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
@@ -81,13 +83,13 @@ Bytes PngClaiming16384() {
     return file;
 }
 
-// A JPEG whose frame header claims 16384 x 16384, cut after its scan header.
-Bytes JpegClaiming16384() {
+// A JPEG whose frame header claims side x side, cut after its scan header.
+Bytes JpegClaiming(int side) {
     Bytes file = GreyJpeg(16, 16);
     for (std::size_t i = 0; i + 8 < file.size(); ++i) {
         if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-            PutBE16(file, i + 5, kMaxImageSide);  // height
-            PutBE16(file, i + 7, kMaxImageSide);  // width
+            PutBE16(file, i + 5, side);  // height
+            PutBE16(file, i + 7, side);  // width
         }
         if (file[i] == 0xFF && file[i + 1] == 0xDA) {
             file.resize(i + 2 + ((file[i + 2] << 8) | file[i + 3]));
@@ -105,20 +107,23 @@ Bytes BmpClaiming16384() {
     return file;
 }
 
-TEST_F(DecodeLimits, MemoryNeededCountsPixelsAndThePaddedCopy) {
+TEST_F(DecodeLimits, MemoryNeededCountsPixelsThePaddedCopyAndTheDriversCopy) {
     struct Case {
         std::int64_t w, h;
         std::uint64_t working, limit;
         bool fits;
     } cases[] = {
-        {16, 16, 0, 2048, true},  // 1024 + 1024
-        {16, 16, 0, 2047, false},
-        {17, 16, 0, 17 * 16 * 4 + 32 * 16 * 4, true},  // padded to 32 x 16
-        {17, 16, 0, 17 * 16 * 4 + 32 * 16 * 4 - 1, false},
-        {16, 16, 100, 2148, true},
-        {16, 16, 100, 2147, false},
-        {kMaxImageSide, kMaxImageSide, 0, 2 * kGiB, true},  // the largest image is allowed
-        {kMaxImageSide, kMaxImageSide, 0, 2 * kGiB - 1, false},
+        {16, 16, 0, 3072, true},  // 1024 + 1024 + 1024
+        {16, 16, 0, 3071, false},
+        {17, 16, 0, 17 * 16 * 4 + 2 * 32 * 16 * 4, true},  // padded to 32 x 16, twice
+        {17, 16, 0, 17 * 16 * 4 + 2 * 32 * 16 * 4 - 1, false},
+        {16, 16, 100, 3172, true},
+        {16, 16, 100, 3171, false},
+        {8192, 8192, 0, 2 * kGiB, true},  // 768 MiB: within the budget
+        {8192, 8192, kGiB / 4, 2 * kGiB, true},
+        {8192, 8192, kGiB / 4 + 1, 2 * kGiB, false},  // one byte over the budget
+        {16000, 16000, 0, 64 * kGiB, false},          // over the budget whatever is free
+        {kMaxImageSide, 1, 0, 4 * kGiB, true},
         {kMaxImageSide + 1, 1, 0, 4 * kGiB, false},
         {0, 5, 0, 4 * kGiB, false},
         {5, -1, 0, 4 * kGiB, false},
@@ -146,10 +151,10 @@ TEST_F(DecodeLimits, EveryReaderChecksMemoryBeforeItDecodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImageBuffer image;
-        SetImageMemoryLimit(2047);
+        SetImageMemoryLimit(3071);
         EXPECT_FALSE(c.decode(image, c.file.data(), c.file.size(), c.name, kNoKeyColour));
         EXPECT_EQ(image.capacity, 0) << "refused before any pixel memory was taken";
-        SetImageMemoryLimit(2048);
+        SetImageMemoryLimit(3072);
         EXPECT_TRUE(c.decode(image, c.file.data(), c.file.size(), c.name, kNoKeyColour));
         EXPECT_EQ(image.width, 16);
     }
@@ -164,7 +169,7 @@ TEST_F(DecodeLimits, HeadersClaimingTheLargestImageCostNothingWhenMemoryIsShort)
     const Case cases[] = {
         {"bmp", BmpClaiming16384(), DecodeBmpBytes},
         {"png", PngClaiming16384(), DecodePngBytes},
-        {"jpeg", JpegClaiming16384(), DecodeJpegBytes},
+        {"jpeg", JpegClaiming(kMaxImageSide), DecodeJpegBytes},
     };
     SetImageMemoryLimit(kGiB);
     for (const Case& c : cases) {
@@ -174,30 +179,6 @@ TEST_F(DecodeLimits, HeadersClaimingTheLargestImageCostNothingWhenMemoryIsShort)
         EXPECT_FALSE(c.decode(image, c.file.data(), c.file.size(), c.name, kNoKeyColour));
         EXPECT_EQ(image.capacity, 0);
     }
-}
-
-// Growth of the peak resident memory, in KiB, while `work` runs in a child
-// process (the child's peak starts at what it holds when forked).
-long ChildPeakGrowthKib(const std::function<void()>& work) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        rusage before{};
-        rusage after{};
-        getrusage(RUSAGE_SELF, &before);
-        work();
-        getrusage(RUSAGE_SELF, &after);
-        const long growth = after.ru_maxrss - before.ru_maxrss;
-        _exit(write(fds[1], &growth, sizeof growth) == sizeof growth ? 0 : 1);
-    }
-    close(fds[1]);
-    long growth = -1;
-    if (read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
 }
 
 TEST_F(DecodeLimits, AChunkLengthOf2GBIsRefusedWithoutAllocatingIt) {
@@ -214,6 +195,43 @@ TEST_F(DecodeLimits, AChunkLengthOf2GBIsRefusedWithoutAllocatingIt) {
     });
     ASSERT_GE(growth, 0) << "the child failed or decoded the file";
     EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory";
+}
+
+// With all the memory the machine has free, a header claiming 16000 x 16000
+// (3 GiB with the texture's copies) is refused before its decode starts, and
+// a JPEG whose data ends early fails instead of loading padded out in grey.
+TEST_F(DecodeLimits, HugeClaimsAreRefusedAtOnceAndTruncatedJpegsFail) {
+    const Bytes huge = JpegClaiming(16000);
+    double seconds = 0;
+    const long growth = ChildPeakGrowthKib(
+        [&] {
+            ImageBuffer image;
+            if (DecodeJpegBytes(image, huge.data(), huge.size(), "huge.jpg", kNoKeyColour))
+                _exit(2);
+        },
+        &seconds);
+    ASSERT_GE(growth, 0) << "the child failed or decoded the file";
+    EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory";
+    EXPECT_LT(seconds, 5.0) << "refused before decoding, not after";
+
+    Bytes pixels(64 * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+    const Bytes whole = testing::MakeJpeg(64, 64, 1, pixels);
+    const struct {
+        std::size_t size;
+        bool loads;
+    } cuts[] = {
+        {whole.size(), true},
+        {whole.size() - 2, true},  // only the end marker missing: every pixel is there
+        {whole.size() / 2, false},
+        {whole.size() - 40, false},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.size);
+        ImageBuffer image;
+        EXPECT_EQ(DecodeJpegBytes(image, whole.data(), cut.size, "cut.jpg", kNoKeyColour),
+                  cut.loads);
+    }
 }
 
 }  // namespace

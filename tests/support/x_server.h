@@ -21,8 +21,11 @@ bool WaitFor(const std::function<bool()>& condition, double seconds);
 // or "NAME=" alone to remove NAME) applied; stdout and stderr go to files.
 class Child {
 public:
+    // With `own_group`, the child leads a process group of its own (its pid), so
+    // that every process it leaves can be found by the group.
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          const std::filesystem::path& out, const std::filesystem::path& err);
+          const std::filesystem::path& out, const std::filesystem::path& err,
+          bool own_group = false);
     ~Child() { Stop(); }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -50,24 +50,6 @@ bool IsReadOnlyFile(const std::string& path) {
     return access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
 }
 
-std::string FollowLinks(const std::string& path) {
-    std::string current = path;
-    for (int hop = 0; hop <= 40; ++hop) {
-        struct stat st {};
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        char text[4096];
-        const ssize_t n = readlink(current.c_str(), text, sizeof text - 1);
-        if (n <= 0) return {};
-        const std::string link(text, static_cast<std::size_t>(n));
-        const std::size_t slash = current.rfind('/');
-        if (link.front() == '/' || slash == std::string::npos)
-            current = link;
-        else
-            current = current.substr(0, slash + 1) + link;
-    }
-    return {};
-}
-
 std::string RealPath(const std::string& path) {
     char* resolved = realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return {};
@@ -124,18 +106,13 @@ std::string TempFolder() {
     const char* env = std::getenv("TMPDIR");
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     std::string folder = "/tmp";
-    if (env != nullptr && env[0] != '\0') {
+    if (env != nullptr && env[0] == '/') {
         folder = env;
     } else if (runtime_dir != nullptr && runtime_dir[0] == '/') {
         folder = runtime_dir;
     }
     if (folder.back() != '/') folder += '/';
     return folder;
-}
-
-std::string GetCwd() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 bool Chdir(const std::string& path) { return chdir(path.c_str()) == 0; }

@@ -80,6 +80,19 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
     closedir(dir);
 }
 
+// Gives a replacement the owner, group and mode of the file it replaces. Only a
+// superuser may hand a file to another user; anyone else keeps what chown allows
+// (the group, where the user belongs to it). The mode comes last, since a change
+// of owner clears the set-ID bits.
+bool TakeOwnerAndMode(int fd, const struct stat& existing) {
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0) return false;
+    if ((mine.st_uid != existing.st_uid || mine.st_gid != existing.st_gid) &&
+        fchown(fd, existing.st_uid, existing.st_gid) != 0 && mine.st_gid != existing.st_gid)
+        fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    return fchmod(fd, existing.st_mode & 07777) == 0;
+}
+
 }  // namespace
 
 FileHandle OpenRead(const std::string& path) { return OpenRegular(path, O_RDONLY); }
@@ -114,7 +127,7 @@ FileHandle CreateTempBeside(const std::string& target, std::string& temp_path) {
         const FileHandle fd = OpenWith(candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
         if (fd != kNoFile) {
             if (flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-                (keep_mode && fchmod(fd, existing.st_mode & 07777) != 0)) {
+                (keep_mode && !TakeOwnerAndMode(fd, existing))) {
                 unlink(candidate.c_str());
                 close(fd);
                 return kNoFile;

@@ -1,6 +1,10 @@
 // SDL2 window, display-mode and OpenGL-context services of the platform seam.
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -28,6 +32,24 @@ bool IsHeadlessDriver(const char* name) {
 void EndOnSignal(int signal_number) {
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
+}
+
+// SDL shows the box from a child process it forks. A child made while the box is
+// being shown dies with this process, whatever ends it (a signal, an exit, a
+// kill), instead of keeping the box and this process's output open.
+std::atomic<pid_t> g_box_parent{0};
+
+void TieChildToParent() {
+    const pid_t parent = g_box_parent.load();
+    if (parent == 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the call above took effect.
+    if (getppid() != parent) _exit(1);
+}
+
+void RegisterBoxChildTie() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, TieChildToParent) == 0;
+    (void)registered;
 }
 
 // Latin-1 byte to its two-byte UTF-8 form.
@@ -243,8 +265,11 @@ void SdlPlatformImpl::WarningBox(const char* caption, const char* text) {
     }, old_int{};
     sigaction(SIGTERM, &ending, &old_term);
     sigaction(SIGINT, &ending, &old_int);
+    RegisterBoxChildTie();
+    g_box_parent = getpid();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, ToUtf8(caption).c_str(), ToUtf8(text).c_str(),
                              nullptr);
+    g_box_parent = 0;
     sigaction(SIGTERM, &old_term, nullptr);
     sigaction(SIGINT, &old_int, nullptr);
 }
