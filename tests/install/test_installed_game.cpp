@@ -70,10 +70,11 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
     ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
     const auto play = [&](int frames) {
         const std::string as_user =
-            "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " +
-            Quote(home) +
+            "mount --bind " +
+            Quote(prefix / fs::relative(data_dir, fs::path(TESSARY_INSTALL_PREFIX))) + " " +
+            Quote(data_dir) + " && cd " + Quote(home) +
             " && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +
-            environment + " " + Quote(prefix / "bin/vexolids") +
+            environment + " " + Quote(prefix / TESSARY_GAME_BINDIR / "vexolids") +
             " --demo --seed 3 --uncapped --frames " + std::to_string(frames);
         return RunCommand("unshare --mount sh -c " + Quote(as_user));
     };
@@ -92,7 +93,7 @@ TEST(InstalledGame, AReadOnlyInstallKeepsTheUsersHighScoreInTheirDataFolder) {
     const int stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
                                                  static_cast<unsigned char>(bytes[1]) << 8);
     EXPECT_EQ(stored, std::min(played.high_score, 32767));
-    EXPECT_FALSE(fs::exists(prefix / "share/vexolids/Media/hiscore.bin"));
+    EXPECT_FALSE(fs::exists(prefix / MediaBelowPrefix() / "hiscore.bin"));
 
     // Too short for a game over: the high score shown is the one read back.
     const CommandResult second = play(30);
