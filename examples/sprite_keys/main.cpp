@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A sprite moved with the cursor keys; Esc ends the program.
 #include "runtime/tessary.h"
 

@@ -22,7 +22,7 @@ using namespace install_test;
 using ::testing::HasSubstr;
 
 bool Installed(const std::string& package) {
-    return RunCommand("dpkg-query -W -f='${Status}' " + package + " | grep -q 'ok installed'")
+    return RunCommand("dpkg-query -W -f='${Status}' " + package + " 2>/dev/null | grep -q 'ok installed'")
                .status == 0;
 }
 
@@ -129,15 +129,21 @@ TEST(DebianPackages, LintianAcceptsThemAndTheyInstallPlayAndPurgeCleanly) {
     ASSERT_EQ(purged.status, 0) << purged.output;
     EXPECT_FALSE(Installed("vexolids"));
     EXPECT_FALSE(Installed("libtessary-dev"));
+    // Every file the packages brought goes, and the folders of their own; shared
+    // system folders (/usr/share/doc, /usr/games, ...) stay.
     std::vector<fs::path> everything = game_paths;
     for (const fs::path& path : PackagedPaths(dev)) everything.push_back(path);
     for (const fs::path& path : everything) {
-        // Shared system folders (/usr/share/doc, /usr/games, ...) stay; what the
-        // packages brought of their own goes.
-        const std::string text = path.string();
-        if (text.find("vexolids") == std::string::npos && text.find("tessary") == std::string::npos)
-            continue;
+        if (path.filename().empty()) continue;  // a folder ("./usr/share/")
         EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " left behind";
+    }
+    std::vector<fs::path> own_folders = {"/usr/share/games/vexolids", "/usr/share/doc/vexolids",
+                                         "/usr/share/doc/libtessary-dev", "/usr/include/tessary"};
+    for (const fs::path& path : everything) {
+        if (path.filename() == "TessaryConfig.cmake") own_folders.push_back(path.parent_path());
+    }
+    for (const fs::path& own : own_folders) {
+        EXPECT_FALSE(fs::exists(own)) << own << " left behind";
     }
 }
 
