@@ -22,7 +22,8 @@ using namespace install_test;
 using ::testing::HasSubstr;
 
 bool Installed(const std::string& package) {
-    return RunCommand("dpkg-query -W -f='${Status}' " + package + " 2>/dev/null | grep -q 'ok installed'")
+    return RunCommand("dpkg-query -W -f='${Status}' " + package +
+                      " 2>/dev/null | grep -q 'ok installed'")
                .status == 0;
 }
 

@@ -41,8 +41,8 @@ TEST(DebianPackages, HoldTheGameWithItsDesktopFilesAndTheRuntime) {
     for (const std::string& file :
          {std::string(TESSARY_GAME_BINDIR "/vexolids"), "share/applications/" + id + ".desktop",
           std::string("share/man/man6/vexolids.6.gz"), std::string("share/doc/vexolids/copyright"),
-          std::string("share/doc/vexolids/changelog.gz"),
-          "share/metainfo/" + id + ".metainfo.xml", "share/icons/hicolor/48x48/apps/" + id + ".png",
+          std::string("share/doc/vexolids/changelog.gz"), "share/metainfo/" + id + ".metainfo.xml",
+          "share/icons/hicolor/48x48/apps/" + id + ".png",
           "share/icons/hicolor/64x64/apps/" + id + ".png",
           "share/icons/hicolor/128x128/apps/" + id + ".png",
           "share/icons/hicolor/256x256/apps/" + id + ".png"}) {
