@@ -2,8 +2,9 @@
 // shoot them before they reach the ground or your ship. Pixel-exact collision
 // with SlotsCollide, a sound on each hit, and the best score kept in the user's
 // data folder ($XDG_DATA_HOME/tessary-mini_game/best.txt, by default below
-// ~/.local/share). Keys or mouse: the cursor keys or the pointer steer, Up, Space
-// or the left button fire; Esc leaves a game, and quits from the title screen.
+// ~/.local/share). Keys, mouse or joystick: the cursor keys, the pointer or the
+// stick steer; Up, Space, the left mouse button or the first joystick button fire;
+// Esc leaves a game, and quits from the title screen.
 #include "runtime/tessary.h"
 
 using namespace tessary;
@@ -104,8 +105,10 @@ void CentredText(const RtString& text, int y, double scale) {
 void Play(Game& game, bool autopilot) {
     int mx = 0, my = 0, left = 0, right = 0;
     MouseState(&mx, &my, &left, &right);
-    double steer = KeyDown(kScanRight) - KeyDown(kScanLeft);
-    bool fire = KeyDown(kScanUp) || KeyDown(kScanSpace) || left != 0;
+    int stick_x = 0, stick_y = 0, button = 0, button2 = 0;  // the first joystick, if any
+    JoystickDigital(&stick_x, &stick_y, &button, &button2);
+    double steer = KeyDown(kScanRight) - KeyDown(kScanLeft) + stick_x;
+    bool fire = KeyDown(kScanUp) || KeyDown(kScanSpace) || left != 0 || button != 0;
     if (autopilot) {
         // Head for the lowest enemy and keep firing.
         const Thing* target = nullptr;
@@ -122,6 +125,7 @@ void Play(Game& game, bool autopilot) {
         game.ship_x = mx - kShipW / 2.0;  // the pointer moved: the ship follows it
     }
     game.last_mouse_x = mx;
+    steer = MinReal(MaxReal(steer, -1), 1);
     game.ship_x = MinReal(MaxReal(game.ship_x + 5 * steer, 0), kWidth - kShipW);
 
     if (fire && !game.fire_held) {
@@ -178,7 +182,7 @@ void DrawPlay(const Game& game) {
     DrawSlotImage(kShip, static_cast<int>(game.ship_x), kShipY);
     RenderText("SCORE "_rt + game.score + "    LIVES " + game.lives + "    BEST " + game.best, 10,
                10, 1);
-    RenderText("Left/Right or mouse: steer    Up, Space or click: fire    Esc: title", 10, 460, 1);
+    RenderText("Arrows/mouse/stick: steer   Up/Space/click/button: fire   Esc: title", 10, 460, 1);
 }
 
 }  // namespace

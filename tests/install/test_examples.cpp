@@ -33,14 +33,14 @@ struct ExampleRun {
     std::string log;  // the run's ErrorLog.txt
 };
 
-// Runs `program` with its own temporary folder (and so its own log), plus any
-// further environment settings.
+// Runs `program` with its own temporary folder (and so its own log) that is also
+// its data folder, so nothing reaches the home folder; `environment` may set others.
 ExampleRun RunProgram(const fs::path& program, const std::string& arguments,
                       const std::string& environment = "") {
     TempFolder temp;
-    const CommandResult result =
-        RunCommand("TMPDIR=" + Quote(temp.path()) + " " + environment + " " + kProgramEnvironment +
-                   " " + Quote(program) + " " + arguments);
+    const CommandResult result = RunCommand(
+        "TMPDIR=" + Quote(temp.path()) + " XDG_DATA_HOME=" + Quote(temp.path()) + " " +
+        environment + " " + kProgramEnvironment + " " + Quote(program) + " " + arguments);
     return {result, ReadText(temp.path() / "ErrorLog.txt")};
 }
 
