@@ -244,21 +244,32 @@ int Extract(const fs::path& program, const std::string& name, const fs::path& ou
     return Fail("no entry named " + name);
 }
 
-int Usage() {
-    std::fprintf(stderr,
+// The usage text: on stdout with status 0 when asked for, on stderr with status 2
+// after a command line it cannot run.
+int Usage(std::FILE* to, int status) {
+    std::fprintf(to,
                  "usage: tessary-pack append PROGRAM FILE_OR_FOLDER...\n"
                  "       tessary-pack list PROGRAM\n"
-                 "       tessary-pack extract PROGRAM NAME OUT\n");
-    return 2;
+                 "       tessary-pack extract PROGRAM NAME OUT\n"
+                 "\n"
+                 "Appends files to a program built with the Tessary runtime as a packed\n"
+                 "archive (replacing one already there), so that the program ships as one\n"
+                 "file; lists an archive (name, packed size, unpacked size); or writes one\n"
+                 "entry back out. Entries are named by their last path component.\n"
+                 "\n"
+                 "  -h, --help   show this text and end\n");
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return Usage(stdout, 0);
+    if (argc < 3) return Usage(stderr, 2);
     const std::string command = argv[1];
     if (command == "append" && argc >= 4) return Append(argv[2], argv + 3, argc - 3);
     if (command == "list" && argc == 3) return List(argv[2]);
     if (command == "extract" && argc == 5) return Extract(argv[2], argv[3], argv[4]);
-    return Usage();
+    return Usage(stderr, 2);
 }

@@ -1,7 +1,7 @@
 // A sprite that glides with the cursor keys at a speed in pixels per second, moved
 // by each frame's duration, so it crosses the window in the same time at any frame
 // rate; Esc ends the program. `--frames N` ends it after N frames and prints where
-// the sprite stopped.
+// the sprite stopped; `--screenshot FILE` saves the last frame.
 //
 // A recorded session replays exactly, clock included, which makes a replay a test:
 //   TESSARY_RECORD=glide.tsj ./glide      play, then Esc
@@ -17,11 +17,12 @@ namespace {
 constexpr int kShip = 0;
 constexpr double kPixelsPerMs = 0.3;
 
-int FrameLimit() {
+// The value after `name` on the command line, or "".
+RtString Option(const char* name) {
     for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == RtString("--frames")) return ParseInt(ProgramArgument(i + 1));
+        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
     }
-    return 0;
+    return "";
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ void GamePreInit() {
 
 int GameMain() {
     LoadSlotImage("player.png", kShip);
-    SetClearColour(0x102030);  // colours are 0xBBGGRR
-    const int limit = FrameLimit();
+    SetClearColour(0x102030);                        // colours are 0xBBGGRR
+    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
     double x = 300, y = 220;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         const double step = kPixelsPerMs * LastFrameDuration();
@@ -45,6 +46,10 @@ int GameMain() {
         x = MinReal(MaxReal(x, 0), 640 - 48);
         y = MinReal(MaxReal(y, 0), 480 - 48);
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));
+        RenderText("Cursor keys: glide    Esc: quit", 10, 460, 1);  // the built-in font
+        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
+            SaveScreenshot(Option("--screenshot"));
+        }
         ShowFrame();
     }
     std::printf("glide: stopped at %.6f, %.6f\n", x, y);

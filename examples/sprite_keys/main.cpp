@@ -1,5 +1,5 @@
+// SPDX-License-Identifier: Zlib
 // A sprite moved with the cursor keys; Esc ends the program.
-// `--frames N` ends it after N frames (the tests run it that way).
 #include "runtime/tessary.h"
 
 using namespace tessary;
@@ -8,10 +8,13 @@ namespace {
 
 constexpr int kShip = 0;
 
-int FrameLimit() {
-    const RtString line = CommandLineString();
-    const int at = Find(line, "--frames ");
-    return at < 0 ? 0 : ParseInt(Substring(line, at + 9, -1));
+// The value after `name` on the command line, or "". The tests run every example
+// with `--frames N` (end after N frames) and `--screenshot FILE` (save the last).
+RtString Option(const char* name) {
+    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
+        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
+    }
+    return "";
 }
 
 }  // namespace
@@ -24,9 +27,9 @@ void GamePreInit() {
 }
 
 int GameMain() {
-    LoadSlotImage("player.png", kShip);
-    SetClearColour(0x301808);  // colours are 0xBBGGRR
-    const int limit = FrameLimit();
+    LoadSlotImage("player.png", kShip);              // beside the program
+    SetClearColour(0x301808);                        // colours are 0xBBGGRR
+    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
     double x = 300, y = 220;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         x += 4 * (KeyDown(kScanRight) - KeyDown(kScanLeft));
@@ -34,6 +37,10 @@ int GameMain() {
         x = MinReal(MaxReal(x, 0), 640 - 48);
         y = MinReal(MaxReal(y, 0), 480 - 48);
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));
+        RenderText("Cursor keys: move    Esc: quit", 10, 460, 1);  // the built-in font
+        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
+            SaveScreenshot(Option("--screenshot"));
+        }
         ShowFrame();
     }
     return 0;

@@ -1,6 +1,6 @@
 // Text in a font loaded from an image and in the runtime's built-in font, with
 // a number joined to a text: "FRAME "_rt + n (a plain "FRAME " + n would be
-// pointer arithmetic). Esc ends the program; `--frames N` after N frames.
+// pointer arithmetic). Esc ends the program.
 #include "runtime/tessary.h"
 
 using namespace tessary;
@@ -10,10 +10,13 @@ namespace {
 constexpr int kBuiltInFont = 0;  // font 0 holds the built-in font at start-up
 constexpr int kLoadedFont = 1;
 
-int FrameLimit() {
-    const RtString line = CommandLineString();
-    const int at = Find(line, "--frames ");
-    return at < 0 ? 0 : ParseInt(Substring(line, at + 9, -1));
+// The value after `name` on the command line, or "". The tests run every example
+// with `--frames N` (end after N frames) and `--screenshot FILE` (save the last).
+RtString Option(const char* name) {
+    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
+        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
+    }
+    return "";
 }
 
 }  // namespace
@@ -27,14 +30,22 @@ void GamePreInit() {
 
 int GameMain() {
     LoadFontFile("computerfont_yellow.png", kLoadedFont);
-    const int limit = FrameLimit();
+    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    double scale = 2.0;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
+        // Up and Down grow and shrink the built-in font's text.
+        scale = MinReal(MaxReal(scale + 0.02 * (KeyDown(kScanUp) - KeyDown(kScanDown)), 0.5), 4);
         UseFont(kLoadedFont, 1.0);
         const RtString title = "HELLO, TESSARY";
         RenderText(title, (640 - MeasureText(title, 1)) / 2.0, 100, 1);
         RenderText("FRAME "_rt + frame, 40, 200, 0);
-        UseFont(kBuiltInFont, 2.0);
+        UseFont(kBuiltInFont, scale);
         RenderText("The built-in font needs no file.", 40, 320, 1);
+        UseFont(kBuiltInFont, 1.0);
+        RenderText("Up / Down: text size    Esc: quit", 10, 460, 1);
+        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
+            SaveScreenshot(Option("--screenshot"));
+        }
         ShowFrame();
     }
     return 0;

@@ -73,16 +73,23 @@ void EmptySlot(SoundSystem& system, SoundSlot& slot) {
     slot.current = 0;
 }
 
-// Reads the whole file and parses it as WAV; `wav` points into `bytes`.
-bool ReadWav(const RtString& resolved, std::vector<unsigned char>& bytes, WavSound& wav) {
-    return ReadResolvedFile(resolved, bytes) && ParseWav(bytes.data(), bytes.size(), &wav);
+// Reads the whole file and parses it as WAV; `wav` points into `bytes`. A file
+// that will not load says why in one log line, under the name the game gave.
+bool ReadWav(const RtString& path, const RtString& resolved, std::vector<unsigned char>& bytes,
+             WavSound& wav) {
+    std::string reason = "cannot read the file";
+    if (ReadResolvedFile(resolved, bytes) && ParseWav(bytes.data(), bytes.size(), &wav, &reason)) {
+        return true;
+    }
+    WriteLogF("sound: cannot load %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
 // Reads and converts the file into buffer 0.
 bool FillFirstBuffer(SoundSystem& system, SoundSlot& slot, const RtString& resolved) {
     std::vector<unsigned char> bytes;
     WavSound wav;
-    if (!ReadWav(resolved, bytes, wav)) {
+    if (!ReadWav(slot.path, resolved, bytes, wav)) {
         return false;
     }
     std::string failure;
@@ -167,6 +174,7 @@ void LoadSoundFile(const RtString& path, int slot_number, int buffers) {
     }
     RtString resolved = path;
     if (!ResolveFile(resolved) || !FileExists(resolved)) {
+        WriteLogF("sound: cannot load %s: no such file\n", path.c_str());
         RaiseError(kErrNoFile);
         return;
     }
@@ -185,7 +193,7 @@ void LoadSoundFile(const RtString& path, int slot_number, int buffers) {
         // has already said once.
         std::vector<unsigned char> bytes;
         WavSound wav;
-        ReadWav(resolved, bytes, wav) ? RecordError(kErrNoFile) : RaiseError(kErrNoFile);
+        ReadWav(path, resolved, bytes, wav) ? RecordError(kErrNoFile) : RaiseError(kErrNoFile);
         return;
     }
     slot.count = count;

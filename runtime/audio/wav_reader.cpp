@@ -4,7 +4,9 @@
 #include "runtime/audio/wav_reader.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace tessary {
 
@@ -80,29 +82,49 @@ bool FindChunk(Bytes file, const char* id, std::size_t* pos, std::size_t* body_s
     return false;
 }
 
-bool PlayableFormat(const platform::PcmFormat& f) {
-    if (f.channels < 1 || f.sample_rate < kMinSampleRate || f.sample_rate > kMaxSampleRate) {
-        return false;
+// Empty when the format is one a sound buffer plays, else why not. `tag` is the
+// file's format tag (1 PCM, 3 float, 0xFFFE extensible), named in the reason only.
+std::string FormatProblem(const platform::PcmFormat& f, int tag, std::uint32_t file_rate) {
+    char text[96];
+    if (f.channels < 1) return "no channels";
+    if (f.sample_rate < kMinSampleRate || f.sample_rate > kMaxSampleRate) {
+        std::snprintf(text, sizeof text, "sample rate %lu Hz outside %d to %d Hz",
+                      static_cast<unsigned long>(file_rate), kMinSampleRate, kMaxSampleRate);
+        return text;
     }
     if (f.bits_per_sample != 8 && f.bits_per_sample != 16) {
-        return false;
+        std::snprintf(text, sizeof text, "unsupported WAV encoding: %d-bit %s", f.bits_per_sample,
+                      tag == 3 ? "float" : "PCM");
+        return text;
     }
-    return f.block_align == f.channels * (f.bits_per_sample / 8);
+    if (f.block_align != f.channels * (f.bits_per_sample / 8)) {
+        std::snprintf(text, sizeof text, "unsupported WAV layout: block align %d for %d-bit %s",
+                      f.block_align, f.bits_per_sample, f.channels > 1 ? "stereo" : "mono");
+        return text;
+    }
+    return "";
+}
+
+bool Refuse(std::string* reason, std::string why) {
+    if (reason != nullptr) *reason = std::move(why);
+    return false;
 }
 
 }  // namespace
 
-bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out) {
+bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out, std::string* reason) {
     if (data == nullptr || out == nullptr || size < kRiffHeaderSize ||
         std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-        return false;
+        return Refuse(reason, "not a WAV file (no RIFF/WAVE header)");
     }
     const Bytes file{data, size};
     std::size_t pos = kRiffHeaderSize;
     std::size_t fmt_size = 0;
-    if (!FindChunk(file, "fmt ", &pos, &fmt_size) || fmt_size < kFormatSize ||
-        fmt_size > size - pos) {
-        return false;
+    if (!FindChunk(file, "fmt ", &pos, &fmt_size)) {
+        return Refuse(reason, "no format chunk before the end of the file");
+    }
+    if (fmt_size < kFormatSize || fmt_size > size - pos) {
+        return Refuse(reason, "damaged format chunk");
     }
     const unsigned char* fmt = data + pos;
     const int file_channels = Read16(fmt + 2);
@@ -114,19 +136,22 @@ bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out) {
         rate > static_cast<std::uint32_t>(kMaxSampleRate) ? 0 : static_cast<int>(rate);
     format.block_align = Read16(fmt + 12);
     format.bits_per_sample = Read16(fmt + 14);
-    if (!PlayableFormat(format)) {
-        return false;
+    if (std::string problem = FormatProblem(format, Read16(fmt), rate); !problem.empty()) {
+        return Refuse(reason, std::move(problem));
     }
 
     pos = NextChunk(file, pos, fmt_size);
     std::size_t data_size = 0;
-    if (!FindChunk(file, "data", &pos, &data_size) || data_size > size - pos) {
-        return false;
+    if (!FindChunk(file, "data", &pos, &data_size)) {
+        return Refuse(reason, "no data chunk after the format chunk");
+    }
+    if (data_size > size - pos) {
+        return Refuse(reason, "the data chunk runs past the end of the file");
     }
     // A trailing partial frame is not a sample anyone can hear.
     data_size -= data_size % static_cast<std::size_t>(format.block_align);
     if (data_size == 0) {
-        return false;
+        return Refuse(reason, "no complete sample frame");
     }
     out->format = format;
     out->samples = data + pos;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "runtime/platform/audio_platform.h"
 
@@ -20,7 +21,9 @@ struct WavSound {
 // playable 8- or 16-bit PCM WAV: a wrong header, a missing "fmt " or "data"
 // chunk, a chunk that runs past the end, a zero channel count, a sample rate
 // outside 100 … 200000 Hz, a block align that does not match the channels
-// and bits, or no complete frame of data.
-bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out);
+// and bits, or no complete frame of data. On failure `reason`, when given, says
+// why in a few words ("unsupported WAV encoding: 32-bit PCM").
+bool ParseWav(const unsigned char* data, std::size_t size, WavSound* out,
+              std::string* reason = nullptr);
 
 }  // namespace tessary

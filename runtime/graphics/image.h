@@ -80,7 +80,8 @@ enum ImageReaders : unsigned {
     kReadAllImages = kReadBmp | kReadPng | kReadJpeg,
 };
 
-// Tries the chosen readers on the bytes, first success wins.
+// Tries the chosen readers on the bytes, first success wins; when none does, one
+// log line names the file and why ("not a BMP, PNG or JPEG image").
 bool DecodeImageBytes(ImageBuffer& image, const unsigned char* data, std::size_t size,
                       const char* path, int key, unsigned readers = kReadAllImages);
 // Resolves the path, reads the whole file (disk or "mem://" memory file) and

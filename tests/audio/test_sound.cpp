@@ -10,11 +10,16 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/log_internal.h"
 #include "runtime/files/memory_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessary {
 namespace {
 
 using audiotest::Bytes;
+using audiotest::Chunk;
+using audiotest::DataChunk;
+using audiotest::FmtChunk;
+using audiotest::RiffWave;
 using audiotest::TempFolder;
 using audiotest::ToneWav;
 using audiotest::WriteBytes;
@@ -185,6 +190,43 @@ TEST_F(SoundSlots, MissingFileKeepsTheSlotAndBrokenFileEmptiesIt) {
     LoadSoundFile(Write("text.wav", Bytes{'h', 'e', 'l', 'l', 'o'}), 2, 1);
     EXPECT_EQ(LastError(), 3);
     EXPECT_EQ(StartSound(2, 0, 1), -1);
+}
+
+// A sound that will not load says which file and why in one log line; the error
+// code stays 3 whatever the reason.
+TEST_F(SoundSlots, LoadFailuresLogTheFileAndTheReason) {
+    Chunk float32 = FmtChunk(2, 44100, 32);
+    float32.body[0] = 3;  // format tag: IEEE float
+    Bytes truncated = ToneWav(1, 22050, 16, 100);
+    truncated.resize(truncated.size() - 10);
+    const struct {
+        const char* file;
+        Bytes bytes;  // none: the file is not there
+        const char* reason;
+    } cases[] = {
+        {"absent.wav", {}, "no such file"},
+        {"pcm32.wav", RiffWave({FmtChunk(2, 44100, 32), DataChunk(Bytes(64))}),
+         "unsupported WAV encoding: 32-bit PCM"},
+        {"pcm24.wav", RiffWave({FmtChunk(1, 48000, 24), DataChunk(Bytes(60))}),
+         "unsupported WAV encoding: 24-bit PCM"},
+        {"float.wav", RiffWave({float32, DataChunk(Bytes(64))}),
+         "unsupported WAV encoding: 32-bit float"},
+        {"slow.wav", RiffWave({FmtChunk(1, 50, 16), DataChunk(Bytes(64))}),
+         "sample rate 50 Hz outside 100 to 200000 Hz"},
+        {"cut.wav", truncated, "the data chunk runs past the end of the file"},
+        {"text.wav", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a WAV file (no RIFF/WAVE header)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RtString path = c.bytes.empty() ? RtString((folder_ / c.file).string().c_str())
+                                              : Write(c.file, c.bytes);
+        const testing::LogCapture log;
+        LoadSoundFile(path, 30, 1);
+        EXPECT_EQ(LastError(), 3);
+        const std::string line =
+            "sound: cannot load " + std::string(path.c_str()) + ": " + c.reason + "\n";
+        EXPECT_EQ(audiotest::CountOf(log.Text(), line), 1) << log.Text();
+    }
 }
 
 TEST_F(SoundSlots, PlaysOtherFormatsAndMemoryFiles) {

@@ -551,5 +551,30 @@ TEST_F(PackerTest, AppendKeepsTheProgramsOwnerAndRefusesPlantedLinks) {
     }
 }
 
+// Help asked for goes to stdout with status 0 (so `tessary-pack --help | less` and
+// help2man work); a command line it cannot run is a usage error on stderr, status 2.
+TEST_F(PackerTest, HelpOnStdoutUsageErrorsOnStderr) {
+    struct Case {
+        const char* arguments;
+        int status;
+        bool usage_on_stdout;
+    };
+    for (const Case& c :
+         {Case{"--help", 0, true}, Case{"-h", 0, true}, Case{"", 2, false}, Case{"list", 2, false},
+          Case{"pack game x", 2, false}, Case{"--help extra", 2, false}}) {
+        const std::string command = std::string("'") + TESSARY_BINARY_DIR + "/tessary-pack' " +
+                                    c.arguments + " >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+        const Bytes out = ReadBytes("out.txt"), err = ReadBytes("err.txt");
+        const std::string usage = "usage: tessary-pack append PROGRAM";
+        const std::string shown(c.usage_on_stdout ? out.begin() : err.begin(),
+                                c.usage_on_stdout ? out.end() : err.end());
+        EXPECT_EQ(shown.rfind(usage, 0), 0u) << c.arguments << ": " << shown;
+        EXPECT_TRUE(c.usage_on_stdout ? err.empty() : out.empty()) << c.arguments;
+    }
+}
+
 }  // namespace
 }  // namespace tessary

@@ -209,27 +209,45 @@ TEST_F(LoadSlotImageTest, FailuresLeaveTheSlotEmptyWithTheirErrorCode) {
     const RtString good = Write("good.bmp", KeyedBmp());
     const RtString junk =
         Write("junk.png", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    Bytes png_head{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png_head.resize(40, 0);
+    const RtString damaged_png = Write("damaged.png", png_head);
+    const RtString empty = Write("empty.bmp", Bytes{});
     struct Case {
         const char* name;
         RtString path;
         int slot;
         int error;
+        const char* logged;  // the reason in the one log line; none when nothing loaded
     };
     const Case cases[] = {
-        {"missing file", RtString((dir_ / "missing.png").c_str()), 4, kErrNoFile},
-        {"undecodable file", junk, 4, kErrNoFile},
-        {"empty path empties the slot", RtString(""), 4, 0},
-        {"font slot", good, kFirstFontSlot, kErrOutOfMemory},
-        {"negative slot", good, -1, kErrOutOfMemory},
+        {"missing file", RtString((dir_ / "missing.png").c_str()), 4, kErrNoFile,
+         "no such file, or it cannot be read"},
+        {"undecodable file", junk, 4, kErrNoFile, "not a BMP, PNG or JPEG image"},
+        {"damaged PNG", damaged_png, 4, kErrNoFile, "damaged or unsupported PNG image"},
+        {"empty file", empty, 4, kErrNoFile, "empty file"},
+        {"empty path empties the slot", RtString(""), 4, 0, nullptr},
+        {"font slot", good, kFirstFontSlot, kErrOutOfMemory, nullptr},
+        {"negative slot", good, -1, kErrOutOfMemory, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadSlotImage(good, 4);
         ASSERT_EQ(slot(4).image_width, 5);
+        const testing::LogCapture log;
         ::testing::internal::CaptureStdout();
         LoadSlotImage(c.path, c.slot);
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(LastError(), c.error);
+        const std::string text = log.Text();
+        if (c.logged != nullptr) {
+            const std::string line =
+                "graphics: cannot load " + std::string(c.path.c_str()) + ": " + c.logged + "\n";
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+            EXPECT_EQ(text.find("graphics: cannot load"), text.rfind("graphics: cannot load"));
+        } else {
+            EXPECT_EQ(text.find("graphics: cannot load"), std::string::npos) << text;
+        }
         if (c.slot == 4) {
             EXPECT_EQ(slot(4).image_width, 0);
             EXPECT_EQ(slot(4).texture, 0u);

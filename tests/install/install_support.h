@@ -62,6 +62,12 @@ inline CommandResult InstallBuild(const fs::path& prefix) {
                       Quote(prefix));
 }
 
+// Where the game's data lies below an install prefix (share/vexolids/Media, or
+// share/games/vexolids/Media in Debian's layout under /usr).
+inline fs::path MediaBelowPrefix() {
+    return fs::path(TESSARY_INSTALLED_MEDIA).lexically_relative(TESSARY_INSTALL_PREFIX);
+}
+
 // The environment every program run by these tests needs under a virtual display.
 inline constexpr char kProgramEnvironment[] = "TESSARY_NO_DRIVER_WARNING=1 SDL_AUDIODRIVER=dummy";
 

@@ -62,17 +62,17 @@ std::string DesktopKey(const std::string& entry, const std::string& key) {
 }
 
 TEST_F(InstallTree, PlacesTheGameItsDataAndTheRuntimePackage) {
-    for (const char* file : {"bin/vexolids", "bin/tessary-pack"}) {
+    for (const char* file : {TESSARY_GAME_BINDIR "/vexolids", "bin/tessary-pack"}) {
         EXPECT_EQ(access((prefix_ / file).c_str(), X_OK), 0) << file;
     }
     // Every asset of the game, and nothing the game wrote into its build copy.
     for (const auto& entry : fs::directory_iterator(fs::path(TESSARY_SOURCE_DIR) / "Media")) {
         if (entry.path().extension() == ".bin") continue;
-        const fs::path installed = prefix_ / "share/vexolids/Media" / entry.path().filename();
+        const fs::path installed = prefix_ / MediaBelowPrefix() / entry.path().filename();
         ASSERT_TRUE(fs::exists(installed)) << installed;
         EXPECT_EQ(fs::file_size(installed), fs::file_size(entry.path())) << installed;
     }
-    EXPECT_FALSE(fs::exists(prefix_ / "share/vexolids/Media/hiscore.bin"));
+    EXPECT_FALSE(fs::exists(prefix_ / MediaBelowPrefix() / "hiscore.bin"));
     for (std::uint32_t size : {48u, 64u, 128u, 256u}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         const fs::path icon = prefix_ / "share/icons/hicolor" / folder / "apps" /
@@ -135,7 +135,7 @@ TEST_F(InstallTree, TheGameWindowHasTheClassTheDesktopEntryNames) {
     const std::string wm_class = DesktopKey(ReadText(Desktop()), "StartupWMClass");
     ASSERT_FALSE(wm_class.empty());
     const fs::path renamed = temp_.path() / "space-game";
-    fs::copy_file(prefix_ / "bin/vexolids", renamed);
+    fs::copy_file(prefix_ / TESSARY_GAME_BINDIR / "vexolids", renamed);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -158,13 +158,17 @@ TEST_F(InstallTree, TheGameWindowHasTheClassTheDesktopEntryNames) {
     EXPECT_EQ(seen, wm_class);
 }
 
-// A game outside this tree: one example folder configured afresh against the
-// install, built, and run for a few frames.
-TEST_F(InstallTree, AnExampleBuildsOutsideTheTreeAgainstTheInstalledPackage) {
+// A game outside this tree: one example folder copied out of it, configured
+// against the install, built, and run for a few frames. The one-file example
+// needs the most of the package: the runtime, its process entry and the packer,
+// which its build step runs to append its assets.
+TEST_F(InstallTree, AnExampleCopiedOutOfTheTreeBuildsAgainstTheInstalledPackage) {
+    const fs::path source = temp_.path() / "one_file";
+    fs::copy(fs::path(TESSARY_SOURCE_DIR) / "examples/one_file", source,
+             fs::copy_options::recursive);
     const fs::path build = temp_.path() / "example-build";
-    std::string configure = "cmake -S " +
-                            Quote(fs::path(TESSARY_SOURCE_DIR) / "examples/text_fonts") + " -B " +
-                            Quote(build) + " -DCMAKE_PREFIX_PATH=" + Quote(prefix_) +
+    std::string configure = "cmake -S " + Quote(source) + " -B " + Quote(build) +
+                            " -DCMAKE_PREFIX_PATH=" + Quote(prefix_) +
                             " -DCMAKE_CXX_COMPILER=" + Quote(TESSARY_CXX_COMPILER) +
                             " -DCMAKE_BUILD_TYPE=RelWithDebInfo";
     // A runtime built with sanitizers needs them in the program that links it.
@@ -180,10 +184,14 @@ TEST_F(InstallTree, AnExampleBuildsOutsideTheTreeAgainstTheInstalledPackage) {
     const CommandResult built = RunCommand("cmake --build " + Quote(build));
     ASSERT_EQ(built.status, 0) << built.output;
 
-    const CommandResult ran = RunCommand(std::string(kProgramEnvironment) + " " +
-                                         Quote(build / "text_fonts") + " --frames 10");
+    // The program alone, away from the example's folder and its assets.
+    fs::copy_file(build / "one_file", temp_.path() / "shipped");
+    const CommandResult ran =
+        RunCommand("cd " + Quote(temp_.path()) + " && TMPDIR=" + Quote(temp_.path()) + " " +
+                   kProgramEnvironment + " ./shipped --frames 10");
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_THAT(ran.output, HasSubstr("exit"));
+    EXPECT_THAT(ReadText(temp_.path() / "ErrorLog.txt"), ::testing::Not(HasSubstr("cannot load")));
 }
 
 }  // namespace

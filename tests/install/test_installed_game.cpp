@@ -68,11 +68,12 @@ TEST(InstalledGame, AReadOnlyInstallReadsTheUsersHighScoreFromTheirDataFolder) {
     ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
     const auto play = [&](const std::string& arguments) {
         const std::string as_user =
-            "mount --bind " + Quote(prefix / "share") + " " + Quote(data_dir) + " && cd " +
-            Quote(home) +
+            "mount --bind " +
+            Quote(prefix / fs::relative(data_dir, fs::path(TESSARY_INSTALL_PREFIX))) + " " +
+            Quote(data_dir) + " && cd " + Quote(home) +
             " && exec setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +
-            environment + " " + Quote(prefix / "bin/vexolids") + " --seed 3 --uncapped " +
-            arguments;
+            environment + " " + Quote(prefix / TESSARY_GAME_BINDIR / "vexolids") +
+            " --seed 3 --uncapped " + arguments;
         return RunCommand("unshare --mount sh -c " + Quote(as_user));
     };
 
@@ -96,7 +97,7 @@ TEST(InstalledGame, AReadOnlyInstallReadsTheUsersHighScoreFromTheirDataFolder) {
     ASSERT_GE(played.games, 1) << demo.output;
     ASSERT_GT(played.high_score, 0) << demo.output;
     EXPECT_EQ(ReadText(saved), std::string("\xD2\x04", 2));
-    EXPECT_FALSE(fs::exists(prefix / "share/vexolids/Media/hiscore.bin"));
+    EXPECT_FALSE(fs::exists(prefix / MediaBelowPrefix() / "hiscore.bin"));
 }
 
 }  // namespace

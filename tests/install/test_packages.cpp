@@ -39,8 +39,10 @@ TEST(DebianPackages, HoldTheGameWithItsDesktopFilesAndTheRuntime) {
     const std::string prefix = "." + std::string(TESSARY_INSTALL_PREFIX) + "/";
     const std::string id = TESSARY_APP_ID;
     for (const std::string& file :
-         {std::string("bin/vexolids"), "share/applications/" + id + ".desktop",
-          "share/metainfo/" + id + ".metainfo.xml", "share/icons/hicolor/48x48/apps/" + id + ".png",
+         {std::string(TESSARY_GAME_BINDIR "/vexolids"), "share/applications/" + id + ".desktop",
+          std::string("share/man/man6/vexolids.6.gz"), std::string("share/doc/vexolids/copyright"),
+          std::string("share/doc/vexolids/changelog.gz"), "share/metainfo/" + id + ".metainfo.xml",
+          "share/icons/hicolor/48x48/apps/" + id + ".png",
           "share/icons/hicolor/64x64/apps/" + id + ".png",
           "share/icons/hicolor/128x128/apps/" + id + ".png",
           "share/icons/hicolor/256x256/apps/" + id + ".png"}) {
@@ -64,7 +66,9 @@ TEST(DebianPackages, HoldTheGameWithItsDesktopFilesAndTheRuntime) {
     for (const std::string& file :
          {lib + "/libtessary.a", lib + "/libtessary_main.a",
           lib + "/cmake/Tessary/TessaryConfig.cmake",
-          std::string("include/tessary/runtime/tessary.h"), std::string("bin/tessary-pack")}) {
+          std::string("include/tessary/runtime/tessary.h"), std::string("bin/tessary-pack"),
+          std::string("share/man/man1/tessary-pack.1.gz"),
+          std::string("share/doc/libtessary-dev/copyright")}) {
         EXPECT_THAT(dev_files.output, HasSubstr(prefix + file + "\n")) << file;
     }
 }
