@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The start-up reference for game_bench: a bare SDL2 + SDL2_mixer + OpenGL 1.x
 // program, not built on the runtime. It does what any small game does before its
 // first frame: opens the audio device, creates a 1600 x 900 window with a GL

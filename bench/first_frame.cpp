@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The smallest program on the runtime, for game_bench: a window of the game's
 // play-field size (1600 x 900), one cleared frame presented, a line on standard output the moment
 // the swap has returned, then the normal end.

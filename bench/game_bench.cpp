@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Whole-game benchmark. Runs, alternating, the real game executable as its
 // self-playing demo with no frame cap, and bench_first_frame (the smallest
 // program on the runtime, same window settings) presenting empty frames, and

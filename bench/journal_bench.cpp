@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What recording a session costs a frame: one frame's worth of seam calls (clock
 // readings and empty event polls of the pacing wait, the keyboard sample with two
 // keys down, the mouse, the frame's end) answered by a platform that does no work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Frame pacing on the real platform, and what waiting for the cap costs. In a
 // 1600 x 900 window it draws a screen like the game's idle title (200 moving
 // stars in three greys and three lines of text) at caps of 60, 144 and 180. For

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Grid path-finding cost: corner to corner on 256 x 256 and 1000 x 1000
 // grids with 30 % walls, at heuristic weights 0, 0.5 and 1. Reports the time
 // per search and the nodes the planner expanded and created.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sprite and text drawing throughput in a 1600 x 900 window, vertical sync and
 // the frame cap off. Prints frames per second, the median and 99th-percentile
 // frame time, and the C++ heap allocations made per frame while drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Benchmarks of the value types: random draws, real formatting, string
 // appends, replacing in a large text and record-list appends.
 #include <benchmark/benchmark.h>

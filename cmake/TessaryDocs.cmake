@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The API reference: Doxygen over the public headers (the ones installed), built
 # with the project when Doxygen is there and installed with the -dev package.
 

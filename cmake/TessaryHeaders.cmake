@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The headers a game needs to compile against runtime/tessary.h: the header itself
 # and every project header it reaches through #include "runtime/...", found by
 # reading the files, so that a header added to the public surface is installed

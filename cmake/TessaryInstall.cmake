@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Installation and packaging. Relative destinations throughout, so that
 # `cmake --install <build> --prefix P`, DESTDIR and CPack all place the same tree:
 #   component "game": the game, its assets, desktop entry, icons and metainfo;

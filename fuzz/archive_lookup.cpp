@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fuzz target: random carriers for the archive lookup. The input becomes the
 // carrier (as a memory file) and the lookups of a few names run through both
 // extraction kinds; any over-read, crash or leak is a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // libFuzzer target: arbitrary bytes through the BMP reader, then the
 // transparent-colour fill over whatever it decoded.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fuzz target: arbitrary files read through the channel readers. The input's
 // first byte gives the length of an operation script (up to 31 bytes), the
 // script follows, and the rest is the file;

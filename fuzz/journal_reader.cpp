@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fuzz target: random bytes as a session journal, read header and records to the
 // end as a replay does. Every length, CRC, compressed chunk, tag and value in a
 // journal is outside input. An odd first byte makes the rest the records of one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // libFuzzer target: arbitrary bytes through the JPEG reader (libjpeg with
 // our returning error manager), then the transparent-colour fill.
 #include <cstddef>

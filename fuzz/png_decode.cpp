@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // libFuzzer target: arbitrary bytes through the PNG reader (libpng with our
 // read function and error handlers), then the transparent-colour fill.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fuzz target: random bytes as a WAV file, through the reader and, when it
 // accepts them, through conversion to a clip on the dummy audio device.
 #include <cstddef>

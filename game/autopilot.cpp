@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The demo autopilot. On the title screen it presses S; in play it dodges enemy
 // missiles and enemies coming down onto the ship, otherwise lines up under the
 // lowest enemy and fires with one press per shot; after a game over it waits a

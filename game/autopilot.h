@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The self-playing demo: decides each frame which keys a player would hold and
 // presses them through the runtime's key overlay, so the game reads them through
 // KeyDown exactly like keys pressed on the keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The build texts of the program: when it was compiled, its version, and a host
 // identifier fixed at build time.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Explosion rings, growing score popups and the scrolling star field.
 #include "game/game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Enemy ships and their missiles: falling, firing once per descent, being put
 // back above the top edge, and the pixel hit tests against the player and the
 // player's missiles.

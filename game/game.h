@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Vexolids: the game's state, its entity records and lists, its tuning
 // constants, and every routine the screens, start-up and the tests share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Where the game's files are: the folder its assets are read from, and the
 // high-score file with its reading and saving.
 #include "game/game.h"

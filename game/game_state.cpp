@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's global state and entity lists, and their start values.
 #include "game/game.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Command-line options: parsing, the frame limit and its summary, the screenshot
 // and the full-screen toggle.
 #include "game/options.h"

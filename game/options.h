@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's command-line options and the per-frame work they add: the frame
 // limit with its closing summary and screenshot, the self-playing demo, the
 // steering joystick, and the Alt+Enter full-screen toggle.

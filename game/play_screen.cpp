@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One game: the per-frame order of input, movement, drawing, hit tests, scoring,
 // the score line, extra lives and the high score.
 //

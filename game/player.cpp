@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The player's ship: steering by keys and joystick, firing with a latch per input
 // so that a held key or button fires once, and the player's missiles.
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The title and game-over screens: the star field with centred texts, waiting
 // for key S or key C; and the screen helpers every screen shares.
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's two entry routines, asset loading and the dispatch between the
 // three screens.
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Tessary: the one header game code includes. Every game-facing operation of the
 // runtime is reachable from here, and nothing internal: each folder's public header.
 #pragma once

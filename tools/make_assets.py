@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Zlib
 """Generates every asset of the game into Media/: four sprites, three bitmap
 fonts, four sound effects and the music; and the desktop icons into
 packaging/icons/. Needs python3-pil, sox, lame and

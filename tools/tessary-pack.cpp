@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tessary-pack: appends a packed archive of files to a program so that it ships
 // as one file, lists an archive, or extracts one entry.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A sprite that glides with the cursor keys at a speed in pixels per second, moved
 // by each frame's duration, so it crosses the window in the same time at any frame
 // rate; Esc ends the program. `--frames N` ends it after N frames and prints where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Path-finding on a grid drawn on screen: walls in grey, rough ground in blue, and
 // the cheapest path from the top-left corner to the cell under the mouse in yellow.
 // Esc ends the program.

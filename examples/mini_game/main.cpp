@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A complete small game: a title screen, play and a game-over screen. Enemies fall;
 // shoot them before they reach the ground or your ship. Pixel-exact collision
 // with SlotsCollide, a sound on each hit, and the best score kept in the user's

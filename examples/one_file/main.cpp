@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A game shipped as one file: its CMakeLists appends the assets to the built
 // program with tessary-pack, and the runtime reads them from there, so the
 // program plays when copied anywhere on its own. Cursor keys steer the sprite;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sound effects and looping music: the music plays from the start, the space
 // bar fires a laser and Return an explosion, panned by where the marker is;
 // M pauses and resumes the music. Esc ends the program.

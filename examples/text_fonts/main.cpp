@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Text in a font loaded from an image and in the runtime's built-in font, with
 // a number joined to a text: "FRAME "_rt + n (a plain "FRAME " + n would be
 // pointer arithmetic). Esc ends the program.

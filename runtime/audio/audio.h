@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sound and music as game code sees them: 4096 numbered sound slots loaded from WAV
 // files, each with up to four buffers so a sound can overlap itself (a play returns
 // a channel number, slot × 256 + buffer index), and one music piece at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The audio device's answers, through the installed filter (see device_answers.h).
 #include "runtime/audio/device_answers.h"
 

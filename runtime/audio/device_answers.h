@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Answers of the audio device that depend on how far playback has got (is a voice
 // still playing, has the music come to its end): outside values like a key or the
 // clock, which a session replay must give as they were recorded. The frame layer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Music state and commands: start, stop, level, pause and the looping
 // restart, over the platform's music piece.
 #include "runtime/audio/music.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Music: one piece at a time, streamed by the mixer. Looping is ours: a
 // looping piece is restarted from the frame loop once its length has passed
 // on the runtime clock, so it follows pauses of the game rather than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sound slots: loading WAV files into slots, choosing the buffer for each
 // play, channel numbers, and stopping and polling buffers. Each buffer is one
 // mixer voice; a slot's buffers share one converted clip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sound effects behind the operations of audio.h: the sound device and the slot
 // table, each slot's voices (buffers) sharing one copy of the samples.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Volume and pan conversions between game values, decibels and mixer scales.
 #include "runtime/audio/sound_levels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Volume and pan conversions: game values (volume 0 … 1, pan −1 … 1) to
 // hundredths of a decibel, and those to the mixer's linear scales.
 #pragma once

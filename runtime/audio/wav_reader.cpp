@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RIFF/WAVE parsing for sound slots. The file is outside input: every chunk
 // size is checked against the bytes that follow it before it is used, and
 // nothing here allocates.

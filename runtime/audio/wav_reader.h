@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RIFF/WAVE reader: finds the format and the sample data of a PCM WAV file
 // held in memory, checking every size against the bytes actually present.
 #pragma once

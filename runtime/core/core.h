@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's core as game code sees it: error codes and the last error, the
 // log, named routines (event hooks, call by name) and the program's end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Last-error state, error texts and the line to an attached debugger.
 #include "runtime/core/errors.h"
 

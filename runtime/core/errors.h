@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's last error and error codes. Failures are small integer codes: an
 // operation records the code with RaiseError and either carries on, returning 0, an
 // empty text or -1, or ends the program (exit status 1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the last-error state: the whole record, silent recording,
 // the error texts and the raw line to an attached debugger.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Log file writing.
 #include "runtime/core/log.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's log: "ErrorLog.txt" in the temporary folder, a plain byte stream of
 // the short lines that start-up, shutdown and other subsystems write. Game code may
 // add lines of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the log: where it is, starting it afresh, and notices.
 //
 // The folder may be shared with other users (/tmp), so the log is never opened

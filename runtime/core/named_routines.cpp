@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The named-routine table and lookup by name.
 #include "runtime/core/named_routines.h"
 #include "runtime/core/named_routines_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Named routines: the table of (routine, name) pairs behind event hooks and
 // call-by-name. Game code registers a routine at file scope:
 //

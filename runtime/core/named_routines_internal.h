@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the named routines: the table itself, its version for
 // cached lookups, and removal (tests add and remove entries around a scenario).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The program's end (see program_end.h).
 #include "runtime/core/program_end.h"
 

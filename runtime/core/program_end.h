@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The single way the program ends.
 #pragma once
 

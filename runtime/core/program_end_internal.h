@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the program end. The frame layer installs the runtime's
 // orderly shutdown; a program that never started the runtime just ends.
 #pragma once

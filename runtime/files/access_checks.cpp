@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Access checks over the platform layer's answers.
 #include "runtime/files/access_checks.h"
 

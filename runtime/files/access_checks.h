@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Access checks for game code: may a file be read, may a folder take new files;
 // and the lock copies of a program hold while they update one file. Nothing is
 // opened that could block, and no error code is recorded.

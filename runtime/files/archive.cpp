@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The two archive readers and the lookup behind ResolveFile: a file on disk is
 // used as it is; otherwise the name's final component is looked up in the
 // archive carried by the program file and the entry is unpacked.

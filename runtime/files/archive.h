@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Archive readers: look a file name up on disk and, failing that, in the packed
 // archive appended to the program, unpacking a found entry into memory (the
 // loading reader, behind ResolveFile) or into a temporary file (the extracting

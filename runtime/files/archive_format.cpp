@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading and writing the packed archive format (see archive_format.h); LZO1X
 // through liblzo2. Pure data handling: no files, no runtime state.
 #include "runtime/files/archive_format.h"

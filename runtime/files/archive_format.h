@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The packed archive format, shared by the runtime's lookup and the packer tool.
 //
 // Layout (integers little-endian): the carrier's last 7 bytes are the signature

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Typed reads and writes on the file channels: fixed-width little-endian
 // numbers (on any host byte order), raw texts, and lines.
 #include <cerrno>

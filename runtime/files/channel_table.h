@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Internal to the channel files: the channel table and the byte-level read and
 // write rules that every typed operation shares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The channel table: opening by mode, closing (with the create-mode commit),
 // seeking, the state queries, and the shared byte read and write rules.
 #include <algorithm>

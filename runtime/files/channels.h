@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // File channels: eight numbered channels that game code opens on a path, reads
 // and writes typed values through (little-endian, fixed widths), and closes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the file channels.
 #pragma once
 

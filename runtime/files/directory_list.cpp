@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Directory listing with wildcard filtering and case-insensitive ordering.
 #include "runtime/files/directory_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Directory listing and the wildcard rule it filters file names with.
 #pragma once
 

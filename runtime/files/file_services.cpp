@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // File services game code calls by path: changing directory, file time and
 // size, copying, and the process environment. These record error 3 where a
 // file cannot be used and carry on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Files and paths as game code sees them: channels, path and directory operations,
 // access checks (the packed archive and memory files are read behind every loader).
 #pragma once

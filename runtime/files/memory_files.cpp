@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Memory-file registry and naming: the runtime hands out "mem://" names only for
 // blocks it registered, and resolves a name back to a block only through that
 // registry, so no text can make a reader touch memory it was not given.

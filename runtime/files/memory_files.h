@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Memory files: blocks of bytes that stand in for disk files under names of the
 // form "mem://%8x.%8lx" (length, then address). Every reader in the runtime
 // (channels, image, font, sound and music loaders) accepts such a name.

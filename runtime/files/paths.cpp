@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Path basics: the separator conversion, existence and type tests, creating and
 // deleting one file or directory, and the current directory as text.
 #include "runtime/files/paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Path resolution and the path and directory operations game code calls.
 // Texts given back use '/' as separator, which is also this platform's own.
 #pragma once

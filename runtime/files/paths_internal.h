@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of path handling: the platform form of a path, and the
 // lookup every reader makes before it opens a file.
 #pragma once

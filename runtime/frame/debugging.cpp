@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Developer diagnostics over the core error state (see debugging.h).
 #include "runtime/frame/debugging.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The developer diagnostics a game calls: the last error as text, assertions, lines
 // and breaks for an attached debugger.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The hand-over from the process entry to the game.
 #include "runtime/core/errors_internal.h"
 #include "runtime/core/named_routines.h"

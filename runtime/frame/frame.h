@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Runtime frame, as game code sees it: the program and its settings, the screen,
 // the frame clock, pausing and waits, input, recording and replaying a session, and
 // the developer diagnostics.

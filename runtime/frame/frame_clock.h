@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's clock and frame: every runtime time is a count of milliseconds in a
 // double; ShowFrame is the game's per-frame call.
 #pragma once

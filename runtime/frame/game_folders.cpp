@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's folders: where its read-only files are found and where the user's own
 // files go, so that any game installs and keeps its saves the same way.
 #include <cstdint>

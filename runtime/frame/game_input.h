@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The input operations game code calls: key states by set-1 scan code (named in
 // scan_codes.h), the key overlay, joysticks, mice and typed text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The graphics device's lifetime.
 #include "runtime/frame/gl_device.h"
 

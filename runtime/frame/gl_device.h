@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The graphics device: the one game window with its OpenGL context, the frame
 // clock, and the graphics state that belongs to the context.
 #pragma once

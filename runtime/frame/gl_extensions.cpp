@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Extension list queries and the optional GL functions. The list is searched as a
 // plain substring when loading (as the drivers' lists were written for) and as a
 // whole word by FindGLExtension.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The OpenGL extension list and the optional functions fetched from the platform,
 // the vertical-sync control, the multisample format search and the one-time
 // software-renderer warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Keyboard, mice, joysticks and typed characters. The keyboard is sampled as 256 key
 // states indexed by set-1 scan code (bit 7 set while down) at most once per frame;
 // mice give positions, movement, buttons and wheel; up to ten joysticks give axes,

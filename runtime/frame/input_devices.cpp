@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Opening and closing the input devices: InitInput with its log lines, ReleaseInput,
 // and the joystick table kept up to date when joysticks come and go.
 #include <cstdio>

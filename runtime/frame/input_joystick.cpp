@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Joystick readings: the raw 80-byte state, axes scaled to -1..1, hats as directions,
 // button bytes, the digital view of joystick 0, names and rumble.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Keyboard sampling with the counted poll (one device read per frame, another after
 // more than kPollsPerRead polls), KeyDown, the typed-character queue and the
 // scan-code to character translation.

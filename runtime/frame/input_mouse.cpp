@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Mouse readings: the raw read (system pointer, or the relative device while the
 // pointer is hidden), movement since the last consuming read, buttons and wheel,
 // pointer visibility and the mouse records.

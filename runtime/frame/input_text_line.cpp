@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // ReadTextLine: a blocking one-line text entry drawn over a capture of the screen,
 // fed by the typed-character queue, with a blinking "_" cursor.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Recording and replaying a session: the runtime journals everything a program reads
 // from outside (keyboard, typed characters, mouse, joysticks and their hot-plugging,
 // focus, the close request, every clock reading, the screen it got, its arguments)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Encoding and checked decoding of session journals (see journal_format.h).
 #include "runtime/frame/journal_format.h"
 

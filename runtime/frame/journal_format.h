@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The session journal's file format: everything a program read from outside, call
 // by call, so that a replay feeds the program the same values in the same order.
 //

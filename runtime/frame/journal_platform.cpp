@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The journaling platform wrappers (see journal_platform.h). Each answer from
 // outside is one record; a replay takes the records in the order they were written,
 // so a program that asks for something else than it did is found at once.

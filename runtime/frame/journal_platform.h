@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The platform seam as a journal sees it: wrappers around the platform and the input
 // platform in use that, while recording, pass every call through and journal each
 // answer from outside; while replaying, answer from the journal instead, keeping

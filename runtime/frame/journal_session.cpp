@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The session's journal: starting and stopping a recording, checking and running a
 // replay, and the frame ends both count (see journal.h and journal_session.h).
 #include "runtime/frame/journal_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The journal's session state, shared by the recording and replaying platform
 // wrappers (journal_platform.cpp) and the session control (journal_session.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The journal's disk writer (see journal_writer.h).
 #include "runtime/frame/journal_writer.h"
 

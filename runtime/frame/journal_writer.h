@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Streams a journal to disk from a thread of its own, so that a frame never waits on
 // the disk: the frame hands over whole chunks of records, the thread compresses
 // each and writes it. The journal is written beside its final

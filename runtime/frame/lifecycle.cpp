@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Start-up sequence, shutdown and program end.
 #include "runtime/frame/lifecycle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The program's spine: the whole run, the start-up sequence and shutdown. What game
 // code sees of it is in program.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Process entry: records the arguments and hands over to the runtime. The show mode
 // is 10 (show as usual), or 0 when TESSARY_START_HIDDEN=1 asks for a hidden start.
 // A program built with TESSARY_WM_CLASS (X11 window class) and TESSARY_APP_ID (Wayland

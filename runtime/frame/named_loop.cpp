@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Call-by-name, and the named main loop: a registered routine run again and again
 // until it switches to another routine or ends the loop.
 #include "runtime/core/named_routines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pausing, Esc, and the blocking waits for the player.
 #pragma once
 

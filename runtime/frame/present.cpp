@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Frame presentation: the per-frame call of the game, the swap with its
 // frame-start clear, and the pacing that holds the frame-rate cap.
 #include "runtime/audio/music.h"

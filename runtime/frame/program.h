@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The program as game code sees it: the two routines a game provides, the start-up
 // settings it writes, its command line, title and folder, and named loops and calls.
 #pragma once

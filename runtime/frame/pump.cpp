@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The message pump, the window procedure, pausing and the blocking activity waits.
 #include "runtime/frame/pump.h"
 

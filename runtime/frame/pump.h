@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The message pump and the window procedure: window events are handled only
 // here, inside ShowFrame, the input waits and the window operations. Also the
 // pause state and the blocking waits for activity.

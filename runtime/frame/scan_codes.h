@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Names for the set-1 scan codes that KeyDown, KeyPressed, the key overlay and
 // ScanCodeToChar take: every key the keyboard layer produces. Extended keys (cursor
 // block, navigation keys, right-hand modifiers, keypad Enter and divide) have bit 7 set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's screen: its size and mode, the drawing area, a logical resolution
 // and the window's caption.
 //

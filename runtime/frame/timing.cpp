@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The clocks every runtime time comes from, and the frame-rate cap.
 #include "runtime/frame/timing.h"
 

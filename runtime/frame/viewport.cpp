@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The 2D viewport and projection, and the logical resolution fitted into the
 // window. Viewports are given with y measured from the window's top; GL measures
 // from the bottom, hence height - h - y.

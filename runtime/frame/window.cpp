@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Creating and destroying the game window and its OpenGL context, and the caption.
 #include "runtime/frame/window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game window and its OpenGL context: creation, windowed and full-screen
 // modes, the screen size, the 2D viewport and projection, the logical
 // resolution, caption and teardown. What game code sees of it is in screen.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Windowed and full-screen modes, the game's screen-size change, the desktop size,
 // and the fit of a screen too large for the desktop into a smaller window.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // BMP decoding into an ImageBuffer. The layout is read field by field
 // (little-endian); nothing from the file is trusted before it is checked
 // against the number of bytes actually present.

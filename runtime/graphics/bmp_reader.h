@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Our own BMP reader: 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed rows,
 // core (12-byte) and Windows (40-, 108-, 124-byte) info headers, bottom-up and
 // top-down files. Every size and index in the file is checked against the data.

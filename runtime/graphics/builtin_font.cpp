@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The built-in 8 x 8 font (see builtin_font.h).
 #include "runtime/graphics/builtin_font.h"
 

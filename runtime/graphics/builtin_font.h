@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The built-in 8 x 8 font: always available, used at start-up before any font
 // file is found and whenever a font file cannot be loaded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixel-exact sprite collision over per-slot alpha masks read back from the
 // slots' textures once and cached until the slot is cleared.
 #include "runtime/graphics/collision.h"

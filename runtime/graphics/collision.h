@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixel-exact sprite collision: two slots drawn with their top-left corners at
 // the given screen positions collide when some pixel is non-transparent in both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The draw checksum (see draw_checksum.h): 64-bit FNV-1a over each call's kind and
 // arguments, so the order of the calls counts as well as their values.
 #include "runtime/graphics/draw_checksum.h"

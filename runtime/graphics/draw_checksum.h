@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A checksum of the draw calls' arguments over one frame, which a session replay
 // compares with the recorded one to find where a program starts drawing something
 // else. Off unless a journal asks for it, so drawing pays one test per call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The 2D drawing state held in the graphics state (its member `draw`): the
 // blend, alpha-test, smoothing and frame-clear settings, and the GL state
 // cache with the pending quad batch that drawing goes through.

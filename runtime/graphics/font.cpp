@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bitmap fonts: loading, selection, text drawing and measuring (see font.h).
 #include "runtime/graphics/font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bitmap fonts: 32 font slots whose images are grids of 16 character cells per
 // row, a current font with a per-font scale, text drawing and text measuring, with fixed
 // (one cell per character) or proportional (measured glyph widths) spacing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Glyph measuring for bitmap fonts (see font_glyphs.h).
 #include "runtime/graphics/font_glyphs.h"
 

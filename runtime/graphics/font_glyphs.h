@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Glyph measuring for bitmap fonts: the cell layout of a font image and the
 // per-character metrics (first inked column, advance, texture span) that text
 // drawing and measuring read. Runs once per font load, never while drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the bitmap fonts: strips for long texts, and the
 // default font start-up loads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The bitmap-font state held in the graphics state (its member `fonts`): the
 // glyph metrics of the 32 font slots, their scales, the current font and the
 // vertex array every text draw reuses. Font images live in texture slots

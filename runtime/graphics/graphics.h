@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The 2D graphics subsystem's public operations: the sprite slots and image
 // loading, sprite and rectangle drawing, bitmap fonts, collision.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Where the graphics state and the screen's mapping onto the window live.
 #include "runtime/graphics/graphics_state.h"
 

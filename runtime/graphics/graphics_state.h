@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Everything the graphics subsystem keeps between calls: the texture slots,
 // the drawing state with its GL cache, and the bitmap fonts. The window device
 // holds one for its GL context and makes it current while it exists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // ImageBuffer storage and the colour fill that keeps transparent pixels from
 // bleeding a foreign colour into filtered edges.
 #include "runtime/graphics/image.h"

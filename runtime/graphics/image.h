@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The decoded image record every reader fills and the texture upload consumes,
 // the colour fill for transparent pixels, and the one entry point that turns a
 // file (disk or memory file) into an image by trying the readers in order.

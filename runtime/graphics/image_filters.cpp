@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Box reductions and normal-map conversion over RGBA buffers.
 #include "runtime/graphics/image_filters.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // In-place pixel filters on tightly packed RGBA buffers, used when textures
 // are built: box reductions for mipmap levels and the normal-map conversion.
 #pragma once

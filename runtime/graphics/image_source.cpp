@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // File access for the image readers, and the fixed order in which a load
 // tries them: BMP, then PNG, then JPEG.
 #include "runtime/graphics/image_source.h"

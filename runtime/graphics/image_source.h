@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading an image file's bytes for the readers: one resolve, one whole-file
 // read, whether the name is a disk path or a "mem://" memory file.
 #pragma once

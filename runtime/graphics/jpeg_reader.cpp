@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // JPEG decoding through libjpeg's memory source. The error manager jumps back
 // out of the library instead of ending the process, so a damaged or foreign
 // file is just a failed load; the library's own messages are dropped, since any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // JPEG reader over libjpeg, decoding from memory: grey, RGB and four-channel
 // files. No transparent colour is applied.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // PNG decoding through libpng with a read function over an in-memory copy of
 // the file. libpng reports errors by longjmp, so each stage that can fail
 // runs in a small function holding only trivially destructible locals.

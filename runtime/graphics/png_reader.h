@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // PNG reader over libpng: palette, grey of 1 to 16 bits, RGB and RGBA, with
 // tRNS transparency; 16-bit samples are stripped to 8. Grey with alpha is
 // not accepted.

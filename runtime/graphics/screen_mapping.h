@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How the screen the game draws on maps onto the window: the logical
 // resolution fitted into the screen, and the fit of a screen too large for the
 // desktop into a smaller window. The window code sets both; drawing reads them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading the screen back and saving it as a PNG file (see screenshot.h): the
 // back buffer, written top row first through libpng.
 #include "runtime/graphics/screenshot.h"

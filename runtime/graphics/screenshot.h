@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading the frame drawn so far back from the screen, and saving it as a PNG
 // file.
 #pragma once

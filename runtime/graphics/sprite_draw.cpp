@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // 2D drawing (see sprite_draw.h) through the GL state cache, which skips
 // calls setting what the GL already holds and collects quads into batches.
 // Quads go in as four corners of a fan; the batch draws them with the pixels

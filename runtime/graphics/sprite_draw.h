@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // 2D drawing in the pixel projection of the viewport: sprites from texture slots,
 // filled rectangles, the blend level, alpha test and smoothing, and the colour each
 // frame starts from. Colours are red + green * 256 + blue * 65536.

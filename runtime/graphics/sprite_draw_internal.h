@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of 2D drawing: binding textures, the default 2D GL state,
 // the frame-start clear and state, and the batch of collected quads.
 //

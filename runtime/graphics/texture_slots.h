@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The texture table of the graphics state (its member `textures`): 65,537
 // slots, the per-slot alpha masks used by pixel collision, and the two
 // transparent-key colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The slot table's operations: loading an image file into a sprite slot,
 // uploading decoded images as padded power-of-two textures, clearing and
 // finding slots. Textures belong to the device's GL context.

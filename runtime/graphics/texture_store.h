@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sprite slots: images loaded from files into numbered slots (0 ... 65503) that
 // drawing and collision address, clearing and finding slots, and the transparent
 // colour. Every operation here needs the window, so call them from GameMain on.

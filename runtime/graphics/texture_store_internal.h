@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's side of the texture store: padding to power-of-two textures,
 // vertical flip and upload of decoded images into the slot table.
 // Every operation here needs the device's GL context to be current.

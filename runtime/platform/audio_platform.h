@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Audio platform seam: the mixer device, PCM clips played on numbered voices,
 // and one streamed music piece. The SDL2_mixer build lives in
 // runtime/platform/sdl/audio_*.cpp; the sound-slot and music logic above it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // File-system services of the platform layer: raw file handles with exact byte
 // counts and 64-bit sizes, private files in shared folders, path attributes and
 // access checks, directories, file times, the temporary folder and the current

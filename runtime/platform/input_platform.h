@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The input half of the platform seam: the keyboard sampled as 256 key states indexed
 // by set-1 scan code, the system pointer, relative mouse movement and the joysticks.
 // Only real device work crosses it; acquiring devices and their cooperation modes are

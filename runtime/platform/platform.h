@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The narrow platform seam of the runtime: clock and sleep, the one game window and
 // its OpenGL context, display modes, window events and the message box. Everything
 // above runtime/platform/ reaches the operating system through the Platform in use,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Process services of the platform layer: command line, program path, debugger
 // detection and output, standard output and error, the environment, available
 // memory and process exit. Files and paths are in platform/fs.h.

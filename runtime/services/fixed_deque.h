@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // FixedDeque: a ring buffer of fixed capacity with pushes and pops at both
 // ends and reads, inserts and removals at an index counted from the front.
 // A push or insert into a full buffer does nothing and reports failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // FindGridPath: sets up an A* planner for the grid, searches once and copies
 // the path out, start first.
 #include "runtime/services/grid_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shortest paths over a grid of cell costs, for game code.
 #pragma once
 

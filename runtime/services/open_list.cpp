@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The open list's heap: O(log n) insertion and removal, the same taking
 // order as the sorted list.
 #include "runtime/services/open_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // OpenList: the planner's open list, a binary heap of node pointers stored in
 // a FixedDeque. It takes nodes in the order of a list kept sorted by f with
 // every insertion placed before the nodes of equal f: smallest f first, and

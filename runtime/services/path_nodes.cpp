@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Node pool and closed set of the grid planner.
 #include "runtime/services/path_nodes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The search nodes of the grid planner, the preallocated pool that hands
 // them out, and the hashed closed set.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Setup, start and search of the grid planner. Costs, g and f are single
 // precision; the open list hands out the smallest f, earliest entry first.
 #include "runtime/services/planner.h"

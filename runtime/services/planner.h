@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The grid planner family: Planner holds the settings, the normalised cost
 // grid, the node pool, the open list, the closed set and an index of each
 // cell's node; AStarPlanner runs the best-first search over them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Runtime services for game code beyond the core: grid path-finding.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Inline data lists: game code selects a constant list and reads its items in
 // order. Reading past the end ends the program with error 20.
 #include "runtime/core/errors.h"

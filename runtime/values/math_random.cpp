@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Degree trigonometry, guarded math operations and the ISAAC generator with
 // the runtime's own seeding (the seed enters every state block).
 #include "runtime/values/math_random.h"

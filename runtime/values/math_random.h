@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Degree trigonometry, math operations with defined results at their singular
 // points, and the program's ISAAC random number generator.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The random generator's whole state, for diagnostics and tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Number to text and text to number: the general real format, integer,
 // fixed-width and hexadecimal formats, and the three parse rules.
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Number <-> text conversion: the general real format every printed double
 // uses, integer, fixed-width and hexadecimal formats, parsing, URL escaping
 // and the inline data lists game code reads constants from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The non-template half of RtArray: capacity rules and the failure paths
 // (diagnostic lines, error codes, program end).
 #include "runtime/values/rt_array.h"

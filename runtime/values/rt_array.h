@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RtArray: the runtime's owning array of up to four dimensions (first index
 // fastest) with guarded access. A failed access prints the "bounds:" and
 // "access:" lines, raises error 9 and ends the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RtString storage: the growth policy, construction, assignment, appending and
 // the in-place edits. Text operations that build new strings are in
 // text_ops.cpp; comparisons in text_compare.cpp.

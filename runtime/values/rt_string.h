@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RtString: the runtime's owning byte string (one byte per character, explicit
 // length, always zero-terminated) and the text operations built on it.
 // Empty strings share one static zero-filled block, so they cost no allocation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Byte searches the runtime's text operations and archive scans are built on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Comparisons of texts with texts (bytes) and of texts with numbers (the text
 // is parsed as the number's kind first).
 #include <cstring>

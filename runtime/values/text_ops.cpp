@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Text operations that build new strings from RtStrings: substrings, the
 // Boyer-Moore-Horspool search behind Find/FindLast/ReplaceAll, case copies,
 // trimming and character codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // URL escaping (ISO 8859-1 bytes go out as escaped UTF-8) and the folding of
 // UTF-8 sequences back to single bytes.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The runtime's value types and arithmetic services, as game code sees them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Builders for WAV and MP3 test files and the audio driver switch used by the
 // audio tests.
 #include "audio_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Test fixtures for sound and music: WAV files built chunk by chunk, a short
 // MP3 made with lame, and a scoped choice of SDL audio
 // driver (dummy, disk, or one that does not exist).

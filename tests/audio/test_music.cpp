@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Music on the real mixer (SDL's dummy driver) with MP3s made by lame:
 // start, stop, the level cache, pausing, looping restarts on the runtime
 // clock (a fake one that moves only when told), pieces that end, memory files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sounds and music that exist only in the archive appended to the program:
 // each loader finds them through the loading reader, as a packed game does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sound slots on the real mixer (SDL's dummy driver): loading, buffer
 // rotation and channel numbers, stopping, polling, volume reaching the
 // mixer, error codes, and running without an audio device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Volume and pan conversions: the decibel table games rely on, and the
 // mixer scales those decibels become.
 #include <gtest/gtest.h>

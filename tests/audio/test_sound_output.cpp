@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the mixer actually outputs: SDL's disk driver writes the mixed stream
 // (16-bit stereo at 22050 Hz) to a file, which is read back to check pan
 // and volume sample by sample.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // WAV parsing: formats and chunk layouts that load, RIFF padding both ways,
 // and broken or hostile files that must be refused without reading past the
 // bytes given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared helpers of the file tests: a scratch folder per test that is also the
 // current directory, byte-exact file reads and writes, and fatal-path checks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The packed archive: lookups through the loading reader (found, not found,
 // damaged, disabled after a foreign trailer), extraction to temporary files,
 // and the packer tool's round trip on a copy of a real program.

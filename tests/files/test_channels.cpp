@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // File channels: byte layouts of every typed write and read, line reading,
 // seeking and end tests, memory-file channels, the atomic save, and the faults
 // that end the program.

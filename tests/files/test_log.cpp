@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The log in a folder others may write to: removing the previous log never
 // touches a link's target or a directory, and no write goes through a link,
 // into someone else's file or into a second name of another file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Memory files: the name format, the registry that refuses forged and stale
 // names, and the whole-file read every loader shares.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Path and directory operations: existence tests, the current directory,
 // deleting (also the current directory), file time and size, copying,
 // listing with wildcards, and the environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Saves are all or nothing (a full disk, a failing rename, a kill before the
 // commit, a read-only file, a symbolic link), reads take regular files only and
 // never block, and screenshots never destroy what was at their path.

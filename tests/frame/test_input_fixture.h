@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared set-up of the input tests: the scripted input platform, a fresh
 // InputDevices as g_input, and a private temporary folder ($TMPDIR) so each test
 // reads only its own log lines.

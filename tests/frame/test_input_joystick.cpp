@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Joysticks on scripted devices: axis scaling and clamping, button bytes, hats, the
 // digital view, missing joysticks, names, hot-plug into the ten slots, and rumble.
 #include <gtest/gtest.h>

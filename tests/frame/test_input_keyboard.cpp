@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Keyboard input on scripted key states: the counted polling behind KeyDown, the
 // inactive window, the code taken modulo 256, the keys that end the program, the
 // typed-character queue and the scan-code to character translation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Mouse input on a scripted pointer and mouse device: movement since the last
 // consuming read, buttons and wheel, the hidden pointer with and without the
 // relative device, MouseState's clamping and logical pixels, and the mouse records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The SDL input platform itself: every key of a standard keyboard through SDL's key
 // names to its scan code, a virtual SDL joystick read end to end through the runtime,
 // and the system pointer of a real window.

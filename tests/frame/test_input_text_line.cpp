@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // ReadTextLine in a real window: editing through the typed-character queue, the
 // number variants, the screen capture shown under the entry and freed afterwards.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Session journals: the file format read back and every kind of damage refused, and
 // a scripted session over the fake platform recorded and replayed call for call,
 // with the first different call and a different drawing found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // KeyPressed and KeyReleased: edges between the keyboard samples of two frames,
 // with the key events in between, so that a tap shorter than a frame counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The key overlay on scripted key states: overlay keys merged into the device's from
 // the next sample, seen while the window is inactive or without a keyboard, released
 // by ClearOverlayKeys, and read by the frame loop's end keys like device keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Error state, named routines, the named loop and the program's end.
 #include <gtest/gtest.h>
 

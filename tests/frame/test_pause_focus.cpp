@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pausing on focus loss in real windows on the X display: SDL moves the input focus
 // to a second window and back, and the paused frame returns as soon as the game's
 // window is active again, with no key, click or pointer movement.

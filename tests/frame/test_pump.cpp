@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The message pump and the window procedure: close, activation and pause, typed
 // characters, hot-plug and wheel events, the end keys, the message routine, and
 // the keyboard sampled once per frame. Scripted events and keys over a real window;

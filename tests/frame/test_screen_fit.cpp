@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's 1600 x 900 screen on real X screens of several sizes, with a window
 // manager, windowed and full screen: the whole field is read back from the X
 // screen itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The SDL platform's event translation: SDL events pushed into the real queue come
 // out as the few kinds the window procedure handles.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SIGTERM and SIGINT end a running game the way the close button does: the normal
 // shutdown with its log lines, and exit status 0, also while the game is paused.
 // The game is a child program (tests/programs/frame_loop.cpp) in a real window.

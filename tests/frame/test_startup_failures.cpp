@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How start-up ends when nothing can be shown (no display, a driver without
 // windows), and the software-renderer warning box in unattended runs: it can be
 // switched off, and while it is open SIGTERM and SIGINT end the program.

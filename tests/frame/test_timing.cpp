@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Clocks, the frame-rate cap, and the pacing of presented frames, on the fake
 // clock over a real window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game window and its GL context on a real display: creation and its log,
 // screen modes and placement, the 2D viewport and projection, the logical
 // resolution, the multisample search and the software-renderer warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Back-buffer capture at the moment of the swap (see frame_capture.h).
 #include "tests/game/frame_capture.h"
 

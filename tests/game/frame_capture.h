@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A platform for the game tests that hands every call to the fake platform and,
 // when armed, reads the finished frame back from the back buffer just before it
 // is swapped to the screen: exactly the pixels the frame presents.

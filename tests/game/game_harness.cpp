@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game test host: one runtime per process, started through the runtime's own
 // start-up with the game's GamePreInit, then the game's asset loading.
 #include "tests/game/game_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Hosts the whole runtime and the game once per test process: a real window and
 // GL context on the display, the dummy audio driver, the fake clock (frames
 // advance without waiting) and scripted key states. The game's assets are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Child-process runs of the built game.
 #include "tests/game/program_runner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Whole runs of the built game as a child process: portable copies of the
 // program in temporary folders, and command lines run with stdout and stderr
 // captured apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Where the game keeps its high score: beside the assets when that folder is
 // writable, else in the user's data folder; a file that cannot be read is never
 // replaced, and a save that fails is not counted as saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The play screen and the entity rules: start-up state, steering, firing, the
 // order of the hit tests, scoring, extra lives, the end of a game, and what the
 // frames show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game as a program: its command-line options, its build texts, and whole
 // runs of the real executable (the self-playing demo, --version and --help, bad
 // options, and the game packed into one file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A game ended in the middle, the ways a player ends it: Esc, the window's close
 // button (through the window manager) and SIGTERM. The new best score the score
 // line showed is in the file afterwards. The real program plays its demo on an X

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Recorded sessions of whole programs replayed: the game played with real X key
 // events, the glide example recorded under load and replayed without, a changed
 // copy of it found out, journals that cannot be replayed, and a recording that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The title and game-over screens, start-up's reading of the high-score file
 // and the game over's writing of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The BMP reader: every depth and header size, row order, the key colour, and
 // files whose sizes, offsets or indices do not fit their data.
 #include <gtest/gtest.h>

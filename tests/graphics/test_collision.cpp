@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixel-exact collision on a real GL context: touching versus overlapping
 // rectangles, transparent overlaps, exact pixel positions, order
 // independence, a reload discarding the cached mask, and positions at the

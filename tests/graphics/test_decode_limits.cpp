@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Size claims made by image files: a chunk length that asks libpng for 2 GB,
 // headers that claim the largest images, and the memory check every reader
 // makes before its decode starts.

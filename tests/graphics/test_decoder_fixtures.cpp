@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Writers for the reader tests' image fixtures.
 #include "tests/graphics/test_decoder_fixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Small image files made at run time for the reader tests: BMP assembled byte
 // by byte, PNG and JPEG written through libpng and libjpeg.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The image record shared by the readers: the transparent-colour fill, the
 // reader order, and reading from disk files and memory files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing where the projection and the values are unusual: smoothing still
 // filters under a scaling logical resolution, and the drawing entry points
 // take extreme coordinates, sizes and levels without undefined behaviour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Sprite and rectangle drawing on a real GL context, checked by reading the
 // pixels back: placement, texture coordinates, negative rectangle sizes, the
 // key colour, blend levels, alpha test, the frame-start clear, and that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared pieces of the drawing and text tests (see test_draw_support.h).
 #include "tests/graphics/test_draw_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Shared pieces of the drawing and text tests: the GL test window opened once
 // per test suite, textures made from pixel functions, and colour read-back in
 // drawing coordinates (top row first).

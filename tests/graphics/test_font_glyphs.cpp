@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Glyph tables measured from generated font images, and the built-in font's
 // image. No GL needed: these run on decoded images only.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The default-font search after a real start-up: a small game started as its
 // own process, with font files beside it, in its Media folder, or packed into
 // an archive appended to the program, reports which font it got.

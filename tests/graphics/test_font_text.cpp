@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Bitmap fonts on a real GL context: loading generated font files, the
 // built-in font, where text lands and how wide it is, the load failures and
 // the start-up font search; and saving the frame as a PNG.

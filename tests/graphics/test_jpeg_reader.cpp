@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The JPEG reader: grey, RGB and four-channel files from memory, and data that
 // is not a JPEG or is cut short, which must fail the decode, not the program,
 // and leave the library's messages out of the runtime's log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Packed equals unpacked for images and fonts: every loader that takes a file
 // name reads an entry that exists only in the archive appended to the program
 // file, gets the same image as from disk, and looks the name up once (one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The PNG reader: every accepted colour type and depth, transparency, the key
 // rule, the rejected shapes with their messages, and damaged data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The texture store on a real GL context: padded sizes, the flipped texture
 // layout with transparent padding, filters and mipmapped copies, loading
 // files into slots with their errors, and finding and clearing slots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Helpers for the tests that install this build and run what was installed:
 // shell commands with their output, and temporary folders removed afterwards.
 #pragma once

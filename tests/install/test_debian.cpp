@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The Debian packages as a distribution builds and a user installs them: a
 // Release build for /usr packed by CPack, checked by lintian, installed with
 // apt-get, the installed game's demo run by an unprivileged user, then purged

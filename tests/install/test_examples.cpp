@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The examples as the normal build makes them: each runs a few frames in a real
 // window, loads every asset it names, shows its keys and leaves a screenshot of its
 // last frame (README shows them); the small game keeps its best score in the user's

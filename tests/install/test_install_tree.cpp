@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // `cmake --install` of this build: the installed layout, the desktop files as the
 // desktop's own validators see them, the window class the desktop entry names,
 // and a game built outside the tree against the installed runtime package.

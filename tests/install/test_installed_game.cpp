@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The installed game as a user plays it: a read-only install run by an
 // unprivileged user, whose high score is kept in their own data folder.
 #include <gmock/gmock.h>

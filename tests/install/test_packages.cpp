@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // `cpack -G DEB` of this build: the game's package holds the program, its data
 // in the folder the program was built to look in, the desktop entry, icons and
 // metainfo, and depends on the libraries it links; the -dev package holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The installed headers are the public surface and nothing else: each compiles on
 // its own in a project outside this tree against the installed package, and none
 // names a declaration of the runtime's internal headers.

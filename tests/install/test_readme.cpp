@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // README.md as a newcomer follows it: the listing of "Write your own game" is the
 // example's own files, character for character, and the commands of its Install
 // and "Write your own game" sections run as written (with a temporary home folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A game whose 1600 x 900 screen is a known picture, for the screen-fit tests: a
 // grey field with a 100 x 100 marker in each corner (top left red, top right green,
 // bottom left blue, bottom right yellow). Arguments:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A minimal game for the start-up font tests: after the runtime's own start-up
 // (readers set up on the program file, the default-font search run), it prints
 // the width of one fixed-spacing cell of the current font, which tells the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A game that shows frames until it is ended from outside, for the signal tests.
 // With the argument "paused" it pauses itself after a few frames, as a focus loss
 // would, so the end must come from inside the pause loop.

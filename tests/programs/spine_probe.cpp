@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A minimal game for the lifecycle tests. Its first argument picks what GameMain does:
 //   (none)   return at once, so the program ends through the normal path
 //   bounds   index an array out of bounds, a fatal runtime error

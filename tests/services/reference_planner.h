@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The planner's search written the straightforward way, for comparison: the
 // open list kept sorted by f in a FixedDeque (binary search, insertion
 // before equal f, smallest f taken from the back), found by scanning it from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Grid path-finding: FindGridPath on small grids written as text, checked
 // against the search order rules and, for path cost, against Dijkstra.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The planner against the straightforward search (reference_planner.h): on
 // random grids, with every weight, neighbour rule and closed-set form, both
 // expand the same nodes in the same order with the same g and f, and find the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The planner's building blocks: the fixed ring buffer and the closed set.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Runs a piece of work in a forked child and reports its peak memory growth.
 #include "tests/support/child_memory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Memory a piece of work costs, measured where it cannot harm the test process.
 #pragma once
 

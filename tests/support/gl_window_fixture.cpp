@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The GL window fixture: opens the runtime's window and context for a test.
 #include "tests/support/gl_window_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A real game window with its OpenGL context for GL tests, opened through the
 // runtime's own window code, with the 2D viewport set and pixel read-back.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Scoped named routines and the caught program end (see runtime_state.h).
 #include "tests/support/runtime_state.h"
 #include "runtime/core/named_routines_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Runtime state a test changes for one scenario and gives back: a named routine
 // registered for the test's duration, and the program's end caught in the test
 // process instead of ending it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Temporary folders, byte files and log capture for tests.
 #include "tests/support/temp_folder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Files for tests: a temporary folder removed at the end, byte-exact file reads and
 // writes, and the runtime's log captured in a folder of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The main of every test binary. Each test process gets a temporary folder of its own
 // ($TMPDIR: the runtime's log, scratch files) and, when it opens windows, an X display
 // of its own, so that test processes can run side by side: none shares files,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Child processes and Xvfb servers for tests (see x_server.h).
 #include "tests/support/x_server.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Child processes on a display of their own: an Xvfb server of a chosen screen size,
 // an optional window manager, and programs started on it with their output in
 // files, for tests that look at what a user would see on the X screen. The test

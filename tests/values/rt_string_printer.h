@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Lets GoogleTest show RtString values as quoted text in failure messages.
 #pragma once
 

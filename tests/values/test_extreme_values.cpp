@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Caller values at their extremes (INT_MIN, INT_MAX, 0, -1; NaN and +-inf for
 // reals) through the array, text, number and math entry points. Every call
 // either gives the rule's result or ends the program with its error; none

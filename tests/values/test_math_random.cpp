@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Degree trigonometry, the guarded math operations and the ISAAC generator's
 // exact sequences.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Number <-> text: the general real format, integer and width formats,
 // parsing, URL escaping and the inline data lists.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RtArray: capacity rules per element kind, PushBack/RemoveAt/ResizeKeep/
 // SetDimensions, element layout, copies, and the bounds diagnostics that end
 // the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // RtString: growth policy, shared empty buffer, assignment and appending,
 // search, text operations and comparisons.
 #include <gtest/gtest.h>

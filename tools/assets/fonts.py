@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """Renders the game's three bitmap fonts from the glyph shapes in glyphs.py.
 
 Every font is a grid of 16 columns by 8 rows (character codes 0-127) in an

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """Glyph shapes for the game's bitmap fonts: one 5 x 8 grid per printable ASCII
 character ('#' inked, '.' empty). Rows 0-6 hold capitals and digits, row 7 is
 the descender row. The two font styles are rendered from these shapes by

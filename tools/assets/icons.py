@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """The game's desktop icons: the player's ship from the sprite art, drawn on a
 dark rounded tile at 48, 64, 128 and 256 pixels, each cell of the art a whole
 number of pixels so that the pixel art stays sharp."""

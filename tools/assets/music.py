@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """Composes and renders the game's music: an A-minor piece of about 100 seconds
 for bass, arpeggio, lead and drums. The melody is drawn from a fixed seed, so
 every run of the generator writes the same piece. Encoded to MP3 with lame."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """The four sound effects: a falling laser zap, a rumbling explosion, a spoken
 "uh no" and a short rising jingle for an extra life. All are 16-bit mono PCM
 WAV files at 22,050 Hz."""

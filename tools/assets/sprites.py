@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """Pixel-art sprites of the game, drawn on a small grid and scaled up by whole
 pixels. Transparent pixels have alpha 0 and take the colour of their opaque
 neighbours so that filtered scaling leaves no dark fringe."""

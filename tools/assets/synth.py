@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 """A tiny additive synthesiser for the generated sounds and music: pulse,
 triangle and noise voices with a linear envelope, mixed into a float buffer
 and written as 16-bit mono PCM."""

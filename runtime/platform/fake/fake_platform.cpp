@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The test platform: fake clock, scripted events and display answers over real
 // SDL windows and OpenGL contexts.
 #include "runtime/platform/fake/fake_platform.h"

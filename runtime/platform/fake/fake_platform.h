@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A platform for tests: a clock that moves only when told (or by a fixed step per
 // reading), scripted window events, a chosen focus, usable area and display-mode
 // answer, and recorded beeps and warning boxes. Windows and OpenGL contexts stay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The scripted input platform behind input_fake.h: plain state that tests set and the
 // runtime reads through the InputPlatform interface. Its layout is a US keyboard.
 #include "runtime/platform/fake/input_fake.h"

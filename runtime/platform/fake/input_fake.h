@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Scripted input devices for tests: key states by scan code, a pointer and a relative
 // mouse, joysticks with settable axes, hats and buttons, and the failures the runtime
 // must survive. UseFakeInput() selects it for every later input call of the process;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL's virtual joystick driver behind VirtualJoystick.
 #include "runtime/platform/fake/input_virtual_joystick.h"
 

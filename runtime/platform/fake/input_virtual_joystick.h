@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A real SDL joystick without hardware (SDL's virtual joystick driver), so tests can
 // drive the SDL input platform's joystick path end to end: six axes, 32 buttons, one
 // hat, and motors that record the last rumble request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The GL values behind gl_ops.h's enumerations, for this folder's sources only.
 #pragma once
 

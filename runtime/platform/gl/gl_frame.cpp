@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Viewport and projection, clearing, the back-buffer read-back and the
 // context's strings and functions (see gl_ops.h).
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every OpenGL operation the runtime uses, on the fixed-function GL 1.x
 // pipeline of the current context: textures, the quad batch and the state
 // cache in front of it, viewport and projection, clear, read-backs, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The state cache and the quad batch (see gl_ops.h). GL state is changed only
 // when the shadow says the GL holds another value, and every change first
 // draws the quads collected under the old state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Texture creation, upload, deletion and the alpha read-back (see gl_ops.h).
 #include <GL/gl.h>
 

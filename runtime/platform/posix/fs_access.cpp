@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // POSIX access checks behind platform/fs.h.
 #include "runtime/platform/fs.h"
 

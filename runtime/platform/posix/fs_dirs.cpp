@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // POSIX paths and directories behind platform/fs.h: attributes, unlink, create,
 // rename, file times, directory listing, the temporary folder and the current
 // directory.

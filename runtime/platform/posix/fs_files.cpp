@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // POSIX file handles behind platform/fs.h: open modes, exact-count reads and
 // writes (retrying interrupted and partial transfers), seeking and sizes, and the
 // private files of shared folders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // POSIX rules every save and whole-file read share (see platform/fs.h): where a
 // replacing save goes, absolute paths, the size limit of whole-file reads, and
 // the advisory lock around a read-compare-write.

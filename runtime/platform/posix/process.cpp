@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // POSIX implementation of the process services (see platform/process.h).
 #include "runtime/platform/process.h"
 

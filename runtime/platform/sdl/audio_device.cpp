@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL2_mixer output device, PCM clips and voices (one mixer channel per
 // voice). Clips are converted once to the device format with SDL's audio
 // converter, so playing costs no conversion or allocation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL2_mixer music: one piece at a time, streamed from a disk file or from a
 // memory block the piece keeps, reported in milliseconds the way a media
 // player reports length, position and end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The keyboard table: every key of a standard 104/105-key keyboard, the Japanese and
 // Brazilian extra keys, and the media and browser keys, each with the set-1 scan code
 // a PC keyboard sends for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Translation between SDL scancodes and the set-1 scan codes the runtime's key states
 // are indexed by (make code, plus 0x80 for the keys sent with the 0xE0 prefix).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Key characters through libxkbcommon: the keymap is the X server's (read over its
 // own short-lived X connection) or the xkbcommon defaults, and each question is
 // answered by a fresh keyboard state with the asked modifiers pressed or locked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Characters of keys under the active keyboard layout and a modifier state, through
 // libxkbcommon. Internal to runtime/platform/.
 #pragma once

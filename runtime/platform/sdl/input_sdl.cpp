@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The SDL input platform: keyboard state through SDL_GetKeyboardState translated to
 // scan codes, the system pointer, relative mouse mode for the hidden pointer,
 // and the SDL joystick API. Also holds the choice of input platform in use.

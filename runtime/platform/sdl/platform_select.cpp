@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Chooses the platform the runtime talks to: the SDL one, or one a test selected.
 #include "runtime/platform/sdl/sdl_platform.h"
 

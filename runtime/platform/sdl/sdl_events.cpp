@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL2 clock and event services of the platform seam. Window events become the
 // few kinds the runtime's window procedure handles; Enter, Backspace and Tab,
 // which produce no text-input event, are turned into typed characters here, after

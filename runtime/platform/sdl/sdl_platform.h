@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The SDL2 implementation of the platform seam: window, display modes, OpenGL
 // context, clock and events. Internal to runtime/platform/.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL2 window, display-mode and OpenGL-context services of the platform seam.
 #include <pthread.h>
 #include <signal.h>
