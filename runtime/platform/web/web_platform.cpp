@@ -21,6 +21,8 @@ WindowHandle CanvasHandle() {
     return &canvas;
 }
 
+// clang-format off
+
 EM_JS(void, ShowOverlay, (const char* caption, const char* text), {
     var box = document.createElement('div');
     box.className = 'tessary-box';
@@ -73,6 +75,7 @@ EM_JS(int, ViewWidth, (), { return window.innerWidth | 0; });
 EM_JS(int, ViewHeight, (), { return window.innerHeight | 0; });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() && !document.hidden ? 1 : 0; });
 
+// clang-format on
 class WebPlatform final : public Platform {
 public:
     std::uint64_t PerformanceFrequency() override { return 1000000; }
