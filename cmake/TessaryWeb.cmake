@@ -16,14 +16,17 @@ target_include_directories(tessary PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_features(tessary PUBLIC cxx_std_20)
 
 # Link settings every web program shares: WebGL 1 through the GLES2 entry points,
-# Asyncify for sleeping inside the loop, a growing heap, IndexedDB for saves.
-set(TESSARY_WEB_LINK_OPTIONS
+# Asyncify for sleeping inside the loop, a growing heap.
+set(TESSARY_WEB_BASE_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
-  -sEXIT_RUNTIME=1
-  -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency']")
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sOFFSCREEN_FRAMEBUFFER=1
+  -sEXIT_RUNTIME=1)
+# Games add IndexedDB for saves, and the file system for the page's script
+# (web/tessary-pre.js) and the browser tests.
+set(TESSARY_WEB_LINK_OPTIONS ${TESSARY_WEB_BASE_LINK_OPTIONS}
+  -lidbfs.js -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','FS']")
 
 # A web program: its sources with the runtime's entry, its assets preloaded at
 # /assets/Media, and the page.
@@ -47,6 +50,6 @@ target_link_options(vexolids PRIVATE
 # The platform probe the browser tests run beside its desktop build.
 add_executable(probe tests/web/browser/probe.cpp)
 target_link_libraries(probe PRIVATE tessary)
-target_link_options(probe PRIVATE ${TESSARY_WEB_LINK_OPTIONS})
+target_link_options(probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS})
 add_custom_command(TARGET probe POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/probe.html ${CMAKE_BINARY_DIR}/probe.html)

@@ -19,7 +19,7 @@ CHROMIUM_FLAGS = [
     "--headless=new", "--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--no-default-browser-check", "--mute-audio",
-    "--autoplay-policy=user-gesture-required",
+    "--autoplay-policy=document-user-activation-required",
 ]
 
 
@@ -141,14 +141,15 @@ class Browser:
                             "awaitPromise": True}, session=session)
         return result.get("result", {}).get("value")
 
-    def key(self, session, code, key, key_code):
-        """A key pressed and released as a user's (trusted events)."""
+    def key(self, session, code, key, key_code, hold=0.1):
+        """A key pressed, held for `hold` seconds and released, as a user's (trusted
+        events). Games sample key states once a frame: hold it for a few frames."""
         for kind in ("rawKeyDown", "keyUp"):
             self.send("Input.dispatchKeyEvent",
                       {"type": kind, "code": code, "key": key,
                        "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code},
                       session=session)
-            self.pump(0.1)
+            self.pump(hold)
 
     def click(self, session, x, y):
         for kind in ("mousePressed", "mouseReleased"):

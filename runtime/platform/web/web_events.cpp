@@ -131,8 +131,10 @@ void ListenToBrowser() {
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, OnMouse);
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_TRUE, OnWheel);
-    emscripten_set_focus_callback(window, nullptr, EM_TRUE, OnFocus);
-    emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnFocus);
+    // Not captured: the window's own focus changes only, not those of elements
+    // inside the page (the canvas losing the focus to the page is no focus loss).
+    emscripten_set_focus_callback(window, nullptr, EM_FALSE, OnFocus);
+    emscripten_set_blur_callback(window, nullptr, EM_FALSE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_gamepadconnected_callback(nullptr, EM_TRUE, OnGamepad);
     emscripten_set_gamepaddisconnected_callback(nullptr, EM_TRUE, OnGamepad);

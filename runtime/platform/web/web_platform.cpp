@@ -71,11 +71,12 @@ EM_JS(void, SetCanvasShown, (int shown), {
 
 EM_JS(int, ScreenWidth, (), { return screen.width | 0; });
 EM_JS(int, ScreenHeight, (), { return screen.height | 0; });
-EM_JS(int, ViewWidth, (), { return window.innerWidth | 0; });
-EM_JS(int, ViewHeight, (), { return window.innerHeight | 0; });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() && !document.hidden ? 1 : 0; });
 
 // clang-format on
+// The largest canvas side browsers draw.
+constexpr int kLargestCanvas = 16384;
+
 class WebPlatform final : public Platform {
 public:
     std::uint64_t PerformanceFrequency() override { return 1000000; }
@@ -124,7 +125,9 @@ public:
     }
     void SetWindowPosition(WindowHandle, int, int) override {}
     void WindowPosition(WindowHandle, int* x, int* y) override { *x = *y = 0; }
-    Rect UsableBounds(WindowHandle) override { return {0, 0, ViewWidth(), ViewHeight()}; }
+    // The page scales the canvas to fit its window, so a canvas of any size fits:
+    // the game keeps the field size it asks for, as on a large enough display.
+    Rect UsableBounds(WindowHandle) override { return {0, 0, kLargestCanvas, kLargestCanvas}; }
 
     // The page cannot change the display's mode: full screen shows the canvas
     // scaled to the screen, keeping its shape, at the next click or key press
@@ -154,7 +157,11 @@ public:
         while (OverlayOpen() != 0) emscripten_sleep(50);
     }
 
+    // A canvas has one WebGL context for the life of the page: a window made
+    // again (a new screen size) gets the same one back.
     GLContextHandle CreateGLContext(WindowHandle) override {
+        if (context_ > 0)
+            return reinterpret_cast<GLContextHandle>(static_cast<std::intptr_t>(context_));
         EmscriptenWebGLContextAttributes attributes;
         emscripten_webgl_init_context_attributes(&attributes);
         // An opaque canvas: blending leaves partial alpha in the frame, which the
@@ -164,12 +171,18 @@ public:
         attributes.stencil = EM_TRUE;
         attributes.antialias = samples_ > 0 ? EM_TRUE : EM_FALSE;
         attributes.majorVersion = 1;
+        // The game draws into a back buffer of its own, and only a finished frame
+        // reaches the canvas: the browser shows the canvas at every yield, and the
+        // runtime yields while it paces as well as after presenting.
+        attributes.explicitSwapControl = EM_TRUE;
+        attributes.renderViaOffscreenBackBuffer = EM_TRUE;
         const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
             emscripten_webgl_create_context(web::kCanvas, &attributes);
         if (context <= 0) {
             failure_ = "cannot create the WebGL context (is WebGL switched off?)";
             return nullptr;
         }
+        context_ = context;
         return reinterpret_cast<GLContextHandle>(static_cast<std::intptr_t>(context));
     }
     bool MakeCurrent(WindowHandle, GLContextHandle context) override {
@@ -182,17 +195,16 @@ public:
         if (context != nullptr) gl::UseCurrentContext();
         return true;
     }
-    void DeleteGLContext(GLContextHandle context) override {
-        if (context != nullptr)
-            emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(
-                reinterpret_cast<std::intptr_t>(context)));
-    }
+    void DeleteGLContext(GLContextHandle) override {}
     void* GLProcAddress(const char* name) override {
         return emscripten_webgl_get_proc_address(name);
     }
-    // The browser shows what was drawn once the page gets control back: each
-    // frame yields to it here.
-    void SwapWindow(WindowHandle) override { emscripten_sleep(0); }
+    // The finished frame goes to the canvas, and the page gets control back once a
+    // frame to show it.
+    void SwapWindow(WindowHandle) override {
+        emscripten_webgl_commit_frame();
+        emscripten_sleep(0);
+    }
     bool HasSwapControl() override { return false; }
     void SetSwapInterval(int) override {}
 
@@ -210,6 +222,7 @@ public:
 private:
     std::string failure_;
     int samples_ = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
 };
 
 Platform* g_chosen_platform = nullptr;
