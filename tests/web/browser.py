@@ -108,6 +108,7 @@ class Browser:
         """A new tab on url; returns its session id."""
         target = self.send("Target.createTarget",
                            {"url": "about:blank", "background": background})["targetId"]
+        self.last_target = target
         session = self.send("Target.attachToTarget",
                             {"targetId": target, "flatten": True})["sessionId"]
         self.send("Runtime.enable", session=session)

@@ -2,7 +2,8 @@
 """The platform probe in headless Chromium against its desktop build: the frame
 drawn through WebGL (SwiftShader) matches the one drawn through an OpenGL ES 2.0
 context on the desktop (Mesa), a key sent through the DevTools protocol arrives
-with its scan code, and the paced loop runs (sleeping yields to the page).
+with its scan code, the paced loop runs (sleeping yields to the page), and a tab opened hidden
+reports no focus until it is shown, so the runtime's auto-pause holds the game.
 
 Tolerance: the two rasterisers cover the same pixels and sample the same texels,
 but round blended results differently, so a blended channel may be one step
@@ -74,6 +75,13 @@ def main():
         assert frames > 10, loop.group(0)
         print(f"keys arrived; loop ran {frames} frames in {seconds:.3f} s "
               f"({frames / seconds:.0f} per second)")
+
+        # A tab opened hidden has no focus (the runtime pauses), until it is shown.
+        hidden = chromium.open(server.url("probe.html?frames=0"), background=True)
+        chromium.wait_for_line(hidden, r"^probe focus no$")
+        chromium.send("Target.activateTarget", {"targetId": chromium.last_target})
+        chromium.wait_for_line(hidden, r"^probe focus gained$")
+        print("a hidden tab has no focus until it is shown")
     finally:
         chromium.close()
         server.close()

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     PrintFrame(cache);
     std::fflush(stdout);
     p.ShowWindow(window);
+    std::printf("probe focus %s\n", p.WindowHasFocus(window) ? "yes" : "no");
 
     const std::uint64_t start = p.PerformanceCounter();
     int frame = 0;
