@@ -8,12 +8,12 @@
 namespace tessary::platform {
 namespace {
 
-struct KeyName {
+struct BrowserKeyName {
     const char* code;
     unsigned char scan;
 };
 
-constexpr KeyName kKeys[] = {
+constexpr BrowserKeyName kBrowserKeys[] = {
     {"Escape", 0x01},
     {"Digit1", 0x02},
     {"Digit2", 0x03},
@@ -159,7 +159,7 @@ int ScanCodeFromKeyboardCode(const char* code) {
     // Browsers of some years name the Meta keys OS; the table keeps today's names.
     if (std::strcmp(code, "OSLeft") == 0) return 0xDB;
     if (std::strcmp(code, "OSRight") == 0) return 0xDC;
-    for (const KeyName& key : kKeys) {
+    for (const BrowserKeyName& key : kBrowserKeys) {
         if (std::strcmp(key.code, code) == 0) return key.scan;
     }
     return 0;
