@@ -6,7 +6,7 @@ namespace tessary::gl {
 
 namespace {
 
-Renderer g_renderer = Renderer::kGl1;
+Renderer g_active_renderer = Renderer::kGl1;
 
 }  // namespace
 
@@ -15,19 +15,19 @@ Renderer g_renderer = Renderer::kGl1;
 #define TESSARY_GL_CALL(op, ...) return es2::op(__VA_ARGS__)
 #else
 #define TESSARY_GL_CALL(op, ...) \
-    return g_renderer == Renderer::kGles2 ? es2::op(__VA_ARGS__) : gl1::op(__VA_ARGS__)
+    return g_active_renderer == Renderer::kGles2 ? es2::op(__VA_ARGS__) : gl1::op(__VA_ARGS__)
 #endif
 
 void UseCurrentContext() {
 #ifdef __EMSCRIPTEN__
-    g_renderer = Renderer::kGles2;
+    g_active_renderer = Renderer::kGles2;
 #else
-    g_renderer = es2::CurrentContextIsEs() ? Renderer::kGles2 : Renderer::kGl1;
+    g_active_renderer = es2::CurrentContextIsEs() ? Renderer::kGles2 : Renderer::kGl1;
 #endif
     es2::ResetContextObjects();
 }
 
-Renderer ActiveRenderer() { return g_renderer; }
+Renderer ActiveRenderer() { return g_active_renderer; }
 
 void Flush(StateCache& c) { TESSARY_GL_CALL(Flush, c); }
 void ForgetState(StateCache& c) { TESSARY_GL_CALL(ForgetState, c); }
