@@ -53,3 +53,10 @@ target_link_libraries(probe PRIVATE tessary)
 target_link_options(probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS})
 add_custom_command(TARGET probe POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/probe.html ${CMAKE_BINARY_DIR}/probe.html)
+
+# The image probe: the game's PNGs through the browser's decoding, compared by the
+# browser tests with the desktop's libpng.
+add_executable(image_probe tests/web/browser/image_probe.cpp)
+target_link_libraries(image_probe PRIVATE tessary)
+target_link_options(image_probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS}
+  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")

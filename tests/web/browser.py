@@ -134,7 +134,8 @@ class Browser:
                 if found:
                     return found
             self.pump(0.2)
-        raise AssertionError(f"no console line matching {pattern!r}; got {self.console(session)}")
+        got = [line[:200] for line in self.console(session)]
+        raise AssertionError(f"no console line matching {pattern!r}; got {got}")
 
     def evaluate(self, session, expression):
         result = self.send("Runtime.evaluate",

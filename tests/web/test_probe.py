@@ -3,7 +3,8 @@
 drawn through WebGL (SwiftShader) matches the one drawn through an OpenGL ES 2.0
 context on the desktop (Mesa), a key sent through the DevTools protocol arrives
 with its scan code, the paced loop runs (sleeping yields to the page), and a tab opened hidden
-reports no focus until it is shown, so the runtime's auto-pause holds the game.
+reports no focus until it is shown, so the runtime's auto-pause holds the game;
+the game's PNGs decoded by the browser equal libpng's decoding, pixel for pixel.
 
 Tolerance: the two rasterisers cover the same pixels and sample the same texels,
 but round blended results differently, so a blended channel may be one step
@@ -82,6 +83,16 @@ def main():
         chromium.send("Target.activateTarget", {"targetId": chromium.last_target})
         chromium.wait_for_line(hidden, r"^probe focus gained$")
         print("a hidden tab has no focus until it is shown")
+
+        # The game's PNGs decoded by the browser give libpng's pixels exactly.
+        want = subprocess.run([os.path.join(build, "web_image_probe"), os.path.join(build, "Media")],
+                              capture_output=True, text=True, timeout=60, check=True)
+        want = [l for l in want.stdout.splitlines() if l.startswith("image ")]
+        images = chromium.open(server.url("probe.html?program=image_probe&arg=/assets/Media"))
+        chromium.wait_for_line(images, r"^images done$")
+        got = [l for l in chromium.console(images) if l.startswith("image ")]
+        assert len(want) >= 7 and got == want, f"browser {got}, desktop {want}"
+        print(f"{len(got)} PNGs decode to the same pixels as libpng's")
     finally:
         chromium.close()
         server.close()
