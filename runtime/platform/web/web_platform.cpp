@@ -69,6 +69,17 @@ EM_JS(void, SetCanvasShown, (int shown), {
     if (canvas) canvas.style.visibility = shown ? 'visible' : 'hidden';
 });
 
+// Gives the page one turn of its event loop. A message to itself, unlike a
+// zero-delay timer, is not held back to 4 ms once timers nest, which a loop that
+// yields every frame would always meet.
+EM_ASYNC_JS(void, YieldToPage, (), {
+    await new Promise(function(resolve) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function() { resolve(); };
+        channel.port2.postMessage(0);
+    });
+});
+
 EM_JS(int, ScreenWidth, (), { return screen.width | 0; });
 EM_JS(int, ScreenHeight, (), { return screen.height | 0; });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() && !document.hidden ? 1 : 0; });
@@ -203,7 +214,7 @@ public:
     // frame to show it.
     void SwapWindow(WindowHandle) override {
         emscripten_webgl_commit_frame();
-        emscripten_sleep(0);
+        YieldToPage();
     }
     bool HasSwapControl() override { return false; }
     void SetSwapInterval(int) override {}
