@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: Zlib
-// Every OpenGL operation the runtime uses, on the fixed-function GL 1.x
-// pipeline of the current context: textures, the quad batch and the state
-// cache in front of it, viewport and projection, clear, read-backs, and the
-// context's strings and functions. Nothing outside this folder includes the
-// GL headers.
+// Every OpenGL operation the runtime uses, on the current context: textures,
+// the quad batch and the state cache in front of it, viewport and projection,
+// clear, read-backs, and the context's strings and functions. Nothing outside
+// this folder includes the GL headers.
+//
+// Two renderers stand behind these operations and draw the same pixels: the
+// fixed-function GL 1.x pipeline of desktop contexts, and one shader pair for
+// OpenGL ES 2.0 and WebGL contexts (the alpha test and texturing done in the
+// fragment shader). UseCurrentContext chooses between them.
 //
 // StateCache remembers what the GL holds, so that a call setting a value the
 // GL already has is skipped, and collects quads that share that state into
@@ -83,6 +87,16 @@ struct StateCache {
     std::vector<BatchVertex> batch = std::vector<BatchVertex>(kBatchQuads * 4);
     int batch_quads = 0;
 };
+
+// --- Renderer ---
+
+enum class Renderer { kGl1, kGles2 };
+// Chooses the renderer for the context just made current (its version string
+// says whether it is an ES one) and forgets the objects the shader renderer made
+// in the previous context. The platform calls it after each successful switch
+// to a context; drawing state must then be forgotten (ForgetState).
+void UseCurrentContext();
+Renderer ActiveRenderer();
 
 // --- State cache and quad batch ---
 

@@ -3,6 +3,9 @@
 // writes (retrying interrupted and partial transfers), seeking and sizes, and the
 // private files of shared folders.
 #include "runtime/platform/fs.h"
+#ifdef __EMSCRIPTEN__
+#include "runtime/platform/web/web_files.h"
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -234,6 +237,15 @@ bool VersionOf(FileHandle file, FileVersion& out) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser, making a file durable means copying the saved files to IndexedDB.
+bool Fsync(FileHandle file) {
+    const bool ok = file != kNoFile && fsync(file) == 0;
+    if (ok) web::PersistSavedFiles();
+    return ok;
+}
+#else
 bool Fsync(FileHandle file) { return file != kNoFile && fsync(file) == 0; }
+#endif
 
 }  // namespace tessary::platform

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/platform/gl/gl_ops.h"
 #include "runtime/platform/sdl/sdl_platform.h"
 
 namespace tessary::platform {
@@ -80,6 +81,13 @@ bool IsValidUtf8(const unsigned char* s) {
     return true;
 }
 
+// TESSARY_RENDERER=gles2 asks for an OpenGL ES 2.0 context, drawn through the
+// shader renderer that web builds use; anything else keeps the GL 1.x one.
+bool EsContextAsked() {
+    const char* renderer = SDL_getenv("TESSARY_RENDERER");
+    return renderer != nullptr && SDL_strcmp(renderer, "gles2") == 0;
+}
+
 void ApplyPixelFormat(const PixelFormat& format) {
     const int channel_bits = format.colour_bits >= 24 ? 8 : format.colour_bits / 3;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel_bits);
@@ -91,7 +99,13 @@ void ApplyPixelFormat(const PixelFormat& format) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples > 0 ? format.samples : 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (EsContextAsked()) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    }
 }
 
 }  // namespace
@@ -283,7 +297,10 @@ GLContextHandle SdlPlatformImpl::CreateGLContext(WindowHandle window) {
 }
 
 bool SdlPlatformImpl::MakeCurrent(WindowHandle window, GLContextHandle context) {
-    if (SDL_GL_MakeCurrent(AsWindow(window), static_cast<SDL_GLContext>(context)) == 0) return true;
+    if (SDL_GL_MakeCurrent(AsWindow(window), static_cast<SDL_GLContext>(context)) == 0) {
+        if (context != nullptr) gl::UseCurrentContext();
+        return true;
+    }
     failure_ = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
     return false;
 }

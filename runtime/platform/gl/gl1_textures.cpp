@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "runtime/platform/gl/gl_enums.h"
-#include "runtime/platform/gl/gl_ops.h"
+#include "runtime/platform/gl/gl1_enums.h"
+#include "runtime/platform/gl/gl_backends.h"
 
-namespace tessary::gl {
+namespace tessary::gl::gl1 {
 
 void BeginUpload(StateCache& c) {
-    Flush(c);
+    gl1::Flush(c);
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -24,7 +24,7 @@ bool ErrorRaised() { return glGetError() != GL_NO_ERROR; }
 
 std::uint32_t CreateTexture(StateCache& c, Filter mag, Filter min) {
     // The binding changes behind the cache, which then knows nothing of it.
-    ForgetTexture(c);
+    gl1::ForgetTexture(c);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -40,13 +40,13 @@ void UploadLevel(int level, int w, int h, const unsigned char* rgba) {
 }
 
 void DeleteTexture(StateCache& c, std::uint32_t texture) {
-    ForgetTexture(c);
+    gl1::ForgetTexture(c);
     const GLuint name = texture;
     glDeleteTextures(1, &name);
 }
 
 void ReadTextureAlpha(StateCache& c, std::uint32_t texture, std::vector<unsigned char>& alpha) {
-    ForgetTexture(c);
+    gl1::ForgetTexture(c);
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint width = 0;
     GLint height = 0;
@@ -66,4 +66,4 @@ int MaxTextureSize() {
     return static_cast<int>(size);
 }
 
-}  // namespace tessary::gl
+}  // namespace tessary::gl::gl1

@@ -8,10 +8,10 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/platform/gl/gl_enums.h"
-#include "runtime/platform/gl/gl_ops.h"
+#include "runtime/platform/gl/gl1_enums.h"
+#include "runtime/platform/gl/gl_backends.h"
 
-namespace tessary::gl {
+namespace tessary::gl::gl1 {
 namespace {
 
 constexpr GLenum kCapEnums[kCapCount] = {
@@ -57,17 +57,17 @@ void Flush(StateCache& c) {
 }
 
 void ForgetState(StateCache& c) {
-    Flush(c);
+    gl1::Flush(c);
     c.caps.fill(kUnknown);
     c.blend_mode = kBlendUnknown;
     c.alpha_func_known = false;
     c.unit1_off_known = false;
     std::fill(std::begin(c.colour), std::end(c.colour), -1.0f);
-    ForgetTexture(c);
+    gl1::ForgetTexture(c);
 }
 
 void ForgetTexture(StateCache& c) {
-    Flush(c);
+    gl1::Flush(c);
     c.bound_known = false;
     c.bound_texture = 0;
     c.texture_wrap = kUnknown;
@@ -76,7 +76,7 @@ void ForgetTexture(StateCache& c) {
 
 void SetCap(StateCache& c, Cap cap, bool on) {
     if (c.caps[cap] == static_cast<std::int8_t>(on)) return;
-    Flush(c);
+    gl1::Flush(c);
     if (on) {
         glEnable(kCapEnums[cap]);
     } else {
@@ -87,14 +87,14 @@ void SetCap(StateCache& c, Cap cap, bool on) {
 
 void SetBlendMode(StateCache& c, BlendMode mode) {
     if (c.blend_mode == mode) return;
-    Flush(c);
+    gl1::Flush(c);
     glBlendFunc(GL_SRC_ALPHA, mode == kBlendAdditive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     c.blend_mode = mode;
 }
 
 void SetAlphaFunc(StateCache& c, float ref) {
     if (c.alpha_func_known && c.alpha_func_ref == ref) return;
-    Flush(c);
+    gl1::Flush(c);
     glAlphaFunc(GL_GREATER, ref);
     c.alpha_func_known = true;
     c.alpha_func_ref = ref;
@@ -114,7 +114,7 @@ void SetColour(StateCache& c, float r, float g, float b, float a) {
 
 void BindTexture(StateCache& c, std::uint32_t texture) {
     if (c.bound_known && c.bound_texture == texture) return;
-    Flush(c);
+    gl1::Flush(c);
     glBindTexture(GL_TEXTURE_2D, texture);
     c.bound_known = true;
     c.bound_texture = texture;
@@ -124,7 +124,7 @@ void BindTexture(StateCache& c, std::uint32_t texture) {
 
 void SetTextureWrap(StateCache& c, Wrap wrap) {
     if (c.texture_wrap == static_cast<std::int8_t>(wrap)) return;
-    Flush(c);
+    gl1::Flush(c);
     const GLint value = wrap == Wrap::kRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, value);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, value);
@@ -133,7 +133,7 @@ void SetTextureWrap(StateCache& c, Wrap wrap) {
 
 void SetTextureFilter(StateCache& c, Filter filter) {
     if (c.texture_filter == static_cast<std::int8_t>(filter)) return;
-    Flush(c);
+    gl1::Flush(c);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterValue(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterValue(filter));
     c.texture_filter = static_cast<std::int8_t>(filter);
@@ -149,14 +149,14 @@ void DisableSecondUnit(StateCache& c) {
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     if (!active_texture || units < 2) return;
-    Flush(c);
+    gl1::Flush(c);
     active_texture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     active_texture(GL_TEXTURE0);
 }
 
 void SetFixedDefaults(StateCache& c) {
-    Flush(c);
+    gl1::Flush(c);
     glFrontFace(GL_CCW);
     glShadeModel(GL_FLAT);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
@@ -164,15 +164,15 @@ void SetFixedDefaults(StateCache& c) {
 }
 
 BatchVertex* NextQuad(StateCache& c) {
-    if (c.batch_quads == kBatchQuads) Flush(c);
+    if (c.batch_quads == kBatchQuads) gl1::Flush(c);
     return c.batch.data() + 4 * c.batch_quads++;
 }
 
 void DrawTexturedStrip(StateCache& c, const float* vertices, int count, float r, float g, float b,
                        float a) {
     // Drawing the batch leaves the current colour undefined, so it goes first.
-    Flush(c);
-    SetColour(c, r, g, b, a);
+    gl1::Flush(c);
+    gl1::SetColour(c, r, g, b, a);
     constexpr GLsizei kStride = 5 * sizeof(float);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -183,4 +183,4 @@ void DrawTexturedStrip(StateCache& c, const float* vertices, int count, float r,
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-}  // namespace tessary::gl
+}  // namespace tessary::gl::gl1

@@ -4,9 +4,9 @@
 
 #include <GL/gl.h>
 
-#include "runtime/platform/gl/gl_ops.h"
+#include "runtime/platform/gl/gl_backends.h"
 
-namespace tessary::gl {
+namespace tessary::gl::gl1 {
 
 inline GLint FilterValue(Filter filter) {
     switch (filter) {
@@ -20,4 +20,4 @@ inline GLint FilterValue(Filter filter) {
     return GL_NEAREST;
 }
 
-}  // namespace tessary::gl
+}  // namespace tessary::gl::gl1

@@ -3,14 +3,13 @@
 // context's strings and functions (see gl_ops.h).
 #include <GL/gl.h>
 
-#include "runtime/platform/gl/gl_ops.h"
-#include "runtime/platform/platform.h"
+#include "runtime/platform/gl/gl_backends.h"
 
-namespace tessary::gl {
+namespace tessary::gl::gl1 {
 
 void SetViewport(StateCache& c, int x, int y, int w, int h, double units_w, double units_h,
                  double scale) {
-    Flush(c);
+    gl1::Flush(c);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glViewport(x, y, w, h);
@@ -24,18 +23,18 @@ void SetViewport(StateCache& c, int x, int y, int w, int h, double units_w, doub
 }
 
 void SetClearColour(StateCache& c, float r, float g, float b, float a) {
-    Flush(c);
+    gl1::Flush(c);
     glClearColor(r, g, b, a);
 }
 
 void Clear(StateCache& c, bool colour, bool depth) {
-    Flush(c);
+    gl1::Flush(c);
     const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
     if (mask != 0) glClear(mask);
 }
 
 void ReadBackBuffer(StateCache& c, int w, int h, PixelLayout layout, unsigned char* out) {
-    Flush(c);
+    gl1::Flush(c);
     GLint read_buffer = GL_BACK;
     glGetIntegerv(GL_READ_BUFFER, &read_buffer);
     glReadBuffer(GL_BACK);
@@ -54,6 +53,4 @@ const char* RendererName() {
     return name != nullptr ? name : "";
 }
 
-void* ProcAddress(const char* name) { return platform::Current().GLProcAddress(name); }
-
-}  // namespace tessary::gl
+}  // namespace tessary::gl::gl1

@@ -1,0 +1,63 @@
+# SPDX-License-Identifier: Zlib
+# The web build (emcmake cmake; scripts/build-web drives it): the runtime on the
+# browser's platform (runtime/platform/web) and the shader renderer, the game and
+# the examples linked to WebAssembly with Asyncify, so that each program's own
+# loop yields to the page once a frame.
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+
+# The runtime without the desktop's libraries: no SDL, no GL 1.x, no libpng,
+# libjpeg or LZO (the browser decodes images; web builds carry no archive).
+file(GLOB_RECURSE TESSARY_WEB_SOURCES CONFIGURE_DEPENDS runtime/*.cpp)
+list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/(sdl|fake)/")
+list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/gl/gl1_")
+list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX
+  "runtime/(graphics/(png_reader|jpeg_reader|png_writer)|files/archive_format|frame/main_entry)\\.cpp$")
+add_library(tessary STATIC ${TESSARY_WEB_SOURCES})
+target_include_directories(tessary PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_features(tessary PUBLIC cxx_std_20)
+
+# Link settings every web program shares: WebGL 1 through the GLES2 entry points,
+# Asyncify for sleeping inside the loop, a growing heap.
+set(TESSARY_WEB_BASE_LINK_OPTIONS
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sOFFSCREEN_FRAMEBUFFER=1
+  -sEXIT_RUNTIME=1)
+# Games add IndexedDB for saves, and the file system for the page's script
+# (web/tessary-pre.js) and the browser tests.
+set(TESSARY_WEB_LINK_OPTIONS ${TESSARY_WEB_BASE_LINK_OPTIONS}
+  -lidbfs.js -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','FS']")
+
+# A web program: its sources with the runtime's entry, its assets preloaded at
+# /assets/Media, and the page.
+function(tessary_web_program name page)
+  add_executable(${name} ${ARGN} runtime/frame/main_entry.cpp)
+  target_link_libraries(${name} PRIVATE tessary)
+  target_link_options(${name} PRIVATE ${TESSARY_WEB_LINK_OPTIONS})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${CMAKE_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/tessary-pre.js
+      ${CMAKE_BINARY_DIR}/tessary-pre.js)
+endfunction()
+
+file(GLOB VEXOLIDS_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+tessary_web_program(vexolids ${CMAKE_SOURCE_DIR}/web/index.html ${VEXOLIDS_SOURCES})
+target_compile_definitions(vexolids PRIVATE
+  VEXOLIDS_DATA_DIR="/assets/Media" VEXOLIDS_DATA_FROM_PROGRAM="/assets/Media")
+target_link_options(vexolids PRIVATE
+  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")
+
+# The platform probe the browser tests run beside its desktop build.
+add_executable(probe tests/web/browser/probe.cpp)
+target_link_libraries(probe PRIVATE tessary)
+target_link_options(probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS})
+add_custom_command(TARGET probe POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/probe.html ${CMAKE_BINARY_DIR}/probe.html)
+
+# The image probe: the game's PNGs through the browser's decoding, compared by the
+# browser tests with the desktop's libpng.
+add_executable(image_probe tests/web/browser/image_probe.cpp)
+target_link_libraries(image_probe PRIVATE tessary)
+target_link_options(image_probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS}
+  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")

@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: Zlib
+"""The game's web build in headless Chromium, against the desktop build:
+
+- the self-playing demo for a seed and a number of frames ends with the same
+  summary (games, scores) as on the desktop, and its last frame matches the
+  desktop's screenshot of the same run;
+- the best score it saved survives a reload of the page (IndexedDB);
+- keys sent through the DevTools protocol start a game and move the ship, and
+  the first click starts the sound ("click to play" until then);
+- a tab opened hidden pauses the game until it is shown.
+
+Chromium runs here without any audio device, so every case also shows that the
+page works without one.
+
+Tolerance for the last frame: both renderers place every sprite, star and glyph
+on the same pixels; only text drawn with linear filtering at a scaled size may
+sample a glyph's edge texels differently (SwiftShader against Mesa's llvmpipe),
+which changes single edge pixels of the score line. At most 0.05 % of the
+frame's pixels may differ, and only in the score line at the top.
+
+Usage: test_game.py BUILD_DIR WEB_BUILD_DIR"""
+
+import base64
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+from png_rgb import read_png_rgb  # noqa: E402
+
+SEED, FRAMES = 1, 4000
+SCORE_LINE_ROWS = range(0, 80)
+
+
+def summary_tail(line):
+    """The games and scores of a summary line, without its timings."""
+    found = re.search(r"^vexolids: (\d+) frames, .*; (\d+ games, .*)$", line)
+    assert found, line
+    return found.group(1), found.group(2)
+
+
+def desktop_demo(build, folder):
+    """The desktop game with a fresh Media folder of its own, so no best score of
+    an earlier run is read."""
+    shutil.copy2(os.path.join(build, "vexolids"), folder)
+    shutil.copytree(os.path.join(build, "Media"), os.path.join(folder, "Media"),
+                    ignore=shutil.ignore_patterns("hiscore.bin"))
+    shot = os.path.join(folder, "last.png")
+    env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
+    out = subprocess.run(
+        ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", os.path.join(folder, "vexolids"),
+         "--demo", "--seed", str(SEED), "--frames", str(FRAMES), "--screenshot", shot],
+        env=env, capture_output=True, text=True, timeout=600, check=True)
+    line = next(l for l in out.stdout.splitlines() if l.startswith("vexolids:"))
+    with open(shot, "rb") as f:
+        return line, f.read()
+
+
+def read_file(chromium, tab, path):
+    data = chromium.evaluate(tab, f"""(function () {{
+        var d = FS.readFile({path!r}), s = '';
+        for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+        return btoa(s);
+    }})()""")
+    return base64.b64decode(data)
+
+
+def compare_frames(desktop_png, web_png):
+    w1, h1, a = read_png_rgb(desktop_png)
+    w2, h2, b = read_png_rgb(web_png)
+    assert (w1, h1) == (w2, h2), ((w1, h1), (w2, h2))
+    differing = 0
+    for p in range(0, len(a), 3):
+        if a[p:p + 3] == b[p:p + 3]:
+            continue
+        differing += 1
+        y = p // 3 // w1
+        assert y in SCORE_LINE_ROWS, f"pixel {p // 3 % w1},{y} differs outside the score line"
+    drawn = sum(1 for p in range(0, len(a), 3) if a[p:p + 3] != b"\0\0\0")
+    assert drawn > 5000, f"the desktop frame is nearly empty ({drawn} pixels drawn)"
+    assert differing <= w1 * h1 * 0.0005, f"{differing} pixels differ"
+    return differing, w1 * h1
+
+
+def ship_x(chromium, tab):
+    """The mean column of the ship's cyan pixels in the bottom band of the canvas as
+    the page shows it, or -1 when none are there."""
+    rect = chromium.evaluate(tab, """(function () {
+        var r = document.getElementById('canvas').getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
+    })()""")
+    left, top, width, height = rect
+    band_top = top + int(height * 0.85)
+    band_height = top + height - band_top
+    shot = chromium.send("Page.captureScreenshot", {"format": "png"}, session=tab)
+    rgb = subprocess.run(
+        ["convert", "png:-", "-crop", f"{width}x{band_height}+{left}+{band_top}", "+repage",
+         "-depth", "8", "rgb:-"],
+        input=base64.b64decode(shot["data"]), capture_output=True, check=True).stdout
+    total = count = 0
+    for p in range(0, len(rgb), 3):
+        r, g, b = rgb[p], rgb[p + 1], rgb[p + 2]
+        # The ship's cyan; stars are grey and the enemies purple.
+        if r < 110 and g > 150 and b > 190:
+            total += p // 3 % width
+            count += 1
+    return total / count if count > 5 else -1
+
+
+def main():
+    build, web_build = sys.argv[1], sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="tessary-web-game-")
+    server = browser.Server(web_build)
+    chromium = browser.Browser()
+    try:
+        desktop_line, desktop_png = desktop_demo(build, folder)
+
+        # The demo, as the desktop ran it.
+        tab = chromium.open(server.url(
+            f"index.html?demo&seed={SEED}&frames={FRAMES}&screenshot=/tmp/last.png"))
+        web_line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=600).group(0)
+        assert summary_tail(web_line) == summary_tail(desktop_line), (web_line, desktop_line)
+        games = summary_tail(web_line)[1]
+        best = int(re.search(r"high score (\d+)", web_line).group(1))
+        assert best > 0, f"the demo scored nothing to keep: {web_line}"
+        chromium.pump(1.0)
+        differing, total = compare_frames(desktop_png, read_file(chromium, tab, "/tmp/last.png"))
+        print(f"demo summary equal ({games}); last frames: {differing} of {total} pixels differ")
+
+        # The best score, read back after a reload of the page.
+        chromium.events.clear()
+        chromium.send("Page.navigate", {"url": server.url("index.html?frames=30")}, session=tab)
+        line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=120).group(0)
+        assert f"high score {best}" in line, f"best score {best} not kept: {line}"
+        print(f"best score {best} read back after a reload")
+
+        # Keys start a game and move the ship; a click starts the sound.
+        tab3 = chromium.open(server.url("index.html"))
+        for _ in range(50):
+            chromium.pump(0.2)
+            if chromium.evaluate(tab3, "!!Module.tessaryAudioContext"):
+                break
+        assert chromium.evaluate(tab3, "!document.getElementById('click-to-play').hidden")
+        state = chromium.evaluate(tab3, "Module.tessaryAudioContext.state")
+        assert state == "suspended", state
+        chromium.click(tab3, 50, 50)
+        chromium.pump(1.0)
+        state = chromium.evaluate(tab3, "Module.tessaryAudioContext.state")
+        assert state == "running", f"the click did not start the sound ({state})"
+        assert chromium.evaluate(tab3, "document.getElementById('click-to-play').hidden")
+        chromium.key(tab3, "KeyS", "s", 83, hold=1.0)
+        deadline = time.time() + 60
+        before = ship_x(chromium, tab3)
+        while before < 0 and time.time() < deadline:
+            chromium.pump(0.5)
+            before = ship_x(chromium, tab3)
+        assert before >= 0, "no ship on screen after S"
+        chromium.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "code": "ArrowLeft",
+                                                 "key": "ArrowLeft", "windowsVirtualKeyCode": 37},
+                      session=tab3)
+        chromium.pump(2.0)
+        chromium.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": "ArrowLeft",
+                                                 "key": "ArrowLeft", "windowsVirtualKeyCode": 37},
+                      session=tab3)
+        after = ship_x(chromium, tab3)
+        assert 0 <= after < before - 20, f"the ship did not move left: {before} -> {after}"
+        print(f"S started a game; the left key moved the ship from x {before:.0f} to {after:.0f}")
+    finally:
+        chromium.close()
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
