@@ -11,8 +11,12 @@ file(GLOB_RECURSE TESSARY_WEB_SOURCES CONFIGURE_DEPENDS runtime/*.cpp)
 list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/(sdl|fake)/")
 list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/gl/gl1_")
 list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX
-  "runtime/(graphics/(png_reader|jpeg_reader|png_writer)|files/archive_format|frame/main_entry)\\.cpp$")
+  "runtime/(graphics/(png_reader|jpeg_reader|png_writer)|files/archive_format|frame/(main_entry|journal_deflate))\\.cpp$")
 add_library(tessary STATIC ${TESSARY_WEB_SOURCES})
+# A game's assets are preloaded at /assets/<game name>/<asset folder>, where
+# AssetFolder finds an installed game's data.
+set_source_files_properties(runtime/frame/game_folders.cpp PROPERTIES COMPILE_DEFINITIONS
+  "TESSARY_DATA_DIR=\"/assets\";TESSARY_DATA_FROM_PROGRAM=\"/assets\"")
 target_include_directories(tessary PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_features(tessary PUBLIC cxx_std_20)
 
@@ -29,8 +33,7 @@ set(TESSARY_WEB_LINK_OPTIONS ${TESSARY_WEB_BASE_LINK_OPTIONS}
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','FS']")
 
-# A web program: its sources with the runtime's entry, its assets preloaded at
-# /assets/Media, and the page.
+# A web program: its sources with the runtime's entry and the page.
 function(tessary_web_program name page)
   add_executable(${name} ${ARGN} runtime/frame/main_entry.cpp)
   target_link_libraries(${name} PRIVATE tessary)
@@ -43,10 +46,8 @@ endfunction()
 
 file(GLOB VEXOLIDS_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 tessary_web_program(vexolids ${CMAKE_SOURCE_DIR}/web/index.html ${VEXOLIDS_SOURCES})
-target_compile_definitions(vexolids PRIVATE
-  VEXOLIDS_DATA_DIR="/assets/Media" VEXOLIDS_DATA_FROM_PROGRAM="/assets/Media")
 target_link_options(vexolids PRIVATE
-  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")
+  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/vexolids/Media" "--exclude-file=*hiscore.bin")
 
 # The platform probe the browser tests run beside its desktop build.
 add_executable(probe tests/web/browser/probe.cpp)

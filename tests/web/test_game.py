@@ -45,6 +45,10 @@ def summary_tail(line):
     return found.group(1), found.group(2)
 
 
+# Where the page keeps the player's best score: the user's data folder, in IndexedDB.
+PLAYER_SCORE_FILE = "/home/web_user/.local/share/vexolids/hiscore.bin"
+
+
 def desktop_demo(build, folder):
     """The desktop game with a fresh Media folder of its own, so no best score of
     an earlier run is read."""
@@ -121,9 +125,11 @@ def main():
     try:
         desktop_line, desktop_png = desktop_demo(build, folder)
 
-        # The demo, as the desktop ran it.
+        # The demo, as the desktop ran it. A demo keeps its best score in memory unless
+        # --score-file names a file: here the player's own file, in IndexedDB.
         tab = chromium.open(server.url(
-            f"index.html?demo&seed={SEED}&frames={FRAMES}&screenshot=/tmp/last.png"))
+            f"index.html?demo&seed={SEED}&frames={FRAMES}&screenshot=/tmp/last.png"
+            f"&score-file={PLAYER_SCORE_FILE}"))
         web_line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=600).group(0)
         assert summary_tail(web_line) == summary_tail(desktop_line), (web_line, desktop_line)
         games = summary_tail(web_line)[1]

@@ -233,6 +233,9 @@ EM_JS(void, WebAudioMusicGain, (int id, double volume), {
 // clang-format on
 }  // namespace
 
+// Web Audio writes no diagnostics of its own to pass on.
+void SetAudioLibraryMessageSink(AudioLibraryMessageSink) {}
+
 AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure) {
     const int rate = WebAudioOpen();
     if (rate == 0) {

@@ -101,6 +101,11 @@ public:
     void DelayMs(int ms) override {
         if (ms > 0) emscripten_sleep(static_cast<unsigned>(ms));
     }
+    // The page's timers have whole milliseconds: the fraction is left to the
+    // caller's last look at the clock.
+    void SleepPreciseMs(double ms) override {
+        if (ms >= 1.0) emscripten_sleep(static_cast<unsigned>(ms));
+    }
 
     bool InitVideo() override {
         web::ListenToBrowser();
