@@ -233,6 +233,9 @@ EM_JS(void, WebAudioMusicGain, (int id, double volume), {
 // clang-format on
 }  // namespace
 
+// Web Audio has no library of its own that writes diagnostics.
+void SetAudioLibraryMessageSink(AudioLibraryMessageSink) {}
+
 AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure) {
     const int rate = WebAudioOpen();
     if (rate == 0) {

@@ -101,6 +101,16 @@ public:
     void DelayMs(int ms) override {
         if (ms > 0) emscripten_sleep(static_cast<unsigned>(ms));
     }
+    // Browser timers count whole milliseconds: those are slept to the deadline, and
+    // a fraction left over is one yield to the page.
+    void SleepPreciseMs(double ms) override {
+        if (!(ms > 0.0)) return;
+        const double deadline = emscripten_get_now() + ms;
+        for (double left = ms; left >= 1.0; left = deadline - emscripten_get_now()) {
+            emscripten_sleep(static_cast<unsigned>(left));
+        }
+        if (emscripten_get_now() < deadline) YieldToPage();
+    }
 
     bool InitVideo() override {
         web::ListenToBrowser();
