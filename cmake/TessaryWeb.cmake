@@ -6,10 +6,11 @@
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 
 # The runtime without the desktop's libraries: no SDL, no GL 1.x, no libpng,
-# libjpeg or LZO (the browser decodes images; web builds carry no archive).
+# libjpeg, LZO or zlib (the browser decodes images and journals; web builds carry
+# no archive).
 file(GLOB_RECURSE TESSARY_WEB_SOURCES CONFIGURE_DEPENDS runtime/*.cpp)
 list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/(sdl|fake)/")
-list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/gl/gl1_")
+list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/(gl/gl1_|posix/zlib_)")
 list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX
   "runtime/(graphics/(png_reader|jpeg_reader|png_writer)|files/archive_format|frame/main_entry)\\.cpp$")
 add_library(tessary STATIC ${TESSARY_WEB_SOURCES})
@@ -47,6 +48,29 @@ target_compile_definitions(vexolids PRIVATE
   VEXOLIDS_DATA_DIR="/assets/Media" VEXOLIDS_DATA_FROM_PROGRAM="/assets/Media")
 target_link_options(vexolids PRIVATE
   "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")
+
+# The examples, each in build-web/examples/<name>/: <name>.js, .wasm, .data (the
+# files of its folder but its sources and screenshot, at the file system's root,
+# where a program without a folder of its own starts) and its page.
+file(GLOB TESSARY_WEB_EXAMPLES LIST_DIRECTORIES true CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/examples/*)
+foreach(folder ${TESSARY_WEB_EXAMPLES})
+  if(NOT EXISTS ${folder}/main.cpp)
+    continue()
+  endif()
+  get_filename_component(example ${folder} NAME)
+  set(out ${CMAKE_BINARY_DIR}/examples/${example})
+  add_executable(example_${example} ${folder}/main.cpp runtime/frame/main_entry.cpp)
+  set_target_properties(example_${example} PROPERTIES
+    OUTPUT_NAME ${example} RUNTIME_OUTPUT_DIRECTORY ${out})
+  target_link_libraries(example_${example} PRIVATE tessary)
+  target_link_options(example_${example} PRIVATE ${TESSARY_WEB_LINK_OPTIONS}
+    "--preload-file=${folder}@/" "--exclude-file=*.cpp" "--exclude-file=CMakeLists.txt"
+    "--exclude-file=screenshot.png")
+  set(TESSARY_EXAMPLE ${example})
+  configure_file(${CMAKE_SOURCE_DIR}/web/example.html ${out}/index.html @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/web/tessary-pre.js ${out}/tessary-pre.js COPYONLY)
+endforeach()
 
 # The platform probe the browser tests run beside its desktop build.
 add_executable(probe tests/web/browser/probe.cpp)
