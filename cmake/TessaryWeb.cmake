@@ -16,6 +16,8 @@ list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX
 add_library(tessary STATIC ${TESSARY_WEB_SOURCES})
 target_include_directories(tessary PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_features(tessary PUBLIC cxx_std_20)
+# Installed games' data: /assets/<game>/<asset folder> in the page's files.
+target_compile_definitions(tessary PRIVATE TESSARY_DATA_DIR="/assets")
 
 # Link settings every web program shares: WebGL 1 through the GLES2 entry points,
 # Asyncify for sleeping inside the loop, a growing heap.
@@ -30,8 +32,8 @@ set(TESSARY_WEB_LINK_OPTIONS ${TESSARY_WEB_BASE_LINK_OPTIONS}
   -lidbfs.js -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency','FS']")
 
-# A web program: its sources with the runtime's entry, its assets preloaded at
-# /assets/Media, and the page.
+# A web program: its sources with the runtime's entry and the page (the caller
+# preloads its assets).
 function(tessary_web_program name page)
   add_executable(${name} ${ARGN} runtime/frame/main_entry.cpp)
   target_link_libraries(${name} PRIVATE tessary)
@@ -44,10 +46,10 @@ endfunction()
 
 file(GLOB VEXOLIDS_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 tessary_web_program(vexolids ${CMAKE_SOURCE_DIR}/web/index.html ${VEXOLIDS_SOURCES})
-target_compile_definitions(vexolids PRIVATE
-  VEXOLIDS_DATA_DIR="/assets/Media" VEXOLIDS_DATA_FROM_PROGRAM="/assets/Media")
+# The game's Media where an installed game's data is (/assets/vexolids/Media), so
+# that its best score goes to the user's data folder, kept in IndexedDB.
 target_link_options(vexolids PRIVATE
-  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")
+  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/vexolids/Media" "--exclude-file=*hiscore.bin")
 
 # The examples, each in build-web/examples/<name>/: <name>.js, .wasm, .data (the
 # files of its folder but its sources and screenshot, at the file system's root,
