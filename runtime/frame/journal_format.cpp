@@ -2,7 +2,7 @@
 // Encoding and checked decoding of session journals (see journal_format.h).
 #include "runtime/frame/journal_format.h"
 
-#include "runtime/frame/journal_deflate.h"
+#include "runtime/platform/deflate.h"
 #include "runtime/platform/platform.h"
 
 #include <array>
@@ -220,10 +220,12 @@ void JournalEncoder::Text(const std::string& text) {
 
 std::vector<std::uint8_t> EncodeJournalChunk(const std::vector<std::uint8_t>& payload) {
     if (payload.empty() || payload.size() > kMaxChunkBytes) return {};
-    std::vector<std::uint8_t> out(12 + JournalDeflateBound(payload.size()));
-    std::size_t stored = 0;
-    if (!DeflateJournalPayload(payload.data(), payload.size(), out.data() + 12, stored)) return {};
-    out.resize(12 + stored);
+    // The fastest level: journals compress well at any level, and this runs beside a game.
+    std::vector<std::uint8_t> packed;
+    if (!platform::DeflateBuffer(payload.data(), payload.size(), packed)) return {};
+    const std::size_t stored = packed.size();
+    std::vector<std::uint8_t> out(12);
+    out.insert(out.end(), packed.begin(), packed.end());
     std::vector<std::uint8_t> head;
     PutU32(head, static_cast<std::uint32_t>(stored));
     PutU32(head, static_cast<std::uint32_t>(payload.size()));
@@ -328,7 +330,9 @@ bool JournalReader::LoadChunk() {
     if (!ReadExactly(stored_.data(), stored, at_end)) return false;
     if (Crc32(stored_.data(), stored) != GetU32(head + 8)) return Fail(corrupt);
     chunk_.resize(length);
-    if (!InflateJournalPayload(stored_.data(), stored, chunk_.data(), length)) return Fail(corrupt);
+    if (!platform::InflateBuffer(stored_.data(), stored, chunk_.data(), length)) {
+        return Fail(corrupt);
+    }
     at_ = 0;
     return true;
 }

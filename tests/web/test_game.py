@@ -36,6 +36,9 @@ from png_rgb import read_png_rgb  # noqa: E402
 
 SEED, FRAMES = 1, 4000
 SCORE_LINE_ROWS = range(0, 80)
+# The demo keeps its best score in memory unless given a file: this one is where a
+# player's run reads it, in the IndexedDB-backed user data folder.
+USER_SCORE_FILE = "/home/web_user/.local/share/vexolids/hiscore.bin"
 
 
 def summary_tail(line):
@@ -43,10 +46,6 @@ def summary_tail(line):
     found = re.search(r"^vexolids: (\d+) frames, .*; (\d+ games, .*)$", line)
     assert found, line
     return found.group(1), found.group(2)
-
-
-# Where the page keeps the player's best score: the user's data folder, in IndexedDB.
-PLAYER_SCORE_FILE = "/home/web_user/.local/share/vexolids/hiscore.bin"
 
 
 def desktop_demo(build, folder):
@@ -125,11 +124,10 @@ def main():
     try:
         desktop_line, desktop_png = desktop_demo(build, folder)
 
-        # The demo, as the desktop ran it. A demo keeps its best score in memory unless
-        # --score-file names a file: here the player's own file, in IndexedDB.
+        # The demo, as the desktop ran it.
         tab = chromium.open(server.url(
             f"index.html?demo&seed={SEED}&frames={FRAMES}&screenshot=/tmp/last.png"
-            f"&score-file={PLAYER_SCORE_FILE}"))
+            f"&score-file={USER_SCORE_FILE}"))
         web_line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=600).group(0)
         assert summary_tail(web_line) == summary_tail(desktop_line), (web_line, desktop_line)
         games = summary_tail(web_line)[1]

@@ -37,10 +37,19 @@ std::string CommandLine() { return g_command_line; }
 const std::vector<std::string>& ProcessArguments() { return g_arguments; }
 
 std::string ProgramPath() {
+#ifdef __EMSCRIPTEN__
+    // A browser has no /proc: the page names the program, at the file system's
+    // root (Module.thisProgram), as its first argument.
+    if (!g_arguments.empty() && !g_arguments[0].empty() && g_arguments[0][0] == '/') {
+        return g_arguments[0];
+    }
+    return {};
+#else
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     return std::string(buffer, static_cast<std::size_t>(n));
+#endif
 }
 
 bool DebuggerAttached() {

@@ -233,7 +233,7 @@ EM_JS(void, WebAudioMusicGain, (int id, double volume), {
 // clang-format on
 }  // namespace
 
-// Web Audio writes no diagnostics of its own to pass on.
+// Web Audio has no library of its own that writes diagnostics.
 void SetAudioLibraryMessageSink(AudioLibraryMessageSink) {}
 
 AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure) {

@@ -101,10 +101,15 @@ public:
     void DelayMs(int ms) override {
         if (ms > 0) emscripten_sleep(static_cast<unsigned>(ms));
     }
-    // The page's timers have whole milliseconds: the fraction is left to the
-    // caller's last look at the clock.
+    // Browser timers count whole milliseconds: those are slept to the deadline, and
+    // a fraction left over is one yield to the page.
     void SleepPreciseMs(double ms) override {
-        if (ms >= 1.0) emscripten_sleep(static_cast<unsigned>(ms));
+        if (!(ms > 0.0)) return;
+        const double deadline = emscripten_get_now() + ms;
+        for (double left = ms; left >= 1.0; left = deadline - emscripten_get_now()) {
+            emscripten_sleep(static_cast<unsigned>(left));
+        }
+        if (emscripten_get_now() < deadline) YieldToPage();
     }
 
     bool InitVideo() override {

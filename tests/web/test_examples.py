@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: Zlib
+"""The examples' web builds in headless Chromium, against their desktop builds:
+glide, run for a number of frames through its page's address (?frames=N&
+screenshot=FILE, the desktop's --frames N --screenshot FILE), prints the same
+final line as on the desktop, and its last frame equals the desktop's
+screenshot pixel for pixel (the sprite and the built-in font are drawn unscaled
+with nearest filtering, where both renderers hit the same pixels).
+
+Usage: test_examples.py BUILD_DIR WEB_BUILD_DIR"""
+
+import base64
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+from png_rgb import read_png_rgb  # noqa: E402
+
+FRAMES = 90
+
+
+def desktop_run(build, folder):
+    shot = os.path.join(folder, "glide.png")
+    env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
+    out = subprocess.run(
+        ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+         os.path.join(build, "examples", "glide", "glide"),
+         "--frames", str(FRAMES), "--screenshot", shot],
+        env=env, capture_output=True, text=True, timeout=300, check=True)
+    line = next(l for l in out.stdout.splitlines() if l.startswith("glide:"))
+    with open(shot, "rb") as f:
+        return line, f.read()
+
+
+def main():
+    build, web_build = sys.argv[1], sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="tessary-web-examples-")
+    server = browser.Server(web_build)
+    chromium = browser.Browser()
+    try:
+        desktop_line, desktop_png = desktop_run(build, folder)
+        tab = chromium.open(server.url(
+            f"examples/glide/index.html?frames={FRAMES}&screenshot=/tmp/glide.png"))
+        web_line = chromium.wait_for_line(tab, r"^glide: .*", seconds=300).group(0)
+        assert web_line == desktop_line, (web_line, desktop_line)
+        chromium.pump(0.5)
+        data = chromium.evaluate(tab, """(function () {
+            var d = FS.readFile('/tmp/glide.png'), s = '';
+            for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+            return btoa(s);
+        })()""")
+        w1, h1, a = read_png_rgb(desktop_png)
+        w2, h2, b = read_png_rgb(base64.b64decode(data))
+        assert (w1, h1) == (w2, h2) == (640, 480), ((w1, h1), (w2, h2))
+        background = bytes([0x30, 0x20, 0x10])  # 0x102030 is 0xBBGGRR
+        drawn = sum(1 for p in range(0, len(a), 3) if a[p:p + 3] != background)
+        assert drawn > 1000, f"the desktop frame is nearly empty ({drawn} pixels drawn)"
+        differing = sum(1 for p in range(0, len(a), 3) if a[p:p + 3] != b[p:p + 3])
+        assert differing == 0, f"{differing} pixels of glide's last frame differ"
+        print(f"glide: '{web_line}' on both; last frames equal ({drawn} pixels drawn)")
+    finally:
+        chromium.close()
+        server.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: Zlib
+"""A journal recorded on the desktop replays in the browser: the desktop game
+records a seeded self-playing demo (--record), the page is loaded with the
+journal named in its address (?replay=demo.tsj, fetched from beside the page into
+the in-memory file system), and it reports the same "replay: N frames, matched"
+line as the desktop's own replay of that journal, and the same games and scores.
+
+Usage: test_replay.py BUILD_DIR WEB_BUILD_DIR"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+SEED, FRAMES = 7, 600
+PAGE_FILES = ["index.html", "tessary-pre.js", "vexolids.js", "vexolids.wasm", "vexolids.data"]
+
+
+def desktop(folder, *arguments):
+    env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
+    out = subprocess.run(
+        ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", os.path.join(folder, "vexolids"),
+         *arguments], env=env, capture_output=True, text=True, timeout=600)
+    assert out.returncode == 0, (arguments, out.returncode, out.stdout, out.stderr)
+    return out.stdout + out.stderr
+
+
+def line(text, pattern):
+    found = re.search(pattern, text, re.MULTILINE)
+    assert found, f"no line matching {pattern!r} in {text!r}"
+    return found.group(0)
+
+
+def games(summary):
+    """The games and scores of a summary line, without its timings."""
+    return re.sub(r"^vexolids: \d+ frames, [^;]*; ", "", summary)
+
+
+def main():
+    build, web_build = sys.argv[1], sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="tessary-web-replay-")
+    # The desktop game with a fresh Media folder, so no best score of an earlier run is read.
+    shutil.copy2(os.path.join(build, "vexolids"), folder)
+    shutil.copytree(os.path.join(build, "Media"), os.path.join(folder, "Media"),
+                    ignore=shutil.ignore_patterns("hiscore.bin"))
+    journal = os.path.join(folder, "demo.tsj")
+    recorded = desktop(folder, "--demo", "--seed", str(SEED), "--frames", str(FRAMES),
+                       "--record", journal)
+    desktop_replay = desktop(folder, "--replay", journal)
+    expected = line(desktop_replay, r"^replay: .*")
+    # The demo's frames and the few of start-up before them.
+    found = re.fullmatch(r"replay: (\d+) frames, matched", expected)
+    assert found and int(found.group(1)) >= FRAMES, expected
+    summary = line(recorded, r"^vexolids: .*")
+
+    # The page's files and the journal, served from one folder.
+    site = os.path.join(folder, "site")
+    os.mkdir(site)
+    for name in PAGE_FILES:
+        os.symlink(os.path.abspath(os.path.join(web_build, name)), os.path.join(site, name))
+    shutil.copy2(journal, site)
+    server = browser.Server(site)
+    chromium = browser.Browser()
+    try:
+        tab = chromium.open(server.url("index.html?replay=demo.tsj"))
+        got = chromium.wait_for_line(tab, r"^replay: .*", seconds=600).group(0)
+        assert got == expected, (got, expected)
+        web_summary = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=60).group(0)
+        assert games(web_summary) == games(summary), (web_summary, summary)
+        print(f"desktop journal ({os.path.getsize(journal)} bytes) in the browser: '{got}'; "
+              f"{games(summary)}")
+
+        # A journal that is not there is reported, not replayed.
+        tab2 = chromium.open(server.url("index.html?replay=missing.tsj"))
+        refused = chromium.wait_for_line(tab2, r"^replay: .*missing\.tsj.*", seconds=120)
+        print(f"missing journal: '{refused.group(0)}'")
+    finally:
+        chromium.close()
+        server.close()
+
+
+if __name__ == "__main__":
+    main()
