@@ -126,7 +126,8 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     SetClearColour(0);
     ClearOrDrawBackground();
     WriteLog("flip\n");
-    SwapAndPace(g_device, nullptr);
+    // Nothing of the game has been shown yet: no frame to keep a rate with.
+    SwapUnpaced(g_device, nullptr);
     WriteLog("mk2D\n");
     ResetDrawState(g_device);
     InstallBuiltinFont(0);

@@ -127,6 +127,14 @@ void ShowUnpacedFrames(int count) {
     if (g_device != nullptr) g_device->clock.next_frame_time = ElapsedMs();
 }
 
+bool SwapUnpaced(OpenGLZuridedi* device, NamedRoutine message_routine) {
+    g_unpaced = true;
+    SwapAndPace(device, message_routine);
+    g_unpaced = false;
+    device->clock.next_frame_time = ElapsedMs();
+    return true;
+}
+
 void ResetFrameState() {
     SetViewport(0, 0, 0, 0);
     if (g_device != nullptr && g_device->window != nullptr) ApplyFrameStartState();

@@ -42,5 +42,8 @@ void ResetFrameState();
 // Swaps, clears (or draws the background), pumps messages and waits for the next
 // frame's time; advances the frame clock. Always true.
 bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine);
+// SwapAndPace without the wait for the cap, then the frame grid starts from now:
+// the swaps of start-up, before any frame of the game has been shown. Always true.
+bool SwapUnpaced(OpenGLZuridedi* device, NamedRoutine message_routine);
 
 }  // namespace tessary

@@ -106,7 +106,7 @@ bool CreateGameWindow(OpenGLZuridedi* device, int width, int height, int colour_
     WriteLog("get accurate timer - 1st call\n");
     device->clock.next_frame_time = ElapsedMs();
     WriteLog("flip - 1st call\n");
-    SwapAndPace(device, nullptr);
+    SwapUnpaced(device, nullptr);
 
     LoadGLExtensions(device);
 

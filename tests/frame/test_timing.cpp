@@ -224,6 +224,23 @@ TEST_F(FrameClockTest, ANewScreenSizeSettlesInFiveFramesWithoutTheCapsWait) {
     EXPECT_NEAR(clock().next_frame_time, ElapsedMs(), 0.1);
 }
 
+// Start-up's swaps show the first frames at once; the frame grid starts from the
+// last of them, not one interval after it.
+TEST_F(FrameClockTest, StartUpSwapsShowWithoutTheCapsWait) {
+    // The window's own first swap, made while SetUp created it.
+    EXPECT_NEAR(clock().next_frame_time, ElapsedMs(), 1.0);
+    EXPECT_TRUE(fake_->sleeps.empty());
+    EXPECT_TRUE(fake_->precise_sleeps.empty());
+    SetFrameRate(60, 0);
+    clock().next_frame_time = ElapsedMs() + 12.0;
+    const int swaps = fake_->swaps;
+    SwapUnpaced(window_->device(), nullptr);
+    EXPECT_EQ(fake_->swaps - swaps, 1);
+    EXPECT_TRUE(fake_->sleeps.empty());
+    EXPECT_TRUE(fake_->precise_sleeps.empty());
+    EXPECT_NEAR(clock().next_frame_time, ElapsedMs(), 0.1);
+}
+
 TEST_F(FrameClockTest, EachFrameSwapsOnceAndCountsItself) {
     const int swaps = fake_->swaps;
     Flags().frame_counter = 0;
