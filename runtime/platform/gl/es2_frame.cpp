@@ -6,24 +6,9 @@
 #include <vector>
 
 #include "runtime/platform/gl/es2_program.h"
+#include "runtime/platform/gl/gl_texture_cache.h"
 
 namespace tessary::gl::es2 {
-
-namespace {
-
-GLint FilterValueEs(Filter filter) {
-    switch (filter) {
-        case Filter::kNearest:
-            return GL_NEAREST;
-        case Filter::kLinear:
-            return GL_LINEAR;
-        case Filter::kLinearMipmapLinear:
-            return GL_LINEAR_MIPMAP_LINEAR;
-    }
-    return GL_NEAREST;
-}
-
-}  // namespace
 
 // The orthographic projection (left 0, right units_w, top 0, bottom units_h,
 // near -1, far 1) times a uniform scale, in floats as the fixed-function
@@ -86,13 +71,7 @@ bool ErrorRaised() { return glGetError() != GL_NO_ERROR; }
 
 std::uint32_t CreateTexture(StateCache& c, Filter mag, Filter min) {
     es2::ForgetTexture(c);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterValueEs(mag));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterValueEs(min));
+    const GLuint name = NewTexture(mag, min);
     Current().upload_texture = name;
     return name;
 }

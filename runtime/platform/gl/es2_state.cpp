@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "runtime/platform/gl/es2_program.h"
+#include "runtime/platform/gl/gl_texture_cache.h"
 
 namespace tessary::gl::es2 {
 
@@ -28,18 +29,6 @@ GLenum CapEnum(Cap cap) {
         default:
             return 0;
     }
-}
-
-GLint FilterEnum(Filter filter) {
-    switch (filter) {
-        case Filter::kNearest:
-            return GL_NEAREST;
-        case Filter::kLinear:
-            return GL_LINEAR;
-        case Filter::kLinearMipmapLinear:
-            return GL_LINEAR_MIPMAP_LINEAR;
-    }
-    return GL_NEAREST;
 }
 
 }  // namespace
@@ -74,13 +63,7 @@ void ForgetState(StateCache& c) {
     es2::ForgetTexture(c);
 }
 
-void ForgetTexture(StateCache& c) {
-    es2::Flush(c);
-    c.bound_known = false;
-    c.bound_texture = 0;
-    c.texture_wrap = kUnknown;
-    c.texture_filter = kUnknown;
-}
+void ForgetTexture(StateCache& c) { ForgetBoundTexture(c, es2::Flush); }
 
 void SetCap(StateCache& c, Cap cap, bool on) {
     if (c.caps[cap] == static_cast<std::int8_t>(on)) return;
@@ -119,31 +102,12 @@ void SetColour(StateCache& c, float r, float g, float b, float a) {
 }
 
 void BindTexture(StateCache& c, std::uint32_t texture) {
-    if (c.bound_known && c.bound_texture == texture) return;
-    es2::Flush(c);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    c.bound_known = true;
-    c.bound_texture = texture;
-    c.texture_wrap = kUnknown;
-    c.texture_filter = kUnknown;
+    BindCachedTexture(c, texture, es2::Flush);
 }
 
-void SetTextureWrap(StateCache& c, Wrap wrap) {
-    if (c.texture_wrap == static_cast<std::int8_t>(wrap)) return;
-    es2::Flush(c);
-    const GLint value = wrap == Wrap::kRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, value);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, value);
-    c.texture_wrap = static_cast<std::int8_t>(wrap);
-}
+void SetTextureWrap(StateCache& c, Wrap wrap) { SetCachedWrap(c, wrap, es2::Flush); }
 
-void SetTextureFilter(StateCache& c, Filter filter) {
-    if (c.texture_filter == static_cast<std::int8_t>(filter)) return;
-    es2::Flush(c);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterEnum(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterEnum(filter));
-    c.texture_filter = static_cast<std::int8_t>(filter);
-}
+void SetTextureFilter(StateCache& c, Filter filter) { SetCachedFilter(c, filter, es2::Flush); }
 
 // The program samples unit 0 only, so nothing on unit 1 can tint a draw.
 void DisableSecondUnit(StateCache& c) { c.unit1_off_known = true; }

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/platform/gl/gl1_enums.h"
 #include "runtime/platform/gl/gl_backends.h"
+#include "runtime/platform/gl/gl_texture_cache.h"
 
 namespace tessary::gl::gl1 {
 namespace {
@@ -66,13 +66,7 @@ void ForgetState(StateCache& c) {
     gl1::ForgetTexture(c);
 }
 
-void ForgetTexture(StateCache& c) {
-    gl1::Flush(c);
-    c.bound_known = false;
-    c.bound_texture = 0;
-    c.texture_wrap = kUnknown;
-    c.texture_filter = kUnknown;
-}
+void ForgetTexture(StateCache& c) { ForgetBoundTexture(c, gl1::Flush); }
 
 void SetCap(StateCache& c, Cap cap, bool on) {
     if (c.caps[cap] == static_cast<std::int8_t>(on)) return;
@@ -113,31 +107,12 @@ void SetColour(StateCache& c, float r, float g, float b, float a) {
 }
 
 void BindTexture(StateCache& c, std::uint32_t texture) {
-    if (c.bound_known && c.bound_texture == texture) return;
-    gl1::Flush(c);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    c.bound_known = true;
-    c.bound_texture = texture;
-    c.texture_wrap = kUnknown;
-    c.texture_filter = kUnknown;
+    BindCachedTexture(c, texture, gl1::Flush);
 }
 
-void SetTextureWrap(StateCache& c, Wrap wrap) {
-    if (c.texture_wrap == static_cast<std::int8_t>(wrap)) return;
-    gl1::Flush(c);
-    const GLint value = wrap == Wrap::kRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, value);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, value);
-    c.texture_wrap = static_cast<std::int8_t>(wrap);
-}
+void SetTextureWrap(StateCache& c, Wrap wrap) { SetCachedWrap(c, wrap, gl1::Flush); }
 
-void SetTextureFilter(StateCache& c, Filter filter) {
-    if (c.texture_filter == static_cast<std::int8_t>(filter)) return;
-    gl1::Flush(c);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterValue(filter));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterValue(filter));
-    c.texture_filter = static_cast<std::int8_t>(filter);
-}
+void SetTextureFilter(StateCache& c, Filter filter) { SetCachedFilter(c, filter, gl1::Flush); }
 
 // Anything left enabled on unit 1 would tint what unit 0 draws.
 void DisableSecondUnit(StateCache& c) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "runtime/platform/gl/gl1_enums.h"
 #include "runtime/platform/gl/gl_backends.h"
+#include "runtime/platform/gl/gl_texture_cache.h"
 
 namespace tessary::gl::gl1 {
 
@@ -25,14 +25,7 @@ bool ErrorRaised() { return glGetError() != GL_NO_ERROR; }
 std::uint32_t CreateTexture(StateCache& c, Filter mag, Filter min) {
     // The binding changes behind the cache, which then knows nothing of it.
     gl1::ForgetTexture(c);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterValue(mag));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterValue(min));
-    return name;
+    return NewTexture(mag, min);
 }
 
 void UploadLevel(int level, int w, int h, const unsigned char* rgba) {
