@@ -63,6 +63,7 @@ struct JournalSessionState {
     std::unique_ptr<FileJournalSource> source;
     std::unique_ptr<JournalReader> reader;
     JournalRecord record;
+    std::string recorded_runtime;  // the runtime version the journal was recorded with
     double speed = 0.0;
     bool user_stop = false;
     double real_start_ms = -1.0;
@@ -125,6 +126,11 @@ void EndReplay(const std::string& line, int status) {
 void Diverge(std::int64_t frame, const std::string& detail) {
     std::string line = "replay: diverged at frame " + std::to_string(frame);
     if (!detail.empty()) line += " (" + detail + ")";
+    // Another runtime may ask the platform for other things, or in another order.
+    if (g_journal.recorded_runtime != TESSARY_RUNTIME_VERSION) {
+        line += "; recorded with runtime " + g_journal.recorded_runtime + ", this is runtime " +
+                TESSARY_RUNTIME_VERSION;
+    }
     EndReplay(line, kDivergedStatus);
 }
 
@@ -417,6 +423,7 @@ void StartReplay(const RtString& path, double speed) {
     g_journal.path = source;
     g_journal.frames = 0;
     g_journal.checksum_every = header.checksum_every;
+    g_journal.recorded_runtime = header.runtime_version;
     g_journal.speed = speed;
     g_journal.user_stop = false;
     g_journal.real_start_ms = -1.0;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +321,41 @@ TEST_F(JournalSession, ADifferentCallOrDrawingIsReportedWithItsFrameAndTheUserCa
         EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::HasSubstr(c.line))
             << c.what;
     }
+}
+
+// A journal kept from another runtime version may meet a program that asks the
+// platform for other things; the divergence then names both versions.
+TEST_F(JournalSession, ADivergenceNamesTheRuntimeThatRecordedAnotherVersionsJournal) {
+    Record(3);
+    std::ifstream in(journal_, std::ios::binary);
+    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(file.size(), 16u);
+    std::uint32_t body = 0;
+    std::memcpy(&body, file.data() + 12, 4);  // little-endian, as the format
+    JournalHeader header;
+    MemoryJournalSource source(file.data(), file.size());
+    JournalReader reader(source);
+    ASSERT_TRUE(reader.ReadHeader(header));
+    header.runtime_version = "0.9.0";
+    Bytes patched = EncodeJournalHeader(header);
+    patched.insert(patched.end(), file.begin() + 16 + body + 4, file.end());
+    std::ofstream(journal_, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(patched.data()),
+               static_cast<std::streamsize>(patched.size()));
+
+    CloseJournal();
+    testing::ProgramEndCapture end;
+    ::testing::internal::CaptureStdout();
+    std::ostringstream out;
+    const int status = end.Run([&] {
+        StartReplay(RtString(journal_.c_str()), 0.0);
+        platform::CurrentInput().HasMouse();
+        for (int frame = 0; frame < 3; ++frame) PlayFrame(out, frame, 10);
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                ::testing::HasSubstr("; recorded with runtime 0.9.0, this is runtime "));
 }
 
 }  // namespace
