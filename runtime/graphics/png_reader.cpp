@@ -59,6 +59,9 @@ bool ReadHeader(png_structp png, png_infop info, PngShape* shape) {
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparencyChunk, 1);
+    // Every image-data chunk's CRC already guards its bytes; zlib's Adler-32 over the
+    // inflated stream is a second pass over all of it, about a sixth of the decode.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const int colour_type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);

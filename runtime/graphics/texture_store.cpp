@@ -5,9 +5,9 @@
 #include "runtime/graphics/texture_store.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "runtime/core/errors.h"
@@ -123,9 +123,11 @@ bool UploadTexture(const ImageBuffer& image, int x0, int y0, int w, int h, std::
     const int tw = PaddedTextureSide(w);
     const int th = PaddedTextureSide(h);
     const std::size_t bytes = static_cast<std::size_t>(tw) * th * 4;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[bytes]);
+    // Zeroed by the allocator: a large block comes as fresh zero pages, and the
+    // padding the rows below never write is never touched here.
+    const std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
+        static_cast<unsigned char*>(std::calloc(bytes, 1)), &std::free);
     if (!buffer) return false;
-    std::memset(buffer.get(), 0, bytes);
     // The region's top row goes to texture row h - 1, so that v = 0 is the
     // image's bottom edge; only source pixels inside the image are copied.
     const int col_begin = std::max(0, -x0);

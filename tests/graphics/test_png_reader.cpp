@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/graphics/png_reader.h"
@@ -223,6 +224,14 @@ TEST(PngReader, DamagedOrForeignDataFailsWithoutEndingTheProgram) {
         {"cut after the signature", [](Bytes& b) { b.resize(8); }},
         {"cut inside the image data", [](Bytes& b) { b.resize(b.size() - 20); }},
         {"header CRC wrong", [](Bytes& b) { b[29] ^= 0xFF; }},
+        // The chunk's CRC catches it (zlib's own checksum is not consulted).
+        {"a byte of the image data changed",
+         [](Bytes& b) {
+             const char tag[] = "IDAT";
+             const auto at = std::search(b.begin(), b.end(), tag, tag + 4);
+             ASSERT_NE(at, b.end());
+             at[6] ^= 0x55;
+         }},
         {"width 0", [](Bytes& b) { b[16] = b[17] = b[18] = b[19] = 0; }},
         {"signature tail damaged", [](Bytes& b) { b[6] = 0; }},
         {"three bytes", [](Bytes& b) { b.resize(3); }},
