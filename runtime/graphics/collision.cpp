@@ -58,6 +58,7 @@ bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     // Rectangles that are apart or only touch share no pixel.
     if (left >= right || top >= bottom) return false;
 
+    if (store.alpha_masks.empty()) store.alpha_masks.resize(kSlotCount);
     for (int slot : {slot_a, slot_b}) {
         if (store.alpha_masks[slot].empty()) BuildMask(slot, store);
     }

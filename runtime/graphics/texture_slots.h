@@ -35,9 +35,10 @@ struct TextureStore {
     // Allocated once with the device and never resized.
     std::vector<TextureSlot> slots = std::vector<TextureSlot>(kSlotCount);
     // Per-slot alpha of the slot's texture, texture_width bytes per row, row 0
-    // = the image's bottom row; empty until a collision test needs it.
-    std::vector<std::vector<unsigned char>> alpha_masks =
-        std::vector<std::vector<unsigned char>>(kSlotCount);
+    // = the image's bottom row; empty until a collision test needs it. The table
+    // itself is made by the first collision test: a program that tests none
+    // starts without setting aside and clearing a megabyte and a half for it.
+    std::vector<std::vector<unsigned char>> alpha_masks;
     int sprite_key = kDefaultSpriteKey;
     int font_key = 0;
 };

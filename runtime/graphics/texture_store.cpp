@@ -84,7 +84,7 @@ int PaddedTextureSide(int size) {
 void ClearSlot(int slot) {
     if (slot < 0 || slot >= kSlotCount) return;
     TextureStore& store = Store();
-    std::vector<unsigned char>().swap(store.alpha_masks[slot]);
+    if (!store.alpha_masks.empty()) std::vector<unsigned char>().swap(store.alpha_masks[slot]);
     BindSlot(-1);
     TextureSlot& s = store.slots[slot];
     if (s.texture != 0) gl::DeleteTexture(Cache(), s.texture);
