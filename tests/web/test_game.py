@@ -65,15 +65,6 @@ def desktop_demo(build, folder):
         return line, f.read()
 
 
-def read_file(chromium, tab, path):
-    data = chromium.evaluate(tab, f"""(function () {{
-        var d = FS.readFile({path!r}), s = '';
-        for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
-        return btoa(s);
-    }})()""")
-    return base64.b64decode(data)
-
-
 def compare_frames(desktop_png, web_png):
     w1, h1, a = read_png_rgb(desktop_png)
     w2, h2, b = read_png_rgb(web_png)
@@ -134,7 +125,7 @@ def main():
         best = int(re.search(r"high score (\d+)", web_line).group(1))
         assert best > 0, f"the demo scored nothing to keep: {web_line}"
         chromium.pump(1.0)
-        differing, total = compare_frames(desktop_png, read_file(chromium, tab, "/tmp/last.png"))
+        differing, total = compare_frames(desktop_png, chromium.read_file(tab, "/tmp/last.png"))
         print(f"demo summary equal ({games}); last frames: {differing} of {total} pixels differ")
 
         # The best score, read back after a reload of the page.
