@@ -8,7 +8,10 @@
 - the best score it saved survives a reload of the page (IndexedDB);
 - keys sent through the DevTools protocol start a game and move the ship, and
   the first click starts the sound ("click to play" until then);
-- a tab opened hidden pauses the game until it is shown.
+- a tab opened hidden pauses the game until it is shown;
+- every picture the page shows while the demo plays is a finished frame: the score
+  line, which a frame draws last, is in each (a cleared or half-drawn frame on the
+  canvas would lack it).
 
 Chromium runs here without any audio device, so every case also shows that the
 page works without one.
@@ -82,6 +85,33 @@ def compare_frames(desktop_png, web_png):
     return differing, w1 * h1
 
 
+def canvas_rgb(chromium, tab, top_fraction=1.0):
+    """The canvas as the page shows it (the upper `top_fraction` of it), as RGB bytes
+    and its width."""
+    rect = chromium.evaluate(tab, """(function () {
+        var c = document.getElementById('canvas');
+        if (!c) return null;  // the page is not there yet
+        var r = c.getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
+    })()""")
+    if not rect:
+        return b"", 0
+    left, top, width, height = rect
+    height = max(1, int(height * top_fraction))
+    shot = chromium.send("Page.captureScreenshot", {"format": "png"}, session=tab)
+    return subprocess.run(
+        ["convert", "png:-", "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+         "-depth", "8", "rgb:-"],
+        input=base64.b64decode(shot["data"]), capture_output=True, check=True).stdout, width
+
+
+def score_line_pixels(chromium, tab):
+    """Pixels of the score line's blue-grey letters at the top of the shown canvas."""
+    rgb, _ = canvas_rgb(chromium, tab, 0.09)
+    return sum(1 for p in range(0, len(rgb), 3)
+               if rgb[p + 2] > 130 and rgb[p + 2] > rgb[p] + 40 and rgb[p + 1] > rgb[p])
+
+
 def ship_x(chromium, tab):
     """The mean column of the ship's cyan pixels in the bottom band of the canvas as
     the page shows it, or -1 when none are there."""
@@ -134,6 +164,20 @@ def main():
         line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=120).group(0)
         assert f"high score {best}" in line, f"best score {best} not kept: {line}"
         print(f"best score {best} read back after a reload")
+
+        # Pictures taken at uneven moments while the demo plays: each a finished frame.
+        tab2 = chromium.open(server.url(f"index.html?demo&seed={SEED}&frames=100000"))
+        deadline = time.time() + 60
+        while score_line_pixels(chromium, tab2) < 100 and time.time() < deadline:
+            chromium.pump(0.5)
+        counts = []
+        for i in range(24):
+            chromium.pump(0.05 + 0.037 * (i % 5))
+            counts.append(score_line_pixels(chromium, tab2))
+        assert min(counts) >= 100, f"pictures without the score line: {counts}"
+        chromium.send("Target.closeTarget", {"targetId": chromium.last_target})
+        print(f"{len(counts)} pictures during the demo, each with its score line "
+              f"({min(counts)}-{max(counts)} pixels of it)")
 
         # Keys start a game and move the ship; a click starts the sound.
         tab3 = chromium.open(server.url("index.html"))
