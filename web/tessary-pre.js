@@ -1,8 +1,66 @@
 // SPDX-License-Identifier: Zlib
-// Runs before the program: the user's data folder becomes an IndexedDB file
-// system, loaded before main() starts, and Module.tessaryPersist copies it
-// back after a save (the runtime calls it when it makes a file durable).
+// The page's side of a program, run before it. A page sets the program's name
+// first and loads this and then the program:
+//
+//   <script>var Module = {thisProgram: '/mygame', tessaryTitle: 'My Game'};</script>
+//   <script src="tessary-pre.js"></script>
+//   <script src="mygame.js"></script>
+//
+// It expects a #stage holding the #canvas and a hidden #click-to-play overlay, and
+// sets up the rest: the canvas scaled to fit the stage with the program's shape
+// kept, the address's query as the program's arguments, its output on the console,
+// "click to play" until the browser lets the page make sound, the user's data
+// folder as an IndexedDB file system (loaded before main() starts and copied back
+// after each save), and the journals to replay or record.
 var Module = typeof Module !== 'undefined' ? Module : {};
+
+(function () {
+  var canvas = document.getElementById('canvas');
+  var stage = document.getElementById('stage');
+  var overlay = document.getElementById('click-to-play');
+
+  // The canvas is scaled to fit the stage with the program's shape kept.
+  function fit() {
+    var w = canvas.width || 1, h = canvas.height || 1;
+    var scale = Math.min(stage.clientWidth / w, stage.clientHeight / h);
+    canvas.style.width = Math.floor(w * scale) + 'px';
+    canvas.style.height = Math.floor(h * scale) + 'px';
+  }
+  new ResizeObserver(fit).observe(stage);
+  new MutationObserver(fit).observe(canvas, {attributes: true, attributeFilter: ['width', 'height']});
+
+  // The address's query becomes the program's arguments: ?demo&seed=7 -> --demo --seed 7.
+  if (!Module.arguments) {
+    var args = [];
+    new URLSearchParams(location.search).forEach(function (value, key) {
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    });
+    Module.arguments = args;
+  }
+  // The program's name (which journals are checked against) is at the root, where
+  // a program without a folder of its own starts.
+  var title = Module.tessaryTitle || (Module.thisProgram || 'program').replace(/^\//, '');
+  Module.canvas = canvas;
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) { console.error(text); };
+  // Browsers start audio only after a click or key press; until then the page says
+  // "click to play", and not at all when the audio already runs.
+  Module.tessaryAwaitGesture = function (context) {
+    function update() { overlay.hidden = context.state === 'running'; }
+    function start() { context.resume().then(update); }
+    update();
+    ['pointerdown', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, start, {capture: true});
+    });
+    context.onstatechange = update;
+  };
+  Module.onExit = function (status) {
+    document.title = title + ' (ended, ' + status + ')';
+  };
+  overlay.addEventListener('pointerdown', function () { canvas.focus(); });
+  window.addEventListener('load', function () { canvas.focus(); });
+})();
 
 // Journals. One named in the address to replay (?replay=NAME) is fetched from
 // beside the page on the same server, or else taken from the journals recorded in
