@@ -8,7 +8,8 @@
 - the best score it saved survives a reload of the page (IndexedDB);
 - keys sent through the DevTools protocol start a game and move the ship, and
   the first click starts the sound ("click to play" until then);
-- a tab opened hidden pauses the game until it is shown;
+- the game's frames stop in a tab opened hidden, run once it is shown, stop while
+  another tab is in front and run again when it is back;
 - every picture the page shows while the demo plays is a finished frame: the score
   line, which a frame draws last, is in each (a cleared or half-drawn frame on the
   canvas would lack it).
@@ -178,6 +179,34 @@ def main():
         chromium.send("Target.closeTarget", {"targetId": chromium.last_target})
         print(f"{len(counts)} pictures during the demo, each with its score line "
               f"({min(counts)}-{max(counts)} pixels of it)")
+
+        # A hidden tab pauses the game: its frames stop while the tab is hidden.
+        def frames(tab):
+            return chromium.evaluate(tab, "Module.tessaryDisplay ? Module.tessaryDisplay.frames : 0")
+
+        def advance(tab, seconds=1.5):
+            before = frames(tab)
+            chromium.pump(seconds)
+            return frames(tab) - before
+
+        chromium.open("about:blank")
+        other = chromium.last_target
+        chromium.send("Target.activateTarget", {"targetId": other})
+        hidden = chromium.open(server.url("index.html"), background=True)
+        game_target = chromium.last_target
+        chromium.pump(3.0)
+        steps = [("opened hidden", advance(hidden))]
+        for what, target in (("shown", game_target), ("behind another tab", other),
+                             ("in front again", game_target)):
+            chromium.send("Target.activateTarget", {"targetId": target})
+            chromium.pump(0.5)
+            steps.append((what, advance(hidden)))
+        ran = [moved > 30 for _, moved in steps]
+        stopped = [moved == 0 for _, moved in steps]
+        assert stopped[0] and ran[1] and stopped[2] and ran[3], steps
+        for target in (other, game_target):
+            chromium.send("Target.closeTarget", {"targetId": target})
+        print("game frames in 1.5 s: " + ", ".join(f"{what} {moved}" for what, moved in steps))
 
         # Keys start a game and move the ship; a click starts the sound.
         tab3 = chromium.open(server.url("index.html"))

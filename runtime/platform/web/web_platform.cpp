@@ -137,7 +137,10 @@ public:
     void SetWindowTitle(WindowHandle, const char* title) override {
         emscripten_set_window_title(title);
     }
-    void ShowWindow(WindowHandle) override { SetCanvasShown(1); }
+    void ShowWindow(WindowHandle) override {
+        SetCanvasShown(1);
+        web::ReportHiddenPage();
+    }
     void HideWindow(WindowHandle) override { SetCanvasShown(0); }
     void RaiseWindow(WindowHandle) override {}
     void SetWindowBordered(WindowHandle, bool) override {}

@@ -54,12 +54,12 @@ EM_JS(void, MatchFrameCanvas, (), {
 });
 
 // The display frames' times, from the page's animation frames (their last start
-// and their period), the cost of a handover and the pictures handed over (read by
-// bench/web_speed.py).
+// and their period), the cost of a handover, and the frames finished and pictures
+// handed over (read by bench/web_speed.py and the browser tests).
 EM_JS(void, WatchDisplayFrames, (), {
     if (Module.tessaryDisplay) return;
     var display = Module.tessaryDisplay =
-        {last: 0, period: 1000 / 60, shown: false, cost: 0, next: 0, pictures: 0};
+        {last: 0, period: 1000 / 60, shown: false, cost: 0, next: 0, pictures: 0, frames: 0};
     function tick(time) {
         var step = time - display.last;
         if (display.last > 0 && step > 2 && step < 50) display.period += (step - display.period) / 8;
@@ -79,6 +79,7 @@ EM_JS(void, WatchDisplayFrames, (), {
 // frame goes.
 EM_JS(int, ShowThisFrame, (double now, double frame_ms), {
     var display = Module.tessaryDisplay;
+    if (display) display.frames++;
     if (!display || display.last === 0 || document.hidden) return 1;
     if (display.shown || now < display.next) return 0;
     if (now + frame_ms < display.last + display.period) return 0;
