@@ -72,11 +72,10 @@ EM_JS(void, WatchDisplayFrames, (), {
 
 // Whether the frame finished at `now` goes to the canvas: the last one finished
 // before the next display frame, judged by the time the previous frame took. Where
-// a handover is dear (a browser that composites in software reads the whole canvas
-// back), one goes at most every second handover's time, so that showing frames
-// takes at most half the program's time: fewer pictures a second rather than a
-// slower game. With no display frames yet (or none at all: a hidden tab) every
-// frame goes.
+// a handover is dear (over a quarter of a display frame: a browser compositing in
+// software reads the whole canvas back), one goes every second display frame, which
+// keeps the game's speed at the cost of pictures a second. With no display frames
+// yet (or none at all: a hidden tab) every frame goes.
 EM_JS(int, ShowThisFrame, (double now, double frame_ms), {
     var display = Module.tessaryDisplay;
     if (display) display.frames++;
@@ -101,7 +100,7 @@ EM_JS(int, HandOverFrame, (), {
     frames.display.transferFromImageBitmap(frames.canvas.transferToImageBitmap());
     var display = Module.tessaryDisplay;
     display.cost += (performance.now() - start - display.cost) / 4;
-    display.next = start + 2 * display.cost;
+    display.next = display.cost > display.period / 4 ? start + 1.5 * display.period : 0;
     display.pictures++;
     return 1;
 });
