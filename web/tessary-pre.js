@@ -1,53 +1,164 @@
 // SPDX-License-Identifier: Zlib
-// Runs before the program: the user's data folder becomes an IndexedDB file
-// system, loaded before main() starts, and Module.tessaryPersist copies it
-// back after a save (the runtime calls it when it makes a file durable).
+// The page's side of a program, run before it. A page sets the program's name
+// first and loads this and then the program:
+//
+//   <script>var Module = {thisProgram: '/mygame', tessaryTitle: 'My Game'};</script>
+//   <script src="tessary-pre.js"></script>
+//   <script src="mygame.js"></script>
+//
+// It expects a #stage holding the #canvas and a hidden #click-to-play overlay, and
+// sets up the rest: the canvas scaled to fit the stage with the program's shape
+// kept, the address's query as the program's arguments, its output on the console,
+// "click to play" until the browser lets the page make sound, the user's data
+// folder as an IndexedDB file system (loaded before main() starts and copied back
+// after each save), and the journals to replay or record.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
-// A journal named in the address (?replay=NAME, NAME beside the page on the same
-// server) is fetched into the in-memory file system before main() starts, and the
-// program is given its path there.
-var tessaryJournals = [];
 (function () {
+  var canvas = document.getElementById('canvas');
+  var stage = document.getElementById('stage');
+  var overlay = document.getElementById('click-to-play');
+
+  // The canvas is scaled to fit the stage with the program's shape kept.
+  function fit() {
+    var w = canvas.width || 1, h = canvas.height || 1;
+    var scale = Math.min(stage.clientWidth / w, stage.clientHeight / h);
+    canvas.style.width = Math.floor(w * scale) + 'px';
+    canvas.style.height = Math.floor(h * scale) + 'px';
+  }
+  new ResizeObserver(fit).observe(stage);
+  new MutationObserver(fit).observe(canvas, {attributes: true, attributeFilter: ['width', 'height']});
+
+  // The address's query becomes the program's arguments: ?demo&seed=7 -> --demo --seed 7.
+  if (!Module.arguments) {
+    var args = [];
+    new URLSearchParams(location.search).forEach(function (value, key) {
+      args.push('--' + key);
+      if (value !== '') args.push(value);
+    });
+    Module.arguments = args;
+  }
+  // The program's name (which journals are checked against) is at the root, where
+  // a program without a folder of its own starts.
+  var title = Module.tessaryTitle || (Module.thisProgram || 'program').replace(/^\//, '');
+  Module.canvas = canvas;
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) { console.error(text); };
+  // Browsers start audio only after a click or key press; until then the page says
+  // "click to play", and not at all when the audio already runs.
+  Module.tessaryAwaitGesture = function (context) {
+    function update() { overlay.hidden = context.state === 'running'; }
+    function start() { context.resume().then(update); }
+    update();
+    ['pointerdown', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, start, {capture: true});
+    });
+    context.onstatechange = update;
+  };
+  Module.onExit = function (status) {
+    document.title = title + ' (ended, ' + status + ')';
+  };
+  overlay.addEventListener('pointerdown', function () { canvas.focus(); });
+  window.addEventListener('load', function () { canvas.focus(); });
+})();
+
+// Journals. One named in the address to replay (?replay=NAME) is fetched from
+// beside the page on the same server, or else taken from the journals recorded in
+// this browser, into the in-memory file system before main() starts. One to
+// record (?record=NAME) goes to the saved files (kept in IndexedDB, so it survives
+// a reload), and once it is complete the page offers it as a download.
+var tessarySaves = '/home/web_user/.local/share';
+var tessaryRecorded = tessarySaves + '/journals';
+var tessaryReplays = [];
+var tessaryRecordings = [];
+(function () {
+  // A journal's name in the file system: one file name, nothing that climbs.
+  function safeName(text) {
+    var name = text.split('/').pop().replace(/[^A-Za-z0-9._-]/g, '_');
+    return /^[.]*$/.test(name) ? 'journal' : name.replace(/^[.]/, '_');
+  }
   var args = Module.arguments || [];
   for (var i = 0; i + 1 < args.length; i++) {
-    if (args[i] !== '--replay') continue;
-    var url = new URL(args[i + 1], location.href);
-    if (url.origin !== location.origin) {
-      console.error('replay: ' + args[i + 1] + ' is not on this page\'s server');
-      continue;
+    if (args[i] === '--record') {
+      var saved = tessaryRecorded + '/' + safeName(args[i + 1]);
+      tessaryRecordings.push({path: saved, before: null, offered: null});
+      args[i + 1] = saved;  // the same array the program reads its arguments from
+    } else if (args[i] === '--replay') {
+      var url = new URL(args[i + 1], location.href);
+      if (url.origin !== location.origin) {
+        console.error('replay: ' + args[i + 1] + ' is not on this page\'s server');
+        continue;
+      }
+      var name = safeName(decodeURIComponent(url.pathname));
+      tessaryReplays.push({url: url.href, name: name, path: '/journals/' + name});
+      args[i + 1] = '/journals/' + name;
     }
-    var name = decodeURIComponent(url.pathname.split('/').pop()) || 'journal';
-    var path = '/journals/' + name.replace(/[^A-Za-z0-9._-]/g, '_');
-    tessaryJournals.push({url: url.href, path: path});
-    args[i + 1] = path;  // the same array the program reads its arguments from
   }
 })();
+
+// A link under the canvas to download each completed recording.
+function tessaryOfferRecordings() {
+  tessaryRecordings.forEach(function (journal) {
+    var found = FS.analyzePath(journal.path);
+    // Not yet complete, or still an earlier session's of the same name.
+    if (!found.exists || found.object.timestamp === journal.before) return;
+    var data = FS.readFile(journal.path);
+    if (journal.offered) URL.revokeObjectURL(journal.offered.href);
+    var link = journal.offered || document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
+    link.download = journal.path.split('/').pop();
+    link.className = 'tessary-recording';
+    link.textContent = 'download the recording ' + link.download + ' (' + data.length + ' bytes)';
+    if (!journal.offered) {
+      var place = document.getElementById('controls') || document.body;
+      var line = document.createElement('div');
+      line.appendChild(link);
+      place.appendChild(line);
+      journal.offered = link;
+      console.log('record: ' + journal.path + ' complete, ' + data.length + ' bytes');
+    }
+  });
+}
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  tessaryJournals.forEach(function (journal) {
+  FS.mkdirTree(tessarySaves);
+  FS.mount(IDBFS, {}, tessarySaves);
+  addRunDependency('tessary-saves');
+  var savesLoaded = new Promise(function (resolve) {
+    FS.syncfs(true, function (error) {
+      if (error) console.error('saves: cannot load from IndexedDB: ' + error);
+      // After loading, which removes what IndexedDB does not hold.
+      if (tessaryRecordings.length) FS.mkdirTree(tessaryRecorded);
+      tessaryRecordings.forEach(function (journal) {
+        var found = FS.analyzePath(journal.path);
+        if (found.exists) journal.before = found.object.timestamp;
+      });
+      removeRunDependency('tessary-saves');
+      resolve();
+    });
+  });
+  tessaryReplays.forEach(function (journal) {
     addRunDependency(journal.path);
+    FS.mkdirTree('/journals');
     fetch(journal.url).then(function (response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
     }).then(function (data) {
-      FS.mkdirTree('/journals');
       FS.writeFile(journal.path, new Uint8Array(data));
     }).catch(function (error) {
-      // The program then reports the journal it cannot open.
-      console.error('replay: cannot fetch ' + journal.url + ': ' + error);
+      return savesLoaded.then(function () {
+        var saved = tessaryRecorded + '/' + journal.name;
+        if (FS.analyzePath(saved).exists) {
+          FS.writeFile(journal.path, FS.readFile(saved));
+        } else {
+          // The program then reports the journal it cannot open.
+          console.error('replay: cannot fetch ' + journal.url + ': ' + error);
+        }
+      });
     }).finally(function () {
       removeRunDependency(journal.path);
     });
-  });
-  var home = '/home/web_user';
-  var saves = home + '/.local/share';
-  FS.mkdirTree(saves);
-  FS.mount(IDBFS, {}, saves);
-  addRunDependency('tessary-saves');
-  FS.syncfs(true, function (error) {
-    if (error) console.error('saves: cannot load from IndexedDB: ' + error);
-    removeRunDependency('tessary-saves');
   });
   var pending = false;
   Module.tessaryPersist = function () {
@@ -56,6 +167,7 @@ Module.preRun.push(function () {
     // After the program yields, so that the rename following the fsync is in.
     setTimeout(function () {
       pending = false;
+      tessaryOfferRecordings();
       FS.syncfs(false, function (error) {
         if (error) console.error('saves: cannot store to IndexedDB: ' + error);
         else if (Module.onSaved) Module.onSaved();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/core/errors.h"
@@ -203,7 +204,7 @@ bool ReadAvailable(Channel& channel, std::size_t n, std::vector<unsigned char>& 
         if (whole) return true;
     } else if (file.memory != nullptr && file.position >= 0 && file.position <= file.size) {
         const std::int64_t count =
-            std::min(static_cast<std::int64_t>(std::min<std::size_t>(n, INT64_MAX)),
+            std::min(static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)),
                      file.size - file.position);
         out.assign(file.memory + file.position, file.memory + file.position + count);
         file.position += count;

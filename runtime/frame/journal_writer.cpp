@@ -3,8 +3,11 @@
 #include "runtime/frame/journal_writer.h"
 
 #include "runtime/platform/fs.h"
+#include "runtime/platform/process.h"
 
 namespace tessary {
+
+JournalWriter::JournalWriter() : JournalWriter(platform::ThreadsAvailable()) {}
 
 JournalWriter::~JournalWriter() { Abandon(); }
 
@@ -25,7 +28,7 @@ bool JournalWriter::Open(const std::string& path, const JournalHeader& header, s
     records_.Bytes().reserve(kChunkTarget + 4096);
     stopping_ = false;
     failed_ = false;
-    thread_ = std::thread([this] { Run(); });
+    if (threaded_) thread_ = std::thread([this] { Run(); });
     return true;
 }
 
@@ -35,6 +38,10 @@ void JournalWriter::HandOver() {
     std::vector<std::uint8_t> chunk;
     chunk.reserve(kChunkTarget + 4096);
     chunk.swap(bytes);
+    if (!threaded_) {
+        if (!failed_ && !WriteChunk(chunk)) failed_ = true;
+        return;
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         queued_bytes_ += chunk.size();
@@ -60,6 +67,12 @@ bool JournalWriter::Commit(std::string& error) {
     return false;
 }
 
+bool JournalWriter::WriteChunk(const std::vector<std::uint8_t>& chunk) {
+    const std::vector<std::uint8_t> stored = EncodeJournalChunk(chunk);
+    return !stored.empty() && platform::Write(file_, stored.data(), stored.size()) ==
+                                  static_cast<std::int64_t>(stored.size());
+}
+
 void JournalWriter::Run() {
     for (;;) {
         std::vector<std::uint8_t> chunk;
@@ -70,9 +83,7 @@ void JournalWriter::Run() {
             chunk = std::move(queue_.front());
             queue_.pop_front();
         }
-        const std::vector<std::uint8_t> stored = EncodeJournalChunk(chunk);
-        const bool ok = !stored.empty() && platform::Write(file_, stored.data(), stored.size()) ==
-                                               static_cast<std::int64_t>(stored.size());
+        const bool ok = WriteChunk(chunk);
         const std::lock_guard<std::mutex> lock(mutex_);
         queued_bytes_ -= chunk.size();
         if (!ok) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Zlib
 // Streams a journal to disk from a thread of its own, so that a frame never waits on
 // the disk: the frame hands over whole chunks of records, the thread compresses
-// each and writes it. The journal is written beside its final
-// name and renamed into place when it is complete.
+// each and writes it. Where the platform has no threads (a browser), each chunk
+// is compressed and written when it is handed over, in the same format. The
+// journal is written beside its final name and renamed into place when it is
+// complete.
 #pragma once
 
 #include <condition_variable>
@@ -24,7 +26,11 @@ public:
     static constexpr std::size_t kChunkTarget = 64 * 1024;
     static constexpr std::size_t kMaxQueued = 16 * 1024 * 1024;
 
-    JournalWriter() = default;
+    // `threaded`: a thread of its own writes the chunks; otherwise the frame that
+    // fills a chunk writes it.
+    explicit JournalWriter(bool threaded) : threaded_(threaded) {}
+    // A thread where the platform has them.
+    JournalWriter();
     ~JournalWriter();
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
@@ -46,9 +52,11 @@ public:
 
 private:
     void HandOver();
+    bool WriteChunk(const std::vector<std::uint8_t>& chunk);
     void Run();
     void StopThread();
 
+    const bool threaded_;
     JournalEncoder records_;
     std::string path_;
     std::string temp_path_;

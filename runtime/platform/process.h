@@ -50,6 +50,9 @@ std::uint64_t AvailableMemory();
 // is then left alone.
 bool KeepFreedHeap();
 
+// False where the program cannot start threads of its own (a browser build).
+bool ThreadsAvailable();
+
 // Ends the process with the status; flushes standard output first.
 [[noreturn]] void Exit(int status);
 

@@ -16,6 +16,7 @@
 #include "runtime/frame/journal.h"
 #include "runtime/frame/journal_format.h"
 #include "runtime/frame/journal_session.h"
+#include "runtime/frame/journal_writer.h"
 #include "runtime/graphics/draw_checksum.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
@@ -169,6 +170,36 @@ TEST(JournalFormat, EveryDamageIsRefusedWithWhatIsWrong) {
     for (const auto& c : cases) {
         EXPECT_THAT(ReadAll(c.bytes), ::testing::HasSubstr(c.error)) << c.what;
     }
+}
+
+// A browser build writes its journal without a thread: the file must be the one the
+// desktop's writing thread makes, several chunks long, and read back whole.
+TEST(JournalFormat, WritingWithoutAThreadMakesTheSameFile) {
+    testing::TempFolder folder("journal-writer");
+    const auto write = [&](bool threaded) {
+        const std::string path = (folder / (threaded ? "thread.tsj" : "inline.tsj")).string();
+        JournalWriter writer(threaded);
+        std::string error;
+        EXPECT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+        // About 2 MB of records: some 30 chunks.
+        const Bytes frame = SampleRecords(false);
+        for (int i = 0; i < 20000; ++i) {
+            writer.Records().Raw(frame.data(), frame.size());
+            EXPECT_TRUE(writer.Commit(error)) << error;
+        }
+        const Bytes end = SampleRecords(true);
+        writer.Records().Raw(end.data(), end.size());
+        EXPECT_TRUE(writer.Close(error)) << error;
+        return testing::ReadBytes(path);
+    };
+    const testing::Bytes threaded = write(true);
+    const testing::Bytes inline_written = write(false);
+    ASSERT_FALSE(inline_written.empty());
+    EXPECT_EQ(inline_written, threaded);
+    const Bytes file(inline_written.begin(), inline_written.end());
+    std::vector<JournalRecord> records;
+    ASSERT_EQ(ReadAll(file, &records), "ok");
+    EXPECT_EQ(records.size(), 20000u * 7u + 8u);
 }
 
 // One frame's worth of what a program asks the seam, written down answer by answer.

@@ -3,6 +3,7 @@
 a local HTTP server for a build folder, pages opened in fresh tabs, their console
 lines collected, keys and clicks sent as a user's."""
 
+import base64
 import functools
 import http.server
 import json
@@ -143,6 +144,15 @@ class Browser:
                            {"expression": expression, "returnByValue": True,
                             "awaitPromise": True}, session=session)
         return result.get("result", {}).get("value")
+
+    def read_file(self, session, path):
+        """The bytes of a file in the page's file system."""
+        data = self.evaluate(session, f"""(function () {{
+            var d = FS.readFile({path!r}), s = '';
+            for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+            return btoa(s);
+        }})()""")
+        return base64.b64decode(data)
 
     def key(self, session, code, key, key_code, hold=0.1):
         """A key pressed, held for `hold` seconds and released, as a user's (trusted

@@ -35,6 +35,25 @@ def desktop_run(build, folder):
         return line, f.read()
 
 
+def overlay_states(chromium, server, running=False):
+    """Opens the sound example's page; once its audio is open, the overlay is shown
+    exactly while the audio context is not running."""
+    tab = chromium.open(server.url("examples/sound_music/index.html"))
+    state = None
+    for _ in range(100):
+        chromium.pump(0.2)
+        state = chromium.evaluate(tab, "Module.tessaryAudioContext ? "
+                                       "Module.tessaryAudioContext.state : null")
+        if state is not None and (state == "running") == running:
+            break
+    chromium.pump(0.5)
+    hidden = chromium.evaluate(tab, "document.getElementById('click-to-play').hidden")
+    assert state == ("running" if running else "suspended"), state
+    assert hidden == running, f"'click to play' hidden: {hidden} with the audio {state}"
+    chromium.send("Target.closeTarget", {"targetId": chromium.last_target})
+    return f"audio {state}, 'click to play' {'hidden' if hidden else 'shown'}"
+
+
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
     folder = tempfile.mkdtemp(prefix="tessary-web-examples-")
@@ -61,6 +80,16 @@ def main():
         differing = sum(1 for p in range(0, len(a), 3) if a[p:p + 3] != b[p:p + 3])
         assert differing == 0, f"{differing} pixels of glide's last frame differ"
         print(f"glide: '{web_line}' on both; last frames equal ({drawn} pixels drawn)")
+
+        # The sound example's page says "click to play" while the browser holds the
+        # sound back, and not once it runs (here: a browser that allows sound at once).
+        print(f"sound_music: {overlay_states(chromium, server)} with sound held back")
+        allowing = browser.Browser(["--autoplay-policy=no-user-gesture-required"])
+        try:
+            print(f"sound_music: {overlay_states(allowing, server, running=True)} "
+                  "with sound allowed")
+        finally:
+            allowing.close()
     finally:
         chromium.close()
         server.close()

@@ -8,7 +8,11 @@
 - the best score it saved survives a reload of the page (IndexedDB);
 - keys sent through the DevTools protocol start a game and move the ship, and
   the first click starts the sound ("click to play" until then);
-- a tab opened hidden pauses the game until it is shown.
+- the game's frames stop in a tab opened hidden, run once it is shown, stop while
+  another tab is in front and run again when it is back;
+- every picture the page shows while the demo plays is a finished frame: the score
+  line, which a frame draws last, is in each (a cleared or half-drawn frame on the
+  canvas would lack it).
 
 Chromium runs here without any audio device, so every case also shows that the
 page works without one.
@@ -65,15 +69,6 @@ def desktop_demo(build, folder):
         return line, f.read()
 
 
-def read_file(chromium, tab, path):
-    data = chromium.evaluate(tab, f"""(function () {{
-        var d = FS.readFile({path!r}), s = '';
-        for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
-        return btoa(s);
-    }})()""")
-    return base64.b64decode(data)
-
-
 def compare_frames(desktop_png, web_png):
     w1, h1, a = read_png_rgb(desktop_png)
     w2, h2, b = read_png_rgb(web_png)
@@ -89,6 +84,33 @@ def compare_frames(desktop_png, web_png):
     assert drawn > 5000, f"the desktop frame is nearly empty ({drawn} pixels drawn)"
     assert differing <= w1 * h1 * 0.0005, f"{differing} pixels differ"
     return differing, w1 * h1
+
+
+def canvas_rgb(chromium, tab, top_fraction=1.0):
+    """The canvas as the page shows it (the upper `top_fraction` of it), as RGB bytes
+    and its width."""
+    rect = chromium.evaluate(tab, """(function () {
+        var c = document.getElementById('canvas');
+        if (!c) return null;  // the page is not there yet
+        var r = c.getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)];
+    })()""")
+    if not rect:
+        return b"", 0
+    left, top, width, height = rect
+    height = max(1, int(height * top_fraction))
+    shot = chromium.send("Page.captureScreenshot", {"format": "png"}, session=tab)
+    return subprocess.run(
+        ["convert", "png:-", "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+         "-depth", "8", "rgb:-"],
+        input=base64.b64decode(shot["data"]), capture_output=True, check=True).stdout, width
+
+
+def score_line_pixels(chromium, tab):
+    """Pixels of the score line's blue-grey letters at the top of the shown canvas."""
+    rgb, _ = canvas_rgb(chromium, tab, 0.09)
+    return sum(1 for p in range(0, len(rgb), 3)
+               if rgb[p + 2] > 130 and rgb[p + 2] > rgb[p] + 40 and rgb[p + 1] > rgb[p])
 
 
 def ship_x(chromium, tab):
@@ -134,7 +156,7 @@ def main():
         best = int(re.search(r"high score (\d+)", web_line).group(1))
         assert best > 0, f"the demo scored nothing to keep: {web_line}"
         chromium.pump(1.0)
-        differing, total = compare_frames(desktop_png, read_file(chromium, tab, "/tmp/last.png"))
+        differing, total = compare_frames(desktop_png, chromium.read_file(tab, "/tmp/last.png"))
         print(f"demo summary equal ({games}); last frames: {differing} of {total} pixels differ")
 
         # The best score, read back after a reload of the page.
@@ -143,6 +165,48 @@ def main():
         line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=120).group(0)
         assert f"high score {best}" in line, f"best score {best} not kept: {line}"
         print(f"best score {best} read back after a reload")
+
+        # Pictures taken at uneven moments while the demo plays: each a finished frame.
+        tab2 = chromium.open(server.url(f"index.html?demo&seed={SEED}&frames=100000"))
+        deadline = time.time() + 60
+        while score_line_pixels(chromium, tab2) < 100 and time.time() < deadline:
+            chromium.pump(0.5)
+        counts = []
+        for i in range(24):
+            chromium.pump(0.05 + 0.037 * (i % 5))
+            counts.append(score_line_pixels(chromium, tab2))
+        assert min(counts) >= 100, f"pictures without the score line: {counts}"
+        chromium.send("Target.closeTarget", {"targetId": chromium.last_target})
+        print(f"{len(counts)} pictures during the demo, each with its score line "
+              f"({min(counts)}-{max(counts)} pixels of it)")
+
+        # A hidden tab pauses the game: its frames stop while the tab is hidden.
+        def frames(tab):
+            return chromium.evaluate(tab, "Module.tessaryDisplay ? Module.tessaryDisplay.frames : 0")
+
+        def advance(tab, seconds=1.5):
+            before = frames(tab)
+            chromium.pump(seconds)
+            return frames(tab) - before
+
+        chromium.open("about:blank")
+        other = chromium.last_target
+        chromium.send("Target.activateTarget", {"targetId": other})
+        hidden = chromium.open(server.url("index.html"), background=True)
+        game_target = chromium.last_target
+        chromium.pump(3.0)
+        steps = [("opened hidden", advance(hidden))]
+        for what, target in (("shown", game_target), ("behind another tab", other),
+                             ("in front again", game_target)):
+            chromium.send("Target.activateTarget", {"targetId": target})
+            chromium.pump(0.5)
+            steps.append((what, advance(hidden)))
+        ran = [moved > 30 for _, moved in steps]
+        stopped = [moved == 0 for _, moved in steps]
+        assert stopped[0] and ran[1] and stopped[2] and ran[3], steps
+        for target in (other, game_target):
+            chromium.send("Target.closeTarget", {"targetId": target})
+        print("game frames in 1.5 s: " + ", ".join(f"{what} {moved}" for what, moved in steps))
 
         # Keys start a game and move the ship; a click starts the sound.
         tab3 = chromium.open(server.url("index.html"))

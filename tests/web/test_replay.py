@@ -1,10 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: Zlib
-"""A journal recorded on the desktop replays in the browser: the desktop game
-records a seeded self-playing demo (--record), the page is loaded with the
-journal named in its address (?replay=demo.tsj, fetched from beside the page into
-the in-memory file system), and it reports the same "replay: N frames, matched"
-line as the desktop's own replay of that journal, and the same games and scores.
+"""Journals across the desktop and the browser:
+
+- a journal recorded on the desktop replays in the browser: the desktop game
+  records a seeded self-playing demo (--record), the page is loaded with the
+  journal named in its address (?replay=demo.tsj, fetched from beside the page
+  into the in-memory file system), and it reports the same "replay: N frames,
+  matched" line as the desktop's own replay of that journal, and the same games
+  and scores;
+- a journal recorded in the browser (?record=web.tsj) is kept in the browser's
+  saved files and offered as a download once complete; it replays "matched" on
+  the desktop, and in the browser from the saved files (no such file on the
+  server).
 
 Usage: test_replay.py BUILD_DIR WEB_BUILD_DIR"""
 
@@ -75,6 +82,31 @@ def main():
         assert games(web_summary) == games(summary), (web_summary, summary)
         print(f"desktop journal ({os.path.getsize(journal)} bytes) in the browser: '{got}'; "
               f"{games(summary)}")
+
+        # The same demo recorded in the browser.
+        chromium.events.clear()
+        tab3 = chromium.open(server.url(
+            f"index.html?demo&seed={SEED}&frames={FRAMES}&record=web.tsj"))
+        web_recorded = chromium.wait_for_line(tab3, r"^vexolids: .*", seconds=600).group(0)
+        assert games(web_recorded) == games(summary), (web_recorded, summary)
+        done = chromium.wait_for_line(tab3, r"^record: (\S+) complete, (\d+) bytes", seconds=60)
+        link = chromium.evaluate(tab3, """(function () {
+            var a = document.querySelector('a.tessary-recording');
+            return a ? [a.download, a.href.slice(0, 5), a.textContent] : null;
+        })()""")
+        assert link and link[0] == "web.tsj" and link[1] == "blob:", link
+        web_journal = chromium.read_file(tab3, done.group(1))
+        assert len(web_journal) == int(done.group(2)), (len(web_journal), done.group(0))
+        with open(os.path.join(folder, "web.tsj"), "wb") as f:
+            f.write(web_journal)
+        on_desktop = line(desktop(folder, "--replay", os.path.join(folder, "web.tsj")),
+                          r"^replay: .*")
+        assert re.fullmatch(r"replay: \d+ frames, matched", on_desktop), on_desktop
+        tab4 = chromium.open(server.url("index.html?replay=web.tsj"))
+        in_browser = chromium.wait_for_line(tab4, r"^replay: .*", seconds=600).group(0)
+        assert in_browser == on_desktop, (in_browser, on_desktop)
+        print(f"browser journal ({len(web_journal)} bytes, offered as '{link[2]}'): "
+              f"'{on_desktop}' on the desktop and in the browser")
 
         # A journal that is not there is reported, not replayed.
         tab2 = chromium.open(server.url("index.html?replay=missing.tsj"))

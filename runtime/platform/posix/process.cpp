@@ -52,6 +52,14 @@ std::string ProgramPath() {
 #endif
 }
 
+bool ThreadsAvailable() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool DebuggerAttached() {
     std::ifstream status("/proc/self/status");
     std::string line;

@@ -122,6 +122,10 @@ EM_BOOL OnGamepad(int type, const EmscriptenGamepadEvent* e, void*) {
 
 BrowserState& State() { return g_state; }
 
+void ReportHiddenPage() {
+    if (g_state.hidden) FocusChanged();
+}
+
 void ListenToBrowser() {
     if (g_state.callbacks_set) return;
     g_state.callbacks_set = true;

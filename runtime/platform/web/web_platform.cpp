@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/platform/gl/gl_ops.h"
+#include "runtime/platform/web/web_present.h"
 #include "runtime/platform/web/web_state.h"
 
 namespace tessary::platform {
@@ -128,6 +129,7 @@ public:
         emscripten_set_window_title(title);
         emscripten_set_canvas_element_size(web::kCanvas, width > 0 ? width : 1,
                                            height > 0 ? height : 1);
+        web::MatchCanvasSize();
         return CanvasHandle();
     }
     void DestroyWindow(WindowHandle) override {}
@@ -135,12 +137,16 @@ public:
     void SetWindowTitle(WindowHandle, const char* title) override {
         emscripten_set_window_title(title);
     }
-    void ShowWindow(WindowHandle) override { SetCanvasShown(1); }
+    void ShowWindow(WindowHandle) override {
+        SetCanvasShown(1);
+        web::ReportHiddenPage();
+    }
     void HideWindow(WindowHandle) override { SetCanvasShown(0); }
     void RaiseWindow(WindowHandle) override {}
     void SetWindowBordered(WindowHandle, bool) override {}
     void SetWindowSize(WindowHandle, int width, int height) override {
         emscripten_set_canvas_element_size(web::kCanvas, width, height);
+        web::MatchCanvasSize();
     }
     void WindowSize(WindowHandle, int* width, int* height) override {
         emscripten_get_canvas_element_size(web::kCanvas, width, height);
@@ -156,6 +162,7 @@ public:
     // (browsers allow it only then).
     bool EnterFullscreen(WindowHandle, int width, int height, int) override {
         emscripten_set_canvas_element_size(web::kCanvas, width, height);
+        web::MatchCanvasSize();
         EmscriptenFullscreenStrategy strategy{};
         strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_ASPECT;
         strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_NONE;
@@ -193,13 +200,8 @@ public:
         attributes.stencil = EM_TRUE;
         attributes.antialias = samples_ > 0 ? EM_TRUE : EM_FALSE;
         attributes.majorVersion = 1;
-        // The game draws into a back buffer of its own, and only a finished frame
-        // reaches the canvas: the browser shows the canvas at every yield, and the
-        // runtime yields while it paces as well as after presenting.
-        attributes.explicitSwapControl = EM_TRUE;
-        attributes.renderViaOffscreenBackBuffer = EM_TRUE;
-        const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
-            emscripten_webgl_create_context(web::kCanvas, &attributes);
+        // Drawn off the page: only finished frames reach the canvas.
+        const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = web::CreateFrameContext(attributes);
         if (context <= 0) {
             failure_ = "cannot create the WebGL context (is WebGL switched off?)";
             return nullptr;
@@ -221,10 +223,10 @@ public:
     void* GLProcAddress(const char* name) override {
         return emscripten_webgl_get_proc_address(name);
     }
-    // The finished frame goes to the canvas, and the page gets control back once a
-    // frame to show it.
+    // A finished frame goes to the canvas when the display shows it next (see
+    // web_present.cpp); the page gets control back once a frame.
     void SwapWindow(WindowHandle) override {
-        emscripten_webgl_commit_frame();
+        web::PresentFrame();
         YieldToPage();
     }
     bool HasSwapControl() override { return false; }

@@ -36,5 +36,9 @@ BrowserState& State();
 
 // Registers the keyboard, pointer, wheel, focus and visibility callbacks once.
 void ListenToBrowser();
+// A page hidden from the start (a tab opened in the background) never reports a
+// change: when the window is shown, its focus loss is reported as one, so that the
+// game pauses until the tab is shown.
+void ReportHiddenPage();
 
 }  // namespace tessary::platform::web
