@@ -15,7 +15,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kShip = 0, kEnemy = 1, kShot = 2;  // image slots
 constexpr int kHitSound = 0;
-constexpr int kShipW = 48, kShipY = kHeight - 70, kEnemyW = 48, kShotW = 48;
+constexpr int kShipW = 48, kShipY = kHeight - 70, kEnemyW = 48;
 constexpr int kMaxEnemies = 6, kMaxShots = 4, kStartLives = 3;
 constexpr int kFileChannel = 1;
 
