@@ -7,14 +7,32 @@
 //   <script src="mygame.js"></script>
 //
 // It expects a #stage holding the #canvas and a hidden #click-to-play overlay, and
-// sets up the rest: the canvas scaled to fit the stage with the program's shape
-// kept, the address's query as the program's arguments, its output on the console,
-// "click to play" until the browser lets the page make sound, the user's data
-// folder as an IndexedDB file system (loaded before main() starts and copied back
-// after each save), and the journals to replay or record.
+// sets up the rest: their looks, the canvas scaled to fit the stage with the
+// program's shape kept, the address's query as the program's arguments, its output
+// on the console, "click to play" until the browser lets the page make sound, the
+// user's data folder as an IndexedDB file system (loaded before main() starts and
+// copied back after each save), and the journals to replay or record.
 var Module = typeof Module !== 'undefined' ? Module : {};
 
 (function () {
+  // The looks of what this script and the program put on the page: the canvas,
+  // the "click to play" overlay (low on the field, so a title screen stays
+  // readable behind it) and the warning box.
+  var style = document.createElement('style');
+  style.textContent = [
+    '#canvas { display: block; background: #000; image-rendering: pixelated; outline: none; }',
+    '#click-to-play { position: absolute; inset: 0; display: flex; align-items: flex-end;' +
+      ' justify-content: center; padding-bottom: 18vh; font-size: 28px; color: #fff;' +
+      ' background: rgba(0, 0, 0, 0.35); cursor: pointer; user-select: none; }',
+    '#click-to-play[hidden] { display: none; }',
+    '.tessary-box { position: fixed; left: 50%; top: 30%; transform: translate(-50%, -30%);' +
+      ' max-width: 32em; background: #eee; color: #111; padding: 16px 20px;' +
+      ' border-radius: 6px; box-shadow: 0 4px 24px #000; z-index: 10; }',
+    '.tessary-box h2 { margin: 0 0 8px; font-size: 17px; }',
+    '.tessary-box p { white-space: pre-wrap; }',
+  ].join('\n');
+  document.head.appendChild(style);
+
   var canvas = document.getElementById('canvas');
   var stage = document.getElementById('stage');
   var overlay = document.getElementById('click-to-play');

@@ -72,4 +72,20 @@ inline fs::path MediaBelowPrefix() {
 // The environment every program run by these tests needs under a virtual display.
 inline constexpr char kProgramEnvironment[] = "TESSARY_NO_DRIVER_WARNING=1 SDL_AUDIODRIVER=dummy";
 
+// Makes `home` (with its tmp folder) a home for the user nobody, with the virtual
+// display's cookie readable there, and returns the environment a program run as
+// nobody gets: HOME, TMPDIR, XAUTHORITY and kProgramEnvironment. False in `ok`
+// when the folder could not be handed to nobody.
+inline std::string HomeForNobody(const fs::path& home, bool* ok) {
+    fs::create_directories(home / "tmp");
+    std::string environment =
+        "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " + kProgramEnvironment;
+    if (const char* xauthority = std::getenv("XAUTHORITY"); xauthority != nullptr) {
+        fs::copy_file(xauthority, home / ".Xauthority");
+        environment += " XAUTHORITY=" + Quote(home / ".Xauthority");
+    }
+    *ok = RunCommand("chown -R nobody:nogroup " + Quote(home)).status == 0;
+    return environment;
+}
+
 }  // namespace install_test

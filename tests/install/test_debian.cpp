@@ -108,14 +108,8 @@ TEST(DebianPackages, LintianAcceptsThemAndTheyInstallPlayAndPurgeCleanly) {
 
     // The installed game plays its demo for a user who owns nothing of it.
     const fs::path home = temp.path() / "home";
-    fs::create_directories(home / "tmp");
-    std::string environment =
-        "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " + kProgramEnvironment;
-    if (const char* xauthority = std::getenv("XAUTHORITY"); xauthority != nullptr) {
-        fs::copy_file(xauthority, home / ".Xauthority");
-        environment += " XAUTHORITY=" + Quote(home / ".Xauthority");
-    }
-    RunCommand("chown -R nobody:nogroup " + Quote(home));
+    bool home_ok = false;
+    const std::string environment = HomeForNobody(home, &home_ok);
     const CommandResult played = RunCommand(
         "cd " + Quote(home) +
         " && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XDG_DATA_HOME " +

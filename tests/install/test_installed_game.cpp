@@ -58,15 +58,9 @@ TEST(InstalledGame, AReadOnlyInstallReadsTheUsersHighScoreFromTheirDataFolder) {
     ASSERT_EQ(RunCommand("chmod -R a-w " + Quote(prefix)).status, 0);
 
     const fs::path home = temp.path() / "home";
-    fs::create_directories(home / "tmp");
-    std::string environment =
-        "HOME=" + Quote(home) + " TMPDIR=" + Quote(home / "tmp") + " " + kProgramEnvironment;
-    // The virtual display's cookie, readable by the user who runs the game.
-    if (const char* xauthority = std::getenv("XAUTHORITY"); xauthority != nullptr) {
-        fs::copy_file(xauthority, home / ".Xauthority");
-        environment += " XAUTHORITY=" + Quote(home / ".Xauthority");
-    }
-    ASSERT_EQ(RunCommand("chown -R nobody:nogroup " + Quote(home)).status, 0);
+    bool home_ok = false;
+    const std::string environment = HomeForNobody(home, &home_ok);
+    ASSERT_TRUE(home_ok);
     const auto play = [&](const std::string& arguments) {
         const std::string as_user =
             "mount --bind " +
