@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/frame/journal.h"
-#include "runtime/frame/journal_session.h"
+#include "runtime/journal/journal.h"
+#include "runtime/journal/journal_session.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/platform.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/frame/journal_format.h"
+#include "runtime/journal/journal_format.h"
 
 namespace {
 

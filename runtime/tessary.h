@@ -8,5 +8,7 @@
 #include "runtime/files/files.h"
 #include "runtime/frame/frame.h"
 #include "runtime/graphics/graphics.h"
+#include "runtime/input/input.h"
+#include "runtime/journal/journal.h"
 #include "runtime/services/services.h"
 #include "runtime/values/values.h"

@@ -6,8 +6,8 @@
 
 #include "runtime/core/errors_internal.h"
 #include "runtime/core/program_end_internal.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/process.h"
 #include "runtime/values/number_text.h"
 

@@ -3,8 +3,8 @@
 #include "runtime/core/errors_internal.h"
 #include "runtime/core/named_routines.h"
 #include "runtime/core/program_end.h"
-#include "runtime/frame/journal_session.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/journal/journal_session.h"
 #include "runtime/platform/process.h"
 
 #include <string>

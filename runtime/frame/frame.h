@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: Zlib
 // Runtime frame, as game code sees it: the program and its settings, the screen,
-// the frame clock, pausing and waits, input, recording and replaying a session, and
-// the developer diagnostics.
+// the frame clock, pausing and waits, and the developer diagnostics.
 #pragma once
 
 #include "runtime/frame/debugging.h"
 #include "runtime/frame/frame_clock.h"
-#include "runtime/frame/game_input.h"
-#include "runtime/frame/journal.h"
 #include "runtime/frame/pause.h"
 #include "runtime/frame/program.h"
-#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/screen.h"

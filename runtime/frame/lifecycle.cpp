@@ -3,6 +3,7 @@
 #include "runtime/frame/lifecycle.h"
 
 #include <string>
+#include <utility>
 
 #include "runtime/audio/music.h"
 #include "runtime/audio/sound.h"
@@ -14,14 +15,14 @@
 #include "runtime/files/channels_internal.h"
 #include "runtime/files/paths.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
-#include "runtime/frame/journal_session.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/builtin_font.h"
 #include "runtime/graphics/font_internal.h"
 #include "runtime/graphics/sprite_draw_internal.h"
+#include "runtime/input/input_devices.h"
+#include "runtime/journal/journal_session.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 #include "runtime/values/math_random.h"
@@ -50,6 +51,12 @@ void EndWithoutWindow() {
 }  // namespace
 
 RuntimeSettings& Settings() { return g_settings; }
+
+void DeviceScreenSize(int* width, int* height) {
+    *width = g_device != nullptr ? g_device->width : 0;
+    *height = g_device != nullptr ? g_device->height : 0;
+    if (g_device != nullptr && g_device->orientation % 2 == 1) std::swap(*width, *height);
+}
 RtString CommandLineString() { return g_command_line; }
 void SetCommandLineString(const RtString& text) { g_command_line = text; }
 int ProgramArgumentCount() { return static_cast<int>(g_arguments.size()); }
@@ -99,7 +106,7 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     }
 
     WriteLog("Create DXin\n");
-    InitInput(g_input, g_settings.hide_mouse != 0);
+    InitInput(g_input, g_device->window, &DeviceScreenSize, g_settings.hide_mouse != 0);
     WriteLog("reptr\n");
     g_input->window = g_device->window;
 

@@ -26,4 +26,7 @@ void SetProgramArguments(const std::vector<RtString>& arguments);
 // The program file's path ('/' separators), set by start-up.
 const RtString& ProgramPathRef();
 
+// Start-up: TESSARY_RECORD / TESSARY_REPLAY / TESSARY_REPLAY_SPEED from the environment.
+void StartJournalFromEnvironment();
+
 }  // namespace tessary

@@ -3,14 +3,14 @@
 // frame-start clear, and the pacing that holds the frame-rate cap.
 #include "runtime/audio/music.h"
 #include "runtime/core/program_end.h"
-#include "runtime/frame/input.h"
-#include "runtime/frame/journal_session.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
-#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/sprite_draw_internal.h"
+#include "runtime/input/input_devices.h"
+#include "runtime/input/scan_codes.h"
+#include "runtime/journal/journal_session.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/process.h"
 
@@ -100,7 +100,7 @@ void PresentFrame() {
     clocks.previous_frame_time = clocks.current_frame_time;
     clocks.current_frame_time = ElapsedMs();
     while (flags.paused != 0) {
-        flags.frame_counter = 31;
+        FramesSinceInputWait() = 31;
         WaitForActivity();
     }
 
@@ -140,7 +140,7 @@ void ResetFrameState() {
     if (g_device != nullptr && g_device->window != nullptr) ApplyFrameStartState();
     if (g_input != nullptr) g_input->poll_skip_counter = kArmKeyboardPoll;
     StartKeyEdgeFrame(g_input);
-    ++Flags().frame_counter;
+    ++FramesSinceInputWait();
 }
 
 bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine) {

@@ -8,10 +8,10 @@
 #include "runtime/core/log.h"
 #include "runtime/core/named_routines_internal.h"
 #include "runtime/core/program_end.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
-#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/window.h"
+#include "runtime/input/input_devices.h"
+#include "runtime/input/scan_codes.h"
 
 namespace tessary {
 
@@ -195,26 +195,15 @@ int EscapeEnds() { return g_flags.escape_ends; }
 
 void ClearPausedFlag() { g_flags.paused = 0; }
 
-void ConsumeMouseMovement() {
-    if (g_input == nullptr) return;
-    const int selected = g_input->current_mouse;
-    MouseReading reading;
-    for (int i = 0; i < static_cast<int>(g_input->mice.size()); ++i) {
-        g_input->current_mouse = i;
-        ReadMouse(g_input, &reading, true);
-    }
-    g_input->current_mouse = selected;
-}
-
 // The window becoming active again is activity in itself: a wait that began paused
 // ends with the pause, without waiting for a key or the mouse.
 void WaitForActivity() {
     const NotePressesDuringWait noting;
     const bool began_paused = g_flags.paused != 0;
     PumpWithMusic(false);
-    if (g_flags.frame_counter <= 29) return;
+    if (FramesSinceInputWait() <= 29) return;
     if (began_paused && g_flags.paused == 0) {
-        g_flags.frame_counter = 0;
+        FramesSinceInputWait() = 0;
         return;
     }
     g_pointer_moved = false;
@@ -223,7 +212,7 @@ void WaitForActivity() {
     for (int round = 0; round < kActivityRounds; ++round) {
         if (g_flags.paused != 0) {
             RunPauseLoop();
-            g_flags.frame_counter = 0;
+            FramesSinceInputWait() = 0;
             return;
         }
         PumpWithMusic(true);
@@ -231,13 +220,13 @@ void WaitForActivity() {
         ConsumeMouseMovement();
         if (g_flags.escape_ends != 0 && KeyDown(kScanEscape) != 0) EndProgram();
         if (KeyPressNoted() || AnyKeyDown()) {
-            g_flags.frame_counter = 0;
+            FramesSinceInputWait() = 0;
             return;
         }
         int x = 0, y = 0, left = 0, right = 0;
         MouseState(&x, &y, &left, &right);
         if (g_pointer_moved || x != ref_x || y != ref_y || left != 0 || right != 0) {
-            g_flags.frame_counter = 0;
+            FramesSinceInputWait() = 0;
             return;
         }
         platform::Current().DelayMs(kActivityPollMs);
@@ -245,11 +234,11 @@ void WaitForActivity() {
 }
 
 void WaitForMouseClick() {
-    g_flags.frame_counter = 31;
+    FramesSinceInputWait() = 31;
     while (AnyMouseButtonDown()) WaitForActivity();
     while (!AnyMouseButtonDown()) WaitForActivity();
     while (AnyMouseButtonDown()) WaitForActivity();
-    g_flags.frame_counter = 0;
+    FramesSinceInputWait() = 0;
 }
 
 }  // namespace tessary

@@ -16,7 +16,6 @@ struct FrameFlags {
     int auto_pause = 1;
     int escape_ends = 1;       // Esc ends the program
     int activate_request = 0;  // bring the window to the front at the next frame
-    int frame_counter = 0;     // frames shown since the last input wait
 };
 
 FrameFlags& Flags();
@@ -38,6 +37,4 @@ void ClearPausedFlag();
 
 // Reads every mouse once with its movement consumed, so that the next frame's
 // movement starts from here.
-void ConsumeMouseMovement();
-
 }  // namespace tessary

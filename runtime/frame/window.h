@@ -45,11 +45,13 @@ const WindowFit& CurrentWindowFit();
 // Back to the identity, for a new or destroyed window.
 void ResetWindowFit();
 // Window pixel -> screen pixel (mouse readings), and back (moving the pointer).
-void WindowToScreen(int* x, int* y);
-void ScreenToWindow(int* x, int* y);
 
 // Records the desktop size DesktopSize gives.
 void NotifyScreenSize(int width, int height);
+
+// The size of the screen the game draws on, as shown (a turned display swaps its
+// sides); 0 x 0 without a device. Input clamps mouse positions to it.
+void DeviceScreenSize(int* width, int* height);
 
 // Runtime-internal: the desktop mode recorded at window creation.
 void RecordDesktopMode(int width, int height, int bits);

@@ -8,12 +8,12 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/screenshot.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -73,12 +73,6 @@ Placement PlaceWindow(int width, int height, const platform::Rect& area,
     return place;
 }
 
-// Saturating conversion of a mapped coordinate.
-int ToInt(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
-}
-
 // Waits, taking the window's messages, until the window system reports the size
 // the window was given, or the wait's bound has passed.
 void AwaitWindowSize(OpenGLZuridedi* device) {
@@ -102,20 +96,6 @@ void AwaitWindowSize(OpenGLZuridedi* device) {
 const WindowFit& CurrentWindowFit() { return CurrentWindowFitState(); }
 
 void ResetWindowFit() { CurrentWindowFitState() = WindowFit{}; }
-
-void WindowToScreen(int* x, int* y) {
-    if (!CurrentWindowFit().scaled) return;
-    // The small bias keeps pixels that map exactly onto a screen pixel from
-    // falling one short through rounding in the scale.
-    *x = ToInt(std::floor(*x / CurrentWindowFit().scale_x + 1e-9));
-    *y = ToInt(std::floor(*y / CurrentWindowFit().scale_y + 1e-9));
-}
-
-void ScreenToWindow(int* x, int* y) {
-    if (!CurrentWindowFit().scaled) return;
-    *x = ToInt(std::floor(*x * CurrentWindowFit().scale_x));
-    *y = ToInt(std::floor(*y * CurrentWindowFit().scale_y));
-}
 
 void RecordDesktopMode(int width, int height, int bits) {
     g_desktop_width = width;

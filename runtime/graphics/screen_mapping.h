@@ -32,4 +32,8 @@ struct WindowFit {
 // The current fit, written by the window code only.
 WindowFit& CurrentWindowFitState();
 
+// Window pixels to screen pixels and back, through the current fit.
+void WindowToScreen(int* x, int* y);
+void ScreenToWindow(int* x, int* y);
+
 }  // namespace tessary

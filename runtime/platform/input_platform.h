@@ -2,7 +2,7 @@
 // The input half of the platform seam: the keyboard sampled as 256 key states indexed
 // by set-1 scan code, the system pointer, relative mouse movement and the joysticks.
 // Only real device work crosses it; acquiring devices and their cooperation modes are
-// bookkeeping of runtime/frame/input*.cpp. The runtime reaches the devices only through
+// bookkeeping of runtime/input/. The runtime reaches the devices only through
 // the InputPlatform in use, which is the SDL one unless a test selects another (the fake
 // in platform/fake/) with SetInputPlatform.
 #pragma once

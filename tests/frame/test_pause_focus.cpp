@@ -14,11 +14,11 @@
 #include <cstdlib>
 
 #include "runtime/core/named_routines.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/platform.h"
 #include "tests/support/gl_window_fixture.h"
 
@@ -67,7 +67,7 @@ TEST(PauseFocusTest, FocusBackInARealWindowResumesWithoutAnyInput) {
             InitTimer();
             ResetFrameClock();
             g_input = new InputDevices;
-            InitInput(g_input, false);
+            InitInput(g_input, g_device->window, &DeviceScreenSize, false);
             WindowTitleRef() = RtString("Focus test");
             TitleRestoreRef() = RtString("Focus test");
             SDL_Window* other = SDL_CreateWindow("other", 400, 0, 200, 200, SDL_WINDOW_SHOWN);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/support/gl_window_fixture.h"
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(window_->ok());
         ResetFrameClock();
         g_input = new InputDevices;
-        InitInput(g_input, false);
+        InitInput(g_input, g_device->window, &DeviceScreenSize, false);
         g_input->window = window_->device()->window;
     }
     void TearDown() override {
@@ -166,7 +166,7 @@ TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
     // One nap of the pause loop, then the frame's own pacing: one frame interval.
     EXPECT_GE(resumed, 1800) << "resumed within a nap of reactivation";
     EXPECT_LT(resumed, 1800 + 50 + 20) << "resumed within a nap of reactivation";
-    EXPECT_EQ(Flags().frame_counter, 1) << "reactivation reset the counter, then one frame";
+    EXPECT_EQ(FramesSinceInputWait(), 1) << "reactivation reset the counter, then one frame";
     EXPECT_EQ(KeyDown(kKeyS), 1) << "the tap is seen by the first frame";
     ShowFrame();
     EXPECT_EQ(KeyDown(kKeyS), 0) << "and only by that one";
@@ -177,9 +177,9 @@ TEST_F(PumpTest, PausedFrameResumesAsSoonAsTheWindowIsActiveAgain) {
 TEST_F(PumpTest, ActivityWaitEndsOnPointerMotion) {
     const double start = fake_->NowMs();
     fake_->PushEventAt(start + 250, {EventType::kPointerMotion});
-    Flags().frame_counter = 31;
+    FramesSinceInputWait() = 31;
     WaitForActivity();
-    EXPECT_EQ(Flags().frame_counter, 0);
+    EXPECT_EQ(FramesSinceInputWait(), 0);
     EXPECT_LT(fake_->NowMs() - start, 250 + 20);
 }
 

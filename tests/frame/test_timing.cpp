@@ -14,6 +14,7 @@
 #include "runtime/frame/pump.h"
 #include "runtime/frame/screen.h"
 #include "runtime/frame/timing.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "tests/support/gl_window_fixture.h"
 
@@ -243,11 +244,11 @@ TEST_F(FrameClockTest, StartUpSwapsShowWithoutTheCapsWait) {
 
 TEST_F(FrameClockTest, EachFrameSwapsOnceAndCountsItself) {
     const int swaps = fake_->swaps;
-    Flags().frame_counter = 0;
+    FramesSinceInputWait() = 0;
     ShowFrame();
     ShowFrame();
     EXPECT_EQ(fake_->swaps - swaps, 2);
-    EXPECT_EQ(Flags().frame_counter, 2);
+    EXPECT_EQ(FramesSinceInputWait(), 2);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "game/options.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/game/frame_capture.h"

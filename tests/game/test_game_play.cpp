@@ -10,7 +10,7 @@
 #include "game/options.h"
 #include "runtime/audio/sound.h"
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/game/game_harness.h"
 

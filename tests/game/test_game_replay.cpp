@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/options.h"
-#include "runtime/frame/journal_format.h"
+#include "runtime/journal/journal_format.h"
 #include "tests/game/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/frame/game_input.h"
+#include "runtime/input/game_input.h"
 #include "runtime/platform/input_platform.h"
 
 namespace tessary {
@@ -57,6 +57,7 @@ struct InputDevices {
     char joystick_names[kMaxJoysticks][kJoystickNameBytes] = {};
     std::array<std::uint8_t, platform::kKeyCount> key_states{};
     platform::WindowHandle window = nullptr;
+    void (*screen_size)(int* width, int* height) = nullptr;
     std::uint8_t pointer_visible = 0;
     // 5 exclusive (relative movement) or 6 non-exclusive.
     std::int32_t mouse_cooperation = 0;
@@ -92,12 +93,18 @@ struct InputDevices {
 };
 
 extern InputDevices* g_input;
+// Frames shown since the last wait for input (the pump's wait for activity, a wait
+// for keys to be released); the frame layer counts them, a wait sets and clears it.
+int& FramesSinceInputWait();
 // Counted polls since the frame started; PresentFrame zeroes it.
 extern int key_poll_counter;
 
 // Starts the services and opens keyboard, mouse device (only when hide_mouse) and the
 // attached joysticks for the game window; writes the log lines of any failure.
-void InitInput(InputDevices* devices, bool hide_mouse);
+// `screen_size` gives the size of the screen the game draws on (mouse positions are
+// clamped to it); the frame layer, which owns the window, supplies both.
+void InitInput(InputDevices* devices, platform::WindowHandle window,
+               void (*screen_size)(int* width, int* height), bool hide_mouse);
 // Reads the keyboard into key_states unless fewer than kPollsPerRead polls were skipped
 // since the last read (force reads at once); an inactive window keeps the last sample.
 void PollKeyboard(InputDevices* devices, bool force);
@@ -109,6 +116,8 @@ void ReadJoystick(InputDevices* devices, platform::JoystickState* state, int ind
 void ReleaseInput(InputDevices* devices);
 // Shows or hides the pointer and switches the mouse device's mode to match.
 void ApplyPointerVisibility(bool visible);
+// Reads every mouse once, making each reading the base of the next movement.
+void ConsumeMouseMovement();
 // Reads every mouse once with its movement consumed (ConsumeMouseMovement), then
 // true when a button of the current mouse is down.
 bool AnyMouseButtonDown();

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "runtime/core/log.h"
-#include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
-#include "runtime/frame/window.h"
+#include "runtime/graphics/screen_mapping.h"
+#include "runtime/input/input_devices.h"
 
 namespace tessary {
 
@@ -95,10 +94,12 @@ void MovePointerTo(platform::InputPlatform& input, platform::WindowHandle window
 
 }  // namespace
 
-void InitInput(InputDevices* devices, bool hide_mouse) {
+void InitInput(InputDevices* devices, platform::WindowHandle window,
+               void (*screen_size)(int* width, int* height), bool hide_mouse) {
     platform::InputPlatform& input = platform::CurrentInput();
     devices->current_mouse = 0;
-    devices->window = g_device != nullptr ? g_device->window : nullptr;
+    devices->window = window;
+    devices->screen_size = screen_size;
     std::string failure;
     devices->services = input.Init(failure);
     if (!devices->services) {

@@ -2,13 +2,13 @@
 // The journaling platform wrappers (see journal_platform.h). Each answer from
 // outside is one record; a replay takes the records in the order they were written,
 // so a program that asks for something else than it did is found at once.
-#include "runtime/frame/journal_platform.h"
+#include "runtime/journal/journal_platform.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "runtime/frame/journal_session.h"
-#include "runtime/frame/scan_codes.h"
+#include "runtime/input/scan_codes.h"
+#include "runtime/journal/journal_session.h"
 
 namespace tessary {
 

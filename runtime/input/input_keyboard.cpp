@@ -4,9 +4,8 @@
 // scan-code to character translation.
 #include <algorithm>
 
-#include "runtime/frame/input.h"
-#include "runtime/frame/pump.h"
-#include "runtime/frame/scan_codes.h"
+#include "runtime/input/input_devices.h"
+#include "runtime/input/scan_codes.h"
 
 namespace tessary {
 
@@ -66,7 +65,7 @@ void PollKeyboard(InputDevices* devices, bool force) {
         return;
     }
     // Presses noted by a wait stay visible through the first frame after it ended.
-    if (devices->note_presses || Flags().frame_counter <= 1) {
+    if (devices->note_presses || FramesSinceInputWait() <= 1) {
         for (int code = 0; code < platform::kKeyCount; ++code) {
             if (devices->noted_presses[code] != 0)
                 devices->key_states[code] |= platform::kKeyDownBit;
@@ -205,8 +204,13 @@ char ScanCodeToChar(int code) {
     return static_cast<char>(c);
 }
 
+int& FramesSinceInputWait() {
+    static int frames = 0;
+    return frames;
+}
+
 void WaitForKeysReleased() {
-    Flags().frame_counter = 31;
+    FramesSinceInputWait() = 31;
     int last_down = 0;
     for (int code = 1; code <= 255; ++code) {
         if (KeyDown(code)) {
@@ -216,7 +220,7 @@ void WaitForKeysReleased() {
     }
     while (last_down != 0 && KeyDown(last_down)) {
     }
-    Flags().frame_counter = 0;
+    FramesSinceInputWait() = 0;
 }
 
 }  // namespace tessary

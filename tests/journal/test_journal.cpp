@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/journal.h"
-#include "runtime/frame/journal_format.h"
-#include "runtime/frame/journal_session.h"
-#include "runtime/frame/journal_writer.h"
 #include "runtime/graphics/draw_checksum.h"
+#include "runtime/journal/journal.h"
+#include "runtime/journal/journal_format.h"
+#include "runtime/journal/journal_session.h"
+#include "runtime/journal/journal_writer.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/support/runtime_state.h"

@@ -11,10 +11,8 @@
 #include <utility>
 
 #include "runtime/core/log.h"
-#include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
-#include "runtime/frame/pump.h"
-#include "runtime/frame/window.h"
+#include "runtime/graphics/screen_mapping.h"
+#include "runtime/input/input_devices.h"
 
 namespace tessary {
 namespace {
@@ -152,9 +150,9 @@ void MouseState(int* x, int* y, int* left, int* right) {
     *left = reading.left;
     *right = reading.right;
     const MouseRecord& record = g_input->mice[g_input->current_mouse];
-    int width = g_device != nullptr ? g_device->width : 0;
-    int height = g_device != nullptr ? g_device->height : 0;
-    if (g_device != nullptr && g_device->orientation % 2 == 1) std::swap(width, height);
+    int width = 0;
+    int height = 0;
+    if (g_input->screen_size != nullptr) g_input->screen_size(&width, &height);
     int mx = std::clamp(record.last_x, 0, std::max(width, 0));
     int my = std::clamp(record.last_y, 0, std::max(height, 0));
     const LogicalResolution& logical = Logical();
@@ -241,6 +239,17 @@ void SelectMouse(int index) {
     if (g_input == nullptr || index < 0 || index >= kMaxMice) return;
     if (index >= static_cast<int>(g_input->mice.size())) g_input->mice.resize(index + 1);
     g_input->current_mouse = index;
+}
+
+void ConsumeMouseMovement() {
+    if (g_input == nullptr) return;
+    const int selected = g_input->current_mouse;
+    MouseReading reading;
+    for (int i = 0; i < static_cast<int>(g_input->mice.size()); ++i) {
+        g_input->current_mouse = i;
+        ReadMouse(g_input, &reading, true);
+    }
+    g_input->current_mouse = selected;
 }
 
 }  // namespace tessary

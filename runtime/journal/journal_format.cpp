@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // Encoding and checked decoding of session journals (see journal_format.h).
-#include "runtime/frame/journal_format.h"
+#include "runtime/journal/journal_format.h"
 
 #include "runtime/platform/deflate.h"
 #include "runtime/platform/platform.h"

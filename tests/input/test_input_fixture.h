@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "runtime/frame/input.h"
+#include "runtime/frame/window.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/input_fake.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +29,8 @@ protected:
     // Creates g_input as start-up does, after the test scripted the devices.
     void Start(bool hide_mouse = false) {
         g_input = new InputDevices;
-        InitInput(g_input, hide_mouse);
+        InitInput(g_input, g_device != nullptr ? g_device->window : nullptr, &DeviceScreenSize,
+                  hide_mouse);
     }
 
     void Stop() {

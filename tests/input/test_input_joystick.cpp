@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "runtime/frame/input.h"
-#include "tests/frame/test_input_fixture.h"
+#include "runtime/input/input_devices.h"
+#include "tests/input/test_input_fixture.h"
 
 namespace tessary {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/input_platform.h"
-#include "tests/frame/test_input_fixture.h"
+#include "tests/input/test_input_fixture.h"
 
 namespace tessary {
 namespace {
@@ -254,10 +254,10 @@ TEST_F(KeyboardTest, WaitForKeysReleasedReturnsOnceNoKeyIsDown) {
     fake::PressKey(0xC8);
     fake::ReleaseKeyAfterReads(0x1E, 3);
     fake::ReleaseKeyAfterReads(0xC8, 5);
-    Flags().frame_counter = 7;
+    FramesSinceInputWait() = 7;
     WaitForKeysReleased();
     EXPECT_GE(fake::KeyboardReads(), 5);
-    EXPECT_EQ(Flags().frame_counter, 0);
+    EXPECT_EQ(FramesSinceInputWait(), 0);
     NextFrame();
     EXPECT_EQ(KeyDown(0x1E), 0);
     EXPECT_EQ(KeyDown(0xC8), 0);

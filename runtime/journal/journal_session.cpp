@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // The session's journal: starting and stopping a recording, checking and running a
 // replay, and the frame ends both count (see journal.h and journal_session.h).
-#include "runtime/frame/journal_session.h"
+#include "runtime/journal/journal_session.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +11,10 @@
 #include "runtime/audio/device_answers.h"
 #include "runtime/core/log_internal.h"
 #include "runtime/core/program_end_internal.h"
-#include "runtime/frame/gl_device.h"
-#include "runtime/frame/journal.h"
-#include "runtime/frame/journal_platform.h"
-#include "runtime/frame/journal_writer.h"
-#include "runtime/frame/lifecycle.h"
 #include "runtime/graphics/draw_checksum.h"
+#include "runtime/journal/journal.h"
+#include "runtime/journal/journal_platform.h"
+#include "runtime/journal/journal_writer.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"
 
@@ -187,10 +185,14 @@ bool JournalDeviceAnswer(bool answer) {
 [[maybe_unused]] const bool g_device_answers_journaled =
     (SetDeviceAnswerFilter(&JournalDeviceAnswer), true);
 
+}  // namespace
+
 [[noreturn]] void RefuseJournal(const std::string& line) {
     platform::PrintStderr((line + "\n").c_str());
     platform::Exit(kBadJournalStatus);
 }
+
+namespace {
 
 // Reads the whole journal once, so that a bad one is refused before anything runs.
 void CheckJournal(const std::string& path, JournalHeader& header) {
@@ -323,39 +325,18 @@ void CloseJournal() {
     g_journal.source.reset();
 }
 
-void StartJournalFromEnvironment() {
-    const char* replay = std::getenv("TESSARY_REPLAY");
-    if (replay != nullptr && replay[0] != 0) {
-        double speed = 0.0;
-        const char* speed_text = std::getenv("TESSARY_REPLAY_SPEED");
-        if (speed_text != nullptr && speed_text[0] != 0) {
-            char* end = nullptr;
-            speed = std::strtod(speed_text, &end);
-            if (*end != 0 || !(speed >= 0.0) || speed > 1e6) {
-                RefuseJournal("replay: TESSARY_REPLAY_SPEED must be a number of 0 or more");
-            }
-        }
-        StartReplay(RtString(replay), speed);
-        return;
-    }
-    const char* record = std::getenv("TESSARY_RECORD");
-    if (record != nullptr && record[0] != 0) StartRecording(RtString(record));
-}
-
-int StartRecording(const RtString& path) {
-    const std::string target = Absolute(path.c_str());
+int BeginRecording(const std::string& path, const JournalProgram& program) {
+    const std::string target = Absolute(path);
     if (g_journal.mode != JournalMode::kOff) {
         WriteNotice("journal: already recording or replaying; not recording to " + target + "\n");
         return 0;
     }
     JournalHeader header;
-    header.flags = g_device == nullptr ? kJournalFromStartUp : 0;
+    header.flags = program.started ? 0 : kJournalFromStartUp;
     header.runtime_version = TESSARY_RUNTIME_VERSION;
     header.game_name = GameName();
-    header.command_line = CommandLineString().c_str();
-    for (int i = 0; i < ProgramArgumentCount(); ++i) {
-        header.arguments.emplace_back(ProgramArgument(i).c_str());
-    }
+    header.command_line = program.command_line;
+    header.arguments = program.arguments;
     header.checksum_every = kChecksumEvery;
     std::string error;
     if (target.empty() || !g_journal.writer.Open(target, header, error)) {
@@ -398,12 +379,12 @@ int IsReplaying() {
                : 0;
 }
 
-void StartReplay(const RtString& path, double speed) {
-    const std::string source = Absolute(path.c_str());
+JournalProgram BeginReplay(const std::string& path, double speed, bool started) {
+    const std::string source = Absolute(path);
     if (g_journal.mode != JournalMode::kOff) {
         RefuseJournal("replay: cannot replay " + source + " while recording or replaying");
     }
-    if (g_device != nullptr) {
+    if (started) {
         RefuseJournal("replay: " + source + " can only be replayed from start-up");
     }
     JournalHeader header;
@@ -415,10 +396,6 @@ void StartReplay(const RtString& path, double speed) {
     if (!g_journal.reader->ReadHeader(header)) {
         RefuseJournal("replay: " + source + " is " + g_journal.reader->Error());
     }
-    SetCommandLineString(RtString(header.command_line.c_str()));
-    std::vector<RtString> arguments;
-    for (const std::string& argument : header.arguments) arguments.emplace_back(argument.c_str());
-    SetProgramArguments(arguments);
     g_journal.mode = JournalMode::kReplaying;
     g_journal.path = source;
     g_journal.frames = 0;
@@ -429,6 +406,11 @@ void StartReplay(const RtString& path, double speed) {
     g_journal.real_start_ms = -1.0;
     InstallWrappers();
     ArmChecksum();
+    JournalProgram recorded;
+    recorded.started = false;
+    recorded.command_line = header.command_line;
+    recorded.arguments = header.arguments;
+    return recorded;
 }
 
 double RecordedValue(double value) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/frame/input.h"
+#include "runtime/input/input_devices.h"
 
 namespace tessary {
 namespace {

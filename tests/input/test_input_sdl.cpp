@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/frame/input.h"
-#include "runtime/frame/scan_codes.h"
+#include "runtime/input/input_devices.h"
+#include "runtime/input/scan_codes.h"
 #include "runtime/platform/fake/input_virtual_joystick.h"
 #include "runtime/platform/input_platform.h"
-#include "tests/frame/test_input_fixture.h"
+#include "tests/input/test_input_fixture.h"
 #include "tests/support/gl_window_fixture.h"
 #include "tests/support/x_server.h"
 

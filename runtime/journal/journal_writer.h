@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/frame/journal_format.h"
+#include "runtime/journal/journal_format.h"
 
 namespace tessary {
 

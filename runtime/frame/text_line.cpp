@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/timing.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/screenshot.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store_internal.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/values/number_text.h"
 
 namespace tessary {

@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "runtime/frame/input.h"
 #include "runtime/frame/pause.h"
-#include "runtime/frame/scan_codes.h"
 #include "runtime/frame/timing.h"
-#include "tests/frame/test_input_fixture.h"
+#include "runtime/input/input_devices.h"
+#include "runtime/input/scan_codes.h"
+#include "tests/input/test_input_fixture.h"
 
 namespace tessary {
 namespace {

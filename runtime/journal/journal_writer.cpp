@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // The journal's disk writer (see journal_writer.h).
-#include "runtime/frame/journal_writer.h"
+#include "runtime/journal/journal_writer.h"
 
 #include "runtime/platform/fs.h"
 #include "runtime/platform/process.h"

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "runtime/frame/journal_format.h"
+#include "runtime/journal/journal_format.h"
 
 namespace tessary {
 
@@ -29,8 +30,22 @@ bool ReplayInRealTime();
 // A close request or Esc seen on the real devices while replaying.
 void ReplayNoteUserStop();
 
-// Start-up: TESSARY_RECORD / TESSARY_REPLAY / TESSARY_REPLAY_SPEED from the environment.
-void StartJournalFromEnvironment();
+// What a journal's header says of the program it journals; the frame layer, which
+// owns the program's arguments, gives it and takes it back.
+struct JournalProgram {
+    bool started = false;  // the window exists already: the journal misses start-up
+    std::string command_line;
+    std::vector<std::string> arguments;
+};
+
+// Starts recording to `path` (relative to the current folder) with the program's
+// facts; 1 when recording, 0 with a notice when it could not start.
+int BeginRecording(const std::string& path, const JournalProgram& program);
+// Starts replaying `path`; a journal that cannot be replayed ends the program with
+// one line and status 2. Gives the recorded command line and arguments.
+JournalProgram BeginReplay(const std::string& path, double speed, bool started);
+// Ends the program on a journal that cannot be replayed: the line, then status 2.
+[[noreturn]] void RefuseJournal(const std::string& line);
 // End of each presented frame.
 void JournalFrameEnd();
 // The program's end: completes a recording, or checks a replay reached the journal's end.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/frame/input.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/input_fake.h"
-#include "tests/frame/test_input_fixture.h"
+#include "tests/input/test_input_fixture.h"
 
 namespace tessary {
 namespace {

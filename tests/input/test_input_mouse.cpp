@@ -10,9 +10,9 @@
 #include <string>
 
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
-#include "tests/frame/test_input_fixture.h"
+#include "runtime/input/input_devices.h"
+#include "tests/input/test_input_fixture.h"
 
 namespace tessary {
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "runtime/frame/gl_device.h"
-#include "runtime/frame/input.h"
 #include "runtime/frame/pump.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
+#include "runtime/input/input_devices.h"
 #include "runtime/platform/platform.h"
-#include "tests/frame/test_input_fixture.h"
+#include "tests/input/test_input_fixture.h"
 #include "tests/support/gl_window_fixture.h"
 
 namespace tessary {
