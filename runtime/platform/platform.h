@@ -135,6 +135,9 @@ public:
     // Address of a GL or GLX function; null when the platform does not return one.
     virtual void* GLProcAddress(const char* name) = 0;
     virtual void SwapWindow(WindowHandle window) = 0;
+    // Stands in for SwapWindow at the end of a frame whose drawing was skipped:
+    // nothing is shown.
+    virtual void FrameDropped(WindowHandle window) { (void)window; }
     // True when the swap interval (vertical sync) can be set.
     virtual bool HasSwapControl() = 0;
     virtual void SetSwapInterval(int interval) = 0;

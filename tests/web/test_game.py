@@ -47,7 +47,7 @@ USER_SCORE_FILE = "/home/web_user/.local/share/vexolids/hiscore.bin"
 
 def summary_tail(line):
     """The games and scores of a summary line, without its timings."""
-    found = re.search(r"^vexolids: (\d+) frames, .*; (\d+ games, .*)$", line)
+    found = re.search(r"^vexolids: (\d+) frames \(\d+ drawn\), .*; (\d+ games, .*)$", line)
     assert found, line
     return found.group(1), found.group(2)
 
