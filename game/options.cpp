@@ -105,11 +105,12 @@ void FinishFrameLimitedRun() {
     const double seconds = (g_last_frame_ms - g_first_frame_ms) / 1000.0;
     const double fps = seconds > 0.0 ? static_cast<double>(g_frames - 1) / seconds : 0.0;
     std::printf(
-        "vexolids: %lld frames (%lld drawn), %.1f fps, frame time median %.3f ms, 99th percentile %.3f ms, "
+        "vexolids: %lld frames (%lld drawn), %.1f fps, frame time median %.3f ms, "
+        "99th percentile %.3f ms, "
         "first frame at %.1f ms; %d games, last score %.0f, score %.0f, high score %d\n",
-        static_cast<long long>(g_frames), static_cast<long long>(g_drawn_frames), fps, Percentile(g_frame_ms, 0.5),
-        Percentile(g_frame_ms, 0.99), g_first_frame_ms, g_games, g_last_score, GameState.score,
-        GameState.hiscore);
+        static_cast<long long>(g_frames), static_cast<long long>(g_drawn_frames), fps,
+        Percentile(g_frame_ms, 0.5), Percentile(g_frame_ms, 0.99), g_first_frame_ms, g_games,
+        g_last_score, GameState.score, GameState.hiscore);
     std::fflush(stdout);
     EndProgram();
 }
