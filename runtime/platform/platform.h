@@ -124,8 +124,9 @@ public:
     virtual void KeepDisplayAwake() = 0;
     // A short audible warning.
     virtual void Beep() = 0;
-    // Modal warning box without owner; blocks until it is closed. SIGTERM and SIGINT
-    // end the process while it is open.
+    // Modal warning box without owner; blocks until it is closed, or for at most
+    // 10 seconds when nobody answers it. SIGTERM and SIGINT end the process while it
+    // is open.
     virtual void WarningBox(const char* caption, const char* text) = 0;
 
     // --- OpenGL context ---
