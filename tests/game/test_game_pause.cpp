@@ -79,9 +79,9 @@ TEST(GamePause, WithoutASoundDeviceFocusLossStopsTheFramesUntilFocusReturns) {
     ASSERT_TRUE(
         WaitFor([&] { return ReadText(log).find("Init Finalized") != std::string::npos; }, 30))
         << ReadText(folder.path() / "err.txt");
-    ASSERT_EQ(server.Run(
-                  "timeout 20 xdotool search --sync --name '^Vexolids 1.0' windowactivate --sync"),
-              0);
+    ASSERT_EQ(
+        server.Run("timeout 20 xdotool search --sync --name '^Vexolids 1.0' windowactivate --sync"),
+        0);
     Child other({"xmessage", "-title", "pause-other", "-geometry", "+900+500", "another window"},
                 {"DISPLAY=" + server.display()}, folder.path() / "xm-out.txt",
                 folder.path() / "xm-err.txt");
@@ -96,9 +96,9 @@ TEST(GamePause, WithoutASoundDeviceFocusLossStopsTheFramesUntilFocusReturns) {
         << "the focus loss did not pause the game";
     // A while away: without the pause the game would run its frames meanwhile.
     WaitFor([] { return false; }, 2.0);
-    ASSERT_EQ(server.Run(
-                  "timeout 20 xdotool search --sync --name '^Vexolids 1.0' windowactivate --sync"),
-              0);
+    ASSERT_EQ(
+        server.Run("timeout 20 xdotool search --sync --name '^Vexolids 1.0' windowactivate --sync"),
+        0);
     EXPECT_TRUE(
         WaitFor([&] { return ReadText(log).find("pause loop ended") != std::string::npos; }, 20))
         << "the focus's return did not resume the game";
