@@ -46,6 +46,10 @@ endfunction()
 
 file(GLOB VEXOLIDS_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 tessary_web_program(vexolids ${CMAKE_SOURCE_DIR}/web/index.html ${VEXOLIDS_SOURCES})
+# The game's own icon as the page's.
+add_custom_command(TARGET vexolids POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/icons/vexolids-48.png
+    ${CMAKE_BINARY_DIR}/favicon.png)
 # The game's Media where an installed game's data is (/assets/vexolids/Media), so
 # that its best score goes to the user's data folder, kept in IndexedDB.
 target_link_options(vexolids PRIVATE
