@@ -29,7 +29,9 @@ TEST(Embedding, AParentProjectBuildsTheRuntimeFromItsTreeAndRunsAProgramOnIt) {
     std::ofstream(parent / "CMakeLists.txt")
         << "cmake_minimum_required(VERSION 3.25)\n"
            "project(parent LANGUAGES C CXX)\n"
-           "add_subdirectory(" << fs::path(TESSARY_SOURCE_DIR).string() << " tessary)\n"
+           "add_subdirectory("
+        << fs::path(TESSARY_SOURCE_DIR).string()
+        << " tessary)\n"
            // Only the runtime (and its packer) came with it.
            "foreach(t vexolids vexolids_game glide mini_game tessary_fake test_values)\n"
            "  if(TARGET ${t})\n"
@@ -44,7 +46,7 @@ TEST(Embedding, AParentProjectBuildsTheRuntimeFromItsTreeAndRunsAProgramOnIt) {
 
     const fs::path build = temp.path() / "parent-build";
     const std::string configure = "cmake -S " + Quote(parent) + " -B " + Quote(build) +
-                            " -DCMAKE_CXX_COMPILER=" + Quote(TESSARY_CXX_COMPILER);
+                                  " -DCMAKE_CXX_COMPILER=" + Quote(TESSARY_CXX_COMPILER);
     const CommandResult configured = RunCommand(configure);
     ASSERT_EQ(configured.status, 0) << configured.output;
     const CommandResult built = RunCommand("cmake --build " + Quote(build) + " -j8");
