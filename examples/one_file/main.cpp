@@ -52,6 +52,7 @@ int GameMain() {
         if (frame + 1 == limit && !Option("--screenshot").Empty()) {
             SaveScreenshot(Option("--screenshot"));
         }
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;
