@@ -31,9 +31,6 @@ EM_JS(int, PrepareFrameCanvas, (), {
     if (!shown || typeof OffscreenCanvas === 'undefined') return 0;
     var frames = new OffscreenCanvas(shown.width || 1, shown.height || 1);
     Module.tessaryFrames = {canvas: frames, shown: shown, display: null};
-    frames.addEventListener('webglcontextlost', function() {
-        if (Module.tessaryContextLost) Module.tessaryContextLost();
-    });
     specialHTMLTargets['!tessary-frames'] = frames;
     return 1;
 });
