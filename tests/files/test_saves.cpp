@@ -364,8 +364,11 @@ TEST_F(ForeignOwnerTest, ASaveKeepsTheFilesOwnerGroupAndMode) {
         ASSERT_EQ(chown("theirs.bin", kNobody, kNobody), 0);
         ASSERT_EQ(chmod("theirs.bin", 0640), 0);
         ASSERT_TRUE(SaveBy(kind, "theirs.bin"));
-        if (kind == SaveKind::kChannel) EXPECT_EQ(ReadBytes("theirs.bin"), (Bytes{0x13, 0x01}));
-        if (kind == SaveKind::kText) EXPECT_EQ(ReadBytes("theirs.bin"), BytesOf("275\n"));
+        if (kind == SaveKind::kChannel) {
+            EXPECT_EQ(ReadBytes("theirs.bin"), (Bytes{0x13, 0x01}));
+        } else if (kind == SaveKind::kText) {
+            EXPECT_EQ(ReadBytes("theirs.bin"), BytesOf("275\n"));
+        }
         struct stat st {};
         ASSERT_EQ(stat("theirs.bin", &st), 0);
         EXPECT_EQ(st.st_uid, kNobody);
