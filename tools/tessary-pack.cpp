@@ -286,6 +286,46 @@ int Append(const fs::path& program, char** args, int count) {
     return 0;
 }
 
+// True for an ELF program whose section table lists no symbol table: what
+// `strip` leaves. Stripping rewrites a program from its own sections and drops
+// whatever was appended, an archive included.
+bool LooksStripped(const ByteSource& source) {
+    unsigned char header[64];
+    if (source.size < 64 || !source.read(0, header, sizeof header) ||
+        std::memcmp(header,
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        header[4] != 2 || header[5] != 1)
+        return false;
+    auto le = [](const unsigned char* b, int width) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < width; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+        return v;
+    };
+    const std::uint64_t table = le(header + 0x28, 8);
+    const std::uint64_t entry_size = le(header + 0x3A, 2);
+    const std::uint64_t count = le(header + 0x3C, 2);
+    if (count == 0 || entry_size < 8) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        unsigned char type[4];
+        const std::uint64_t at = table + i * entry_size + 4;  // sh_type
+        if (at > static_cast<std::uint64_t>(source.size) - 4 ||
+            !source.read(static_cast<std::int64_t>(at), type, sizeof type))
+            return false;
+        if (le(type, 4) == 2) return false;  // SHT_SYMTAB
+    }
+    return true;
+}
+
+// A refusal's reason, with a hint where a strip may be what removed the archive.
+std::string WhyNoArchive(const ByteSource& source, const std::string& why) {
+    if (why != "it carries no archive" || !LooksStripped(source)) return why;
+    return why +
+           " (it is stripped: a strip after packing drops the archive, so strip first, "
+           "then pack)";
+}
+
 // The program opened for the readers; false after saying why it cannot be.
 bool OpenCarrier(const fs::path& program, std::unique_ptr<FileSource>& out) {
     out = std::make_unique<FileSource>(program.string());
@@ -310,7 +350,9 @@ int List(const fs::path& program) {
                         static_cast<long long>(entry.stored_size - 4),
                         static_cast<long long>(unpacked));
         });
-    if (!why.empty()) return Fail("cannot list " + program.string() + ": " + why);
+    if (!why.empty())
+        return Fail("cannot list " + program.string() + ": " +
+                    WhyNoArchive(carrier->source(), why));
     return 0;
 }
 
@@ -327,7 +369,8 @@ int Extract(const fs::path& program, const std::string& name, const fs::path& ou
         tessary::archive::ExtractEntry(carrier->source(), name, data, &not_found);
     if (not_found) return Fail(why);
     if (!why.empty())
-        return Fail("cannot extract " + name + " from " + program.string() + ": " + why);
+        return Fail("cannot extract " + name + " from " + program.string() + ": " +
+                    WhyNoArchive(carrier->source(), why));
     if (!ReplaceFile(out.string(), data))
         return Fail("cannot write " + out.string() + ": " + tessary::platform::ErrnoText(errno));
     return 0;

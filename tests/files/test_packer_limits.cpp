@@ -159,6 +159,20 @@ TEST_F(PackerLimitsTest, WhatCannotBeReadOrWrittenLeavesTheProgramAsItWas) {
     EXPECT_EQ(ReadBytes("rock.out"), Bytes(5000, 0x42));
 }
 
+// A strip after packing drops the archive; the tool says so where it sees a
+// stripped program without one, and only there.
+TEST_F(PackerLimitsTest, AStripAfterPackingIsNamedAsTheCause) {
+    fs::copy_file("game", "stripped");
+    ASSERT_EQ(std::system("strip stripped"), 0);
+    const PackRun stripped = RunPack({"list", "stripped"});
+    EXPECT_EQ(stripped.status, 1);
+    EXPECT_NE(stripped.err.find("strip first, then pack"), std::string::npos) << stripped.err;
+    WriteBytes("plain", BytesOf("no program, no archive"));
+    const PackRun plain = RunPack({"list", "plain"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err.find("strip"), std::string::npos) << plain.err;
+}
+
 // A stand-in program followed by hand-made stored data and a directory.
 Bytes Forged(const Bytes& stored, const std::function<void(Bytes&, std::uint32_t)>& directory) {
     Bytes bytes = BytesOf("#!not a program\n");

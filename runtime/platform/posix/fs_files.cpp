@@ -238,9 +238,11 @@ bool VersionOf(FileHandle file, FileVersion& out) {
 }
 
 #ifdef __EMSCRIPTEN__
-// In a browser, making a file durable means copying the saved files to IndexedDB.
+// In a browser, making a file durable means copying the saved files to IndexedDB:
+// a refusal there (a full quota, storage turned off) fails the save as a full
+// disk would. The copy after the program yields takes in the rename that follows.
 bool Fsync(FileHandle file) {
-    const bool ok = file != kNoFile && fsync(file) == 0;
+    const bool ok = file != kNoFile && fsync(file) == 0 && web::StoreSavedFile(file);
     if (ok) web::PersistSavedFiles();
     return ok;
 }

@@ -10,4 +10,14 @@ namespace tessary::platform::web {
 // so that a file renamed into place right after its fsync is included.
 void PersistSavedFiles();
 
+// The longest a save waits for the browser to store it.
+constexpr int kStoreWaitMs = 10000;
+
+// When `file` is one of the saved files, stores them in IndexedDB now and waits
+// (at most kStoreWaitMs) for the browser's answer: false with errno set when it
+// refused (ENOSPC for a full quota, EIO for storage it will not give, as in a
+// private window or with storage turned off) or gave no answer in time
+// (ETIMEDOUT). True at once for any other file.
+bool StoreSavedFile(int file);
+
 }  // namespace tessary::platform::web
