@@ -13,11 +13,16 @@ void PersistSavedFiles();
 // The longest a save waits for the browser to store it.
 constexpr int kStoreWaitMs = 10000;
 
-// When `file` is one of the saved files, stores them in IndexedDB now and waits
-// (at most kStoreWaitMs) for the browser's answer: false with errno set when it
+// True when the open file is one of the saved files (kept in IndexedDB).
+bool IsSavedFile(int file);
+
+// Makes a saved file durable: stores the saved files in IndexedDB now and waits
+// (at most kStoreWaitMs) for the browser's answer. False with errno set when it
 // refused (ENOSPC for a full quota, EIO for storage it will not give, as in a
 // private window or with storage turned off) or gave no answer in time
-// (ETIMEDOUT). True at once for any other file.
+// (ETIMEDOUT). This stands in for fsync() there: emscripten's fsync of such a
+// file waits for its own sync, which never answers when the browser aborts the
+// write, and the game would wait for good.
 bool StoreSavedFile(int file);
 
 }  // namespace tessary::platform::web
