@@ -203,7 +203,13 @@ void SaveBestScoreAtExit() {
     SaveHighScore();
 }
 
-TESSARY_NAMED_ROUTINE(SaveBestScoreAtExit, "TSY_ON_QUIT");
+// However the program ends: the best score, then the screenshot of the last frame.
+void AtProgramEnd() {
+    SaveBestScoreAtExit();
+    SaveScreenshotAtEnd();
+}
+
+TESSARY_NAMED_ROUTINE(AtProgramEnd, "TSY_ON_QUIT");
 
 }  // namespace
 

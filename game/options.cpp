@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "game/autopilot.h"
@@ -94,15 +95,6 @@ RtString PathFromLaunchFolder(const std::string& path) {
     return GetCurrentDir() + path.c_str();
 }
 
-// The frame is read back from the buffer it was drawn into, just before it is
-// presented.
-void SaveLastFrame() {
-    if (g_options.screenshot.empty()) return;
-    if (SaveScreenshot(g_options.screenshot.c_str()) == 0) {
-        std::printf("vexolids: could not save the screenshot %s\n", g_options.screenshot.c_str());
-    }
-}
-
 void FinishFrameLimitedRun() {
     const double seconds = (g_last_frame_ms - g_first_frame_ms) / 1000.0;
     const double fps = seconds > 0.0 ? static_cast<double>(g_frames - 1) / seconds : 0.0;
@@ -123,6 +115,29 @@ void CheckFullscreenToggle() {
     const bool held = alt && enter;
     if (held && !g_toggle_held) ToggleFullscreen();
     g_toggle_held = held;
+}
+
+// The options of a replay's command line that the recorded run's own replace,
+// as given ("--seed 5, --demo"); empty when there are none. The words parsed
+// without error.
+std::string IgnoredByReplay(const std::vector<std::string>& words) {
+    static const char* const kValued[] = {"--seed",       "--joystick", "--frames",
+                                          "--screenshot", "--score-file", "--record",
+                                          "--replay",     "--replay-speed"};
+    std::string ignored;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool valued = std::find(std::begin(kValued), std::end(kValued), word) !=
+                            std::end(kValued);
+        const bool kept = word == "--replay" || word == "--replay-speed" || word == "--screenshot";
+        if (!kept) {
+            if (!ignored.empty()) ignored += ", ";
+            ignored += word;
+            if (valued) ignored += " " + words[i + 1];
+        }
+        if (valued) ++i;
+    }
+    return ignored;
 }
 
 }  // namespace
@@ -213,6 +228,12 @@ void ParseGameOptions() {
         // The journal brings the recorded run's own arguments (a bad journal ends
         // here); only a screenshot of the replay is asked for on this command line.
         StartReplay(RtString(options.replay.c_str()), options.replay_speed);
+        const std::string ignored = IgnoredByReplay(words);
+        if (!ignored.empty()) {
+            std::printf("vexolids: the replay ignores %s (the recorded run's options rule)\n",
+                        ignored.c_str());
+            std::fflush(stdout);
+        }
         ParseGameOptions();
         GameOptions replayed = CurrentOptions();
         replayed.screenshot = options.screenshot;
@@ -251,6 +272,8 @@ void ApplySeedOption() {
 }
 
 void ApplyStartOptions() {
+    // However the program ends, the last frame shown is the screenshot.
+    if (!g_options.screenshot.empty()) KeepShownFrames(1);
     if (g_options.fullscreen) ToggleFullscreen();
     if (g_options.demo) StartAutopilot();
 }
@@ -274,9 +297,8 @@ void ToggleFullscreen() {
 
 void PresentGameFrame() {
     const bool last = g_options.frames > 0 && g_frames + 1 >= g_options.frames;
-    if (last) SaveLastFrame();
     g_drawn_frames += FrameIsDrawn();
-    // The last frame is drawn (and its screenshot taken) however late it is.
+    // The last frame is drawn (it is the screenshot's) however late it is.
     if (g_options.frames > 0 && g_frames + 2 >= g_options.frames) DrawNextFrame();
     ShowFrame();
     ++g_frames;
@@ -290,6 +312,14 @@ void PresentGameFrame() {
     if (last) FinishFrameLimitedRun();
     if (g_options.demo) PlanAutopilotKeys();
     CheckFullscreenToggle();
+}
+
+void SaveScreenshotAtEnd() {
+    if (g_options.screenshot.empty()) return;
+    if (SaveShownFrame(g_options.screenshot.c_str()) == 0) {
+        std::printf("vexolids: could not save the screenshot %s\n", g_options.screenshot.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void NoteGameOver(double score) {

@@ -52,6 +52,9 @@ void ToggleFullscreen();
 
 // The game's ShowFrame: presents the frame, then does the options' frame work.
 void PresentGameFrame();
+// At the program's end, however it ends: saves the last frame shown to the
+// --screenshot file.
+void SaveScreenshotAtEnd();
 // Records a finished game's score for the closing summary.
 void NoteGameOver(double score);
 // Presented game frames so far.

@@ -6,6 +6,7 @@
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/program.h"
 #include "runtime/frame/pump.h"
+#include "runtime/frame/shown_frame.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/sprite_draw_internal.h"
@@ -186,6 +187,7 @@ bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine) {
     if (g_skip.dropping) {
         platform::Current().FrameDropped(device->window);
     } else {
+        KeepFrameBeingShown();
         platform::Current().SwapWindow(device->window);
     }
     ClearOrDrawBackground();

@@ -38,4 +38,14 @@ void SetWindowCaption(const RtString& text);
 // Returns 1, or records error 3 and returns 0.
 int SaveScreenshot(const RtString& path);
 
+// With `on` set, every frame drawn is read back just before it is shown and kept
+// (one read-back a frame), so that SaveShownFrame can save the last one whenever
+// the program ends: Esc, the window's close button, a signal or EndProgram, in
+// the quit hook. Off drops the copy.
+void KeepShownFrames(int on);
+// Writes the last frame shown while KeepShownFrames was on to `path` as an 8-bit
+// RGB PNG, as SaveScreenshot does. Returns 1; 0 with error 3 recorded when no
+// frame was kept yet or the file cannot be written.
+int SaveShownFrame(const RtString& path);
+
 }  // namespace tessary

@@ -31,7 +31,10 @@ int WriteScreenshot(const RtString& path, int width, int height) {
         return 0;
     }
     ReadScreenPixels(width, height, false, pixels.get());
+    return WritePixelsPng(path, pixels.get(), width, height);
+}
 
+int WritePixelsPng(const RtString& path, const unsigned char* pixels, int width, int height) {
     // The picture goes to a new file beside the target that replaces it only once
     // complete, so a failure leaves what was there; a link is written through to
     // its target only where the kernel would follow it for this user, and
@@ -57,7 +60,7 @@ int WriteScreenshot(const RtString& path, int width, int height) {
         return 0;
     }
     errno = 0;
-    bool written = platform::EncodePngRgb(file, pixels.get(), width, height);
+    bool written = platform::EncodePngRgb(file, pixels, width, height);
     written = std::fflush(file) == 0 && platform::Fsync(handle) && written;
     written = std::fclose(file) == 0 && written;
     if (written && !platform::Rename(temp, target)) written = false;

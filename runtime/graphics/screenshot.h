@@ -22,4 +22,8 @@ void ReadScreenPixels(int width, int height, bool alpha, unsigned char* out);
 // whatever was at the path untouched and returns 0.
 int WriteScreenshot(const RtString& path, int width, int height);
 
+// Writes width x height RGB pixels (rows bottom-up, as ReadScreenPixels gives
+// them) to `path` as WriteScreenshot does, with its results.
+int WritePixelsPng(const RtString& path, const unsigned char* pixels, int width, int height);
+
 }  // namespace tessary

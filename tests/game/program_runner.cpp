@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "runtime/graphics/image.h"
@@ -67,6 +68,24 @@ std::string CompareScreenshots(const fs::path& a, const fs::path& b) {
     const std::size_t bytes = static_cast<std::size_t>(first.width) * first.height * 4;
     if (std::memcmp(first.pixels.get(), second.pixels.get(), bytes) != 0)
         return "the frames differ";
+    return "";
+}
+
+std::string ScreenshotOfAFrame(const fs::path& path) {
+    tessary::ImageBuffer image;
+    if (!DecodeScreenshot(path, image)) return "cannot decode " + path.string();
+    if (image.width != 1600 || image.height != 900) return "the frame is not 1600 x 900";
+    // A frame whose drawing was skipped, or a buffer read after its frame was
+    // shown, is one colour; the game's frame has its stars and score line.
+    const unsigned char* p = image.pixels.get();
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    std::size_t unlike_first = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (std::memcmp(p + i * 4, p, 3) != 0) ++unlike_first;
+    }
+    if (unlike_first < 1000) {
+        return "only " + std::to_string(unlike_first) + " pixels differ from the first";
+    }
     return "";
 }
 

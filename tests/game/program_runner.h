@@ -26,4 +26,8 @@ ProgramResult RunCommand(const std::string& command);
 // otherwise what differs.
 std::string CompareScreenshots(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// Empty when the PNG screenshot is a 1600 x 900 picture of a drawn frame (not
+// one colour all over); otherwise what is wrong.
+std::string ScreenshotOfAFrame(const std::filesystem::path& path);
+
 }  // namespace game_test

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
 // A game ended in the middle, the ways a player ends it: Esc, the window's close
 // button (through the window manager) and SIGTERM. The new best score the score
-// line showed is in the file afterwards. The real program plays its demo on an X
+// line showed is in the file afterwards, and --screenshot saved the last frame. The real program plays its demo on an X
 // screen of its own with a window manager, its best score in a named file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,6 +59,7 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
         SCOPED_TRACE(c.name);
         const fs::path score = folder.path() / (std::string("best-") + c.name + ".bin");
         const fs::path log = folder.path() / "ErrorLog.txt";
+        const fs::path shot = folder.path() / (std::string("last-") + c.name + ".png");
         // Seed 3 scores its first points within 400 frames and loses its first game
         // after 2500, 14 s at the game's cap: the end comes during that game, once
         // points were scored. A loaded machine may need a longer wait.
@@ -66,7 +67,7 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
         for (int seconds = 4; seconds <= 16 && !ended_in_game; seconds *= 2) {
             fs::remove(log);
             Child game({(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "3",
-                        "--score-file", score.string()},
+                        "--score-file", score.string(), "--screenshot", shot.string()},
                        {"DISPLAY=" + server.display(), "TMPDIR=" + folder.path().string(),
                         "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
                        folder.path() / "out.txt", folder.path() / "err.txt");
@@ -79,6 +80,8 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
             ASSERT_TRUE(game.WaitEnd(20)) << "the game did not end";
             ASSERT_TRUE(WIFEXITED(game.status()));
             EXPECT_EQ(WEXITSTATUS(game.status()), 0) << ReadText(folder.path() / "err.txt");
+            EXPECT_EQ(game_test::ScreenshotOfAFrame(shot), "");
+            fs::remove(shot);
             ended_in_game = ReadText(log).find(kDuringAGame) != std::string::npos;
             if (!ended_in_game) {
                 EXPECT_FALSE(fs::exists(score)) << "no game over came before";
