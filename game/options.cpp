@@ -121,14 +121,14 @@ void CheckFullscreenToggle() {
 // as given ("--seed 5, --demo"); empty when there are none. The words parsed
 // without error.
 std::string IgnoredByReplay(const std::vector<std::string>& words) {
-    static const char* const kValued[] = {"--seed",       "--joystick", "--frames",
-                                          "--screenshot", "--score-file", "--record",
+    static const char* const kValued[] = {"--seed",       "--joystick",    "--frames",
+                                          "--screenshot", "--score-file",  "--record",
                                           "--replay",     "--replay-speed"};
     std::string ignored;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool valued = std::find(std::begin(kValued), std::end(kValued), word) !=
-                            std::end(kValued);
+        const bool valued =
+            std::find(std::begin(kValued), std::end(kValued), word) != std::end(kValued);
         const bool kept = word == "--replay" || word == "--replay-speed" || word == "--screenshot";
         if (!kept) {
             if (!ignored.empty()) ignored += ", ";

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Zlib
 // A game ended in the middle, the ways a player ends it: Esc, the window's close
 // button (through the window manager) and SIGTERM. The new best score the score
-// line showed is in the file afterwards, and --screenshot saved the last frame. The real program plays its demo on an X
-// screen of its own with a window manager, its best score in a named file.
+// line showed is in the file afterwards, and --screenshot saved the last frame.
+// The real program plays its demo on an X screen of its own with a window
+// manager, its best score in a named file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
