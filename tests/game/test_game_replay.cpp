@@ -213,6 +213,18 @@ TEST_F(Replay, TheRecordedDemoReplaysAndABadJournalEndsTheProgramBeforeAWindowOp
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(LineStarting(replay.out, "vexolids: "), LineStarting(record.out, "vexolids: "));
     EXPECT_EQ(game_test::CompareScreenshots(folder_ / "rec.png", folder_ / "rep.png"), "");
+    EXPECT_THAT(replay.out, ::testing::Not(HasSubstr("ignores")));
+    // Options given beside the journal are named in one line, and the recorded
+    // run's rule: the same summary and last frame.
+    const game_test::ProgramResult told = Game(
+        "--seed 9 --replay good.tsj --frames 5 --uncapped --replay-speed 0 --screenshot told.png");
+    ASSERT_EQ(told.status, 0) << told.err;
+    EXPECT_EQ(LineStarting(told.out, "vexolids: the replay ignores"),
+              "vexolids: the replay ignores --seed 9, --frames 5, --uncapped (the recorded "
+              "run's options rule)");
+    EXPECT_EQ(LineStarting(told.out, "vexolids: " + std::to_string(30)),
+              LineStarting(record.out, "vexolids: "));
+    EXPECT_EQ(game_test::CompareScreenshots(folder_ / "rec.png", folder_ / "told.png"), "");
     const std::string good = FileText(folder_ / "good.tsj");
     ASSERT_GT(good.size(), 40u);
     const auto changed = [&](std::size_t at, char value) {
