@@ -91,6 +91,43 @@ void AwaitWindowSize(OpenGLZuridedi* device) {
     }
 }
 
+// Where SetWindowedMode last put the window's client area.
+struct WindowedPlace {
+    bool known = false;
+    int x = 0;
+    int y = 0;
+};
+WindowedPlace g_windowed_place;
+
+// A window manager leaving full screen can put the window back by its own
+// measure (the frame where the client area was asked to go), so the window would
+// creep down and right with every return. Once the window system has settled the
+// mode, the window is moved again until its client area is where it was placed,
+// within the same bound as the size's wait.
+void ReturnToWindowedPlace(OpenGLZuridedi* device) {
+    if (!g_windowed_place.known || device->fullscreen_active != 0) return;
+    platform::Platform& p = platform::Current();
+    const double give_up = ElapsedMs() + kSizeReportWaitMs;
+    bool moved = false;
+    for (;;) {
+        PumpMessages(device, WindowMessageRoutine(), false);
+        int x = 0;
+        int y = 0;
+        p.WindowPosition(device->window, &x, &y);
+        if (x == g_windowed_place.x && y == g_windowed_place.y) return;
+        if (ElapsedMs() >= give_up) {
+            WriteLogF("window at %d,%d, not at %d,%d where it was placed\n", x, y,
+                      g_windowed_place.x, g_windowed_place.y);
+            return;
+        }
+        if (!moved) {
+            p.SetWindowPosition(device->window, g_windowed_place.x, g_windowed_place.y);
+            moved = true;
+        }
+        p.DelayMs(1);
+    }
+}
+
 }  // namespace
 
 const WindowFit& CurrentWindowFit() { return CurrentWindowFitState(); }
@@ -120,6 +157,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     CurrentWindowFitState() = place.fit;
     p.SetWindowSize(device->window, place.width, place.height);
     p.SetWindowPosition(device->window, place.x, place.y);
+    g_windowed_place = WindowedPlace{true, place.x, place.y};
     p.ShowWindow(device->window);
     p.RaiseWindow(device->window);
     SetViewport2D(device, 0, 0, 0, 0, 1.0);
@@ -187,6 +225,7 @@ void SetScreenSize(int width, int height, int fullscreen) {
     // Once the window system has the new size, five frames show and settle it; a
     // compositor needs no frame-rate wait between them.
     AwaitWindowSize(g_device);
+    ReturnToWindowedPlace(g_device);
     ShowUnpacedFrames(kSettleFrames);
 }
 
