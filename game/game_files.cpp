@@ -203,6 +203,22 @@ void SaveBestScoreAtExit() {
     SaveHighScore();
 }
 
+// In a browser, a page hidden or left may end the program without its quit hook:
+// the new best score is saved at once, as the end would save it.
+void SaveBestScoreNow() {
+    if (!(GameState.score > GameState.saved_hiscore) || g_score_in_memory ||
+        GameState.hiscore_file.Empty()) {
+        return;
+    }
+    WriteLogF(
+        "the page may end the program during a game with a new best score of %.0f; "
+        "saving it\n",
+        GameState.score);
+    SaveHighScore();
+}
+
+TESSARY_NAMED_ROUTINE(SaveBestScoreNow, "TSY_ON_SAVE");
+
 // However the program ends: the best score, then the screenshot of the last frame.
 void AtProgramEnd() {
     SaveBestScoreAtExit();

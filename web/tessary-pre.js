@@ -164,6 +164,7 @@ Module.preRun.push(function () {
   var savesLoaded = new Promise(function (resolve) {
     FS.syncfs(true, function (error) {
       if (error) console.error('saves: cannot load from IndexedDB: ' + error);
+      tessaryRestoreKept();
       // After loading, which removes what IndexedDB does not hold.
       if (tessaryRecordings.length) FS.mkdirTree(tessaryRecorded);
       tessaryPrepareFolders();
@@ -213,6 +214,75 @@ Module.preRun.push(function () {
     }, 0);
   };
 });
+
+// What the program saved when its page was hidden or left, kept where it survives
+// the page: the store's transaction (Module.tessaryStoreBegin) can be cut short by
+// a reload or a closed tab, localStorage is written at once. Only files saved in
+// this page's life and no larger than tessaryKeptMost (journals and screenshots
+// stay IndexedDB's alone). At the next load a kept file newer than the one
+// IndexedDB gave is put back and stored there, and then no longer kept.
+var tessaryKeptPrefix = 'tessary-kept:';
+var tessaryKeptMost = 65536;
+var tessaryLoadedAt = Infinity;
+Module.tessaryKeepSaves = function () {
+  function walk(dir) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name;
+      var stat = FS.stat(path);
+      if (FS.isDir(stat.mode)) return walk(path);
+      var when = stat.mtime.getTime();
+      if (!FS.isFile(stat.mode) || stat.size > tessaryKeptMost || when < tessaryLoadedAt) return;
+      var data = FS.readFile(path), text = '';
+      for (var i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
+      localStorage.setItem(tessaryKeptPrefix + path,
+                           JSON.stringify({time: when, data: btoa(text)}));
+    });
+  }
+  try {
+    walk(tessarySaves);
+  } catch (error) {
+    console.error('saves: cannot keep what was saved for the next load: ' + error);
+  }
+};
+
+function tessaryRestoreKept() {
+  tessaryLoadedAt = Date.now();
+  var keys = [], restored = [];
+  try {
+    for (var i = 0; i < localStorage.length; i++) {
+      var key = localStorage.key(i);
+      if (key.indexOf(tessaryKeptPrefix) === 0) keys.push(key);
+    }
+  } catch (error) {
+    return;  // no localStorage in this browser: nothing was kept
+  }
+  keys.forEach(function (key) {
+    var path = key.slice(tessaryKeptPrefix.length);
+    try {
+      var kept = JSON.parse(localStorage.getItem(key));
+      var there = FS.analyzePath(path);
+      var inside = path.indexOf(tessarySaves + '/') === 0 && path.split('/').indexOf('..') < 0;
+      if (inside && !(there.exists && there.object.timestamp >= kept.time)) {
+        var text = atob(kept.data), data = new Uint8Array(text.length);
+        for (var i = 0; i < text.length; i++) data[i] = text.charCodeAt(i);
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, data);
+        FS.utime(path, kept.time, kept.time);
+        restored.push(key);
+        return;
+      }
+    } catch (error) {
+      console.error('saves: cannot put back ' + path + ': ' + error);
+    }
+    localStorage.removeItem(key);
+  });
+  if (!restored.length) return;
+  FS.syncfs(false, function (error) {
+    if (error) return console.error('saves: cannot store to IndexedDB: ' + error);
+    restored.forEach(function (key) { localStorage.removeItem(key); });
+  });
+}
 
 // Words over the canvas for what the player must know: the program has ended (a
 // click starts it again), or the browser cannot draw for it.

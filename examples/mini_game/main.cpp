@@ -68,6 +68,9 @@ void SaveBestAtQuit() {
     SaveBest(g_game);
 }
 TESSARY_NAMED_ROUTINE(SaveBestAtQuit, "TSY_ON_QUIT");
+// In a browser a tab hidden, reloaded or closed may end the program without the
+// quit hook: the runtime asks for the saves then.
+TESSARY_NAMED_ROUTINE(SaveBestAtQuit, "TSY_ON_SAVE");
 
 void Switch(Game& game, Screen screen) {
     game.screen = screen;

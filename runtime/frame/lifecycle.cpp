@@ -48,6 +48,14 @@ void EndWithoutWindow() {
     EndProgramAfterError();
 }
 
+// The browser may end the program without a word once its page is hidden or
+// left: what the program saves at its end it saves now ("TSY_ON_SAVE"), and it
+// plays on when it is not ended.
+void SaveBeforeAnEnd() {
+    if (ProgramEnding() || g_quit_hook_done) return;
+    CallByName(RtString("TSY_ON_SAVE"));
+}
+
 }  // namespace
 
 RuntimeSettings& Settings() { return g_settings; }
@@ -159,6 +167,7 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     WriteLog("Win8+ mouse as pointer\n");
 
     CreateSoundDevice();
+    platform::SetEndWarning(&SaveBeforeAnEnd);
     WriteLog("Init Finalized\n");
     // Drawing before the first presented frame runs without blending.
     SetBlendLevel(0);

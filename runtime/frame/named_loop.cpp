@@ -22,7 +22,9 @@ int CallByName(const RtString& name) {
         routine();
         return 1;
     }
-    if (name == "TSY_ON_QUIT" || name == "TSY_ON_HIDE" || name == "TSY_WIN32_MSG") return 0;
+    if (name == "TSY_ON_QUIT" || name == "TSY_ON_HIDE" || name == "TSY_ON_SAVE" ||
+        name == "TSY_WIN32_MSG")
+        return 0;
     DebugOutput(RtString("CALLBYNAME \"") + name + "\" *** failed ***\n");
     return 0;
 }

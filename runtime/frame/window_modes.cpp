@@ -91,11 +91,13 @@ void AwaitWindowSize(OpenGLZuridedi* device) {
     }
 }
 
-// Where SetWindowedMode last put the window's client area.
+// Where SetWindowedMode last put the window's client area, and whether it did so
+// leaving full screen.
 struct WindowedPlace {
     bool known = false;
     int x = 0;
     int y = 0;
+    bool from_fullscreen = false;
 };
 WindowedPlace g_windowed_place;
 
@@ -105,7 +107,10 @@ WindowedPlace g_windowed_place;
 // mode, the window is moved again until its client area is where it was placed,
 // within the same bound as the size's wait.
 void ReturnToWindowedPlace(OpenGLZuridedi* device) {
-    if (!g_windowed_place.known || device->fullscreen_active != 0) return;
+    if (!g_windowed_place.known || !g_windowed_place.from_fullscreen ||
+        device->fullscreen_active != 0)
+        return;
+    g_windowed_place.from_fullscreen = false;
     platform::Platform& p = platform::Current();
     const double give_up = ElapsedMs() + kSizeReportWaitMs;
     bool moved = false;
@@ -142,7 +147,8 @@ void RecordDesktopMode(int width, int height, int bits) {
 
 bool SetWindowedMode(OpenGLZuridedi* device) {
     platform::Platform& p = platform::Current();
-    if (device->fullscreen_active != 0) {
+    const bool from_fullscreen = device->fullscreen_active != 0;
+    if (from_fullscreen) {
         p.LeaveFullscreen(device->window);
         p.DelayMs(kDesktopRestoreMs);
     }
@@ -157,7 +163,8 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     CurrentWindowFitState() = place.fit;
     p.SetWindowSize(device->window, place.width, place.height);
     p.SetWindowPosition(device->window, place.x, place.y);
-    g_windowed_place = WindowedPlace{true, place.x, place.y};
+    g_windowed_place =
+        WindowedPlace{true, place.x, place.y, from_fullscreen || g_windowed_place.from_fullscreen};
     p.ShowWindow(device->window);
     p.RaiseWindow(device->window);
     SetViewport2D(device, 0, 0, 0, 0, 1.0);

@@ -53,6 +53,14 @@ bool KeepFreedHeap();
 // False where the program cannot start threads of its own (a browser build).
 bool ThreadsAvailable();
 
+// Where the program can be ended without a word and without its own end running
+// (a browser's tab reloaded or closed, or hidden and then discarded), the platform
+// calls `warning` whenever that may be about to happen, from outside the program's
+// loop: it must finish without waiting or yielding, and the program goes on if it
+// is not ended. A desktop never calls it: every end there is the program's own.
+using EndWarning = void (*)();
+void SetEndWarning(EndWarning warning);
+
 // Ends the process with the status; flushes standard output first.
 [[noreturn]] void Exit(int status);
 

@@ -52,6 +52,11 @@ std::string ProgramPath() {
 #endif
 }
 
+#ifndef __EMSCRIPTEN__
+// Signals, the window's close and a logout all end the program through its own end.
+void SetEndWarning(EndWarning) {}
+#endif
+
 bool ThreadsAvailable() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     return false;

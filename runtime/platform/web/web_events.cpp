@@ -3,6 +3,7 @@
 // (KeyboardEvent.code) as scan codes, typed characters from KeyboardEvent.key,
 // pointer and wheel over the canvas, and the page's focus and visibility as the
 // window's focus, so that a hidden tab pauses the game as a deactivated window does.
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -104,9 +105,25 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
+// A hidden page may be discarded without a word, and a page left (reloaded,
+// closed) ends the program at once: the program saves now, and what it saved is
+// kept by the page where it survives the unload (web/tessary-pre.js); the store's
+// own transaction may not outlive the page. Not while a save is already waiting
+// for the store: the program is inside that save.
+void WarnOfEnd() {
+    if (g_state.end_warning == nullptr || g_state.warning || g_state.storing) return;
+    g_state.warning = true;
+    g_state.end_warning();
+    g_state.warning = false;
+    EM_ASM({
+        if (Module.tessaryKeepSaves) Module.tessaryKeepSaves();
+    });
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     g_state.hidden = e->hidden != 0;
     FocusChanged();
+    if (g_state.hidden) WarnOfEnd();
     return EM_FALSE;
 }
 
@@ -121,6 +138,19 @@ EM_BOOL OnGamepad(int type, const EmscriptenGamepadEvent* e, void*) {
 }  // namespace
 
 BrowserState& State() { return g_state; }
+
+}  // namespace tessary::platform::web
+
+// Called by the page when it is left (pagehide), which need not hide it first.
+extern "C" EMSCRIPTEN_KEEPALIVE void tessary_page_left() { tessary::platform::web::WarnOfEnd(); }
+
+namespace tessary::platform {
+
+void SetEndWarning(EndWarning warning) { web::State().end_warning = warning; }
+
+}  // namespace tessary::platform
+
+namespace tessary::platform::web {
 
 void ReportHiddenPage() {
     if (g_state.hidden) FocusChanged();
@@ -141,6 +171,10 @@ void ListenToBrowser() {
     emscripten_set_focus_callback(window, nullptr, EM_FALSE, OnFocus);
     emscripten_set_blur_callback(window, nullptr, EM_FALSE, OnFocus);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    EM_ASM({
+        window.addEventListener(
+            'pagehide', function() { Module._tessary_page_left(); });
+    });
     emscripten_set_gamepadconnected_callback(nullptr, EM_TRUE, OnGamepad);
     emscripten_set_gamepaddisconnected_callback(nullptr, EM_TRUE, OnGamepad);
     EmscriptenVisibilityChangeEvent visibility{};

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "runtime/platform/web/web_state.h"
+
 namespace tessary::platform::web {
 
 namespace {
@@ -35,7 +37,15 @@ void PersistSavedFiles() {
 bool IsSavedFile(int file) { return SavedFile(file) != 0; }
 
 bool StoreSavedFile(int file) {
+    // Outside the program's loop (the page hidden or left) nothing may wait: the
+    // page keeps the saves where they survive the unload once the program's
+    // warning has run, and copies them to IndexedDB when it next can.
+    if (State().warning) return true;
     if (StoreBegin(file) == 0) return true;
+    struct Storing {
+        Storing() { State().storing = true; }
+        ~Storing() { State().storing = false; }
+    } storing;
     // The answer comes from the page's event loop: yield to it until then, but
     // never for good (a browser that drops the request must not freeze the game).
     constexpr int kStepMs = 4;

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/process.h"
 
 namespace tessary::platform::web {
 
@@ -30,6 +31,12 @@ struct BrowserState {
     bool focused = true;
     bool hidden = false;
     bool callbacks_set = false;
+    // The program's warning of a possible end (SetEndWarning), and whether it runs
+    // now, outside the program's loop (a save then must not wait for the store).
+    EndWarning end_warning = nullptr;
+    bool warning = false;
+    // A save is waiting for the page's store, the program suspended inside it.
+    bool storing = false;
 };
 
 BrowserState& State();
