@@ -90,6 +90,10 @@ void RuntimeInit(void* instance, int show_mode, const RtString& title) {
     WriteLog("Start new log...\n");
     Flags().auto_pause = 1;
 
+    // Skipping changes no game state: the user's word on it is taken as it stands.
+    const RtString skipping = GetEnv(RtString("TESSARY_FRAME_SKIPPING"));
+    if (skipping == "0" || skipping == "1") g_settings.frame_skipping = skipping == "1" ? 1 : 0;
+
     WriteLog("timer\n");
     InitTimer();
 

@@ -28,7 +28,9 @@ struct RuntimeSettings {
     // 1: when a frame ends more than a frame interval late, the drawing of the next
     // frames (at most 5 in a row) is skipped, while their logic, input and messages
     // run, so the game keeps its speed where drawing cannot keep up; 0: every frame
-    // is drawn.
+    // is drawn. TESSARY_FRAME_SKIPPING=0 or =1 in the environment decides instead,
+    // at start-up (to see every frame a program draws, or a replay drawn otherwise
+    // than its recording).
     int frame_skipping = 1;
     // The name of the folder that holds the game's read-only files (AssetFolder).
     RtString asset_folder = RtString("Media");

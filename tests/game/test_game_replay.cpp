@@ -273,6 +273,61 @@ TEST_F(Replay, TheRecordedDemoReplaysAndABadJournalEndsTheProgramBeforeAWindowOp
     }
 }
 
+// The "(N drawn)" of a summary line, and the line without it.
+int DrawnFrames(const std::string& line) {
+    const std::size_t at = line.find(" drawn)");
+    const std::size_t open = line.rfind('(', at);
+    return at == std::string::npos || open == std::string::npos
+               ? -1
+               : std::stoi(line.substr(open + 1, at - open - 1));
+}
+std::string WithoutDrawn(const std::string& line) {
+    const std::size_t open = line.find(" (");
+    const std::size_t close = line.find(" drawn)");
+    return open == std::string::npos || close == std::string::npos
+               ? line
+               : line.substr(0, open) + line.substr(close + 7);
+}
+
+// Frames whose drawing was skipped are counted in the journal's checksums as drawn
+// ones: a session recorded with skipping replays matched without it, and the
+// reverse. The first frame after loading is late by the loading's time, so a
+// capped run skips it; the replay reads the recorded clock and is as late there.
+TEST_F(Replay, ARunRecordedWithSkippedFramesReplaysMatchedDrawingEveryFrameAndTheReverse) {
+    const std::string run = "--demo --seed 2 --frames 300 --screenshot ";
+    const struct {
+        const char* name;
+        const char* record_env;
+        const char* replay_env;
+        bool recorded_skips;
+    } cases[] = {
+        {"skipping, replayed without", "", "TESSARY_FRAME_SKIPPING=0 ", true},
+        {"every frame, replayed skipping", "TESSARY_FRAME_SKIPPING=0 ", "TESSARY_FRAME_SKIPPING=1 ",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const game_test::ProgramResult record =
+            Game(run + "rec.png --record skip.tsj", c.record_env);
+        ASSERT_EQ(record.status, 0) << record.err;
+        const std::string recorded = LineStarting(record.out, "vexolids: 300 frames");
+        ASSERT_FALSE(recorded.empty()) << record.out;
+        const game_test::ProgramResult replay =
+            Game("--replay skip.tsj --screenshot rep.png", c.replay_env);
+        ASSERT_EQ(replay.status, 0) << replay.out << replay.err;
+        EXPECT_THAT(LineStarting(replay.out, "replay: "), ::testing::EndsWith(" frames, matched"));
+        const std::string replayed = LineStarting(replay.out, "vexolids: 300 frames");
+        EXPECT_EQ(WithoutDrawn(replayed), WithoutDrawn(recorded));
+        // The skipping side skipped, the other drew every frame.
+        const int skipping_side = DrawnFrames(c.recorded_skips ? recorded : replayed);
+        const int drawing_side = DrawnFrames(c.recorded_skips ? replayed : recorded);
+        EXPECT_GT(skipping_side, 0) << recorded << "\n" << replayed;
+        EXPECT_LT(skipping_side, 300) << recorded << "\n" << replayed;
+        EXPECT_EQ(drawing_side, 300) << recorded << "\n" << replayed;
+        EXPECT_EQ(game_test::CompareScreenshots(folder_ / "rec.png", folder_ / "rep.png"), "");
+    }
+}
+
 TEST_F(Replay, ARecordingThatRunsOutOfFileSpaceStopsWithOneLineAndTheGamePlaysOn) {
     // The file-size limit makes the journal's writes fail as a full disk does.
     const fs::path journal = folder_ / "full.tsj";
