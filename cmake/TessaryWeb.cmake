@@ -16,6 +16,9 @@ list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX
 add_library(tessary STATIC ${TESSARY_WEB_SOURCES})
 target_include_directories(tessary PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_features(tessary PUBLIC cxx_std_20)
+# Journals name the runtime version that recorded them, in the browser too.
+set_source_files_properties(runtime/journal/journal_session.cpp PROPERTIES
+  COMPILE_DEFINITIONS TESSARY_RUNTIME_VERSION="${PROJECT_VERSION}")
 # Installed games' data: /assets/<game>/<asset folder> in the page's files.
 target_compile_definitions(tessary PRIVATE TESSARY_DATA_DIR="/assets")
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
+#include "runtime/graphics/draw_checksum.h"
 #include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/image_filters.h"
 #include "runtime/graphics/image_source.h"
@@ -167,6 +168,10 @@ bool UploadImageToSlot(int slot, const ImageBuffer& image, bool normal_map) {
     s.u_max = static_cast<float>(image.width) / static_cast<float>(tw);
     s.v_max = static_cast<float>(image.height) / static_cast<float>(th);
     if (!ok) ClearSlot(slot);
+    if (ok) {
+        const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+        NoteSlotPixels(slot, image.Row(0), image.height, row, row);
+    }
     return ok;
 }
 
