@@ -41,9 +41,9 @@ void EndProgram() {
     if (g_shutdown != nullptr) g_shutdown();
     platform::PrintStdout("exit\n");
     const int status = g_status_override >= 0 ? g_status_override
-                       : g_fatal_end              ? 1
-                       : g_unwritten_save         ? kUnwrittenSaveStatus
-                                                  : 0;
+                       : g_fatal_end          ? 1
+                       : g_unwritten_save     ? kUnwrittenSaveStatus
+                                              : 0;
     if (g_process_exit != nullptr) g_process_exit(status);
     platform::Exit(status);
 }

@@ -30,9 +30,7 @@ std::uint64_t Bits(double value) {
     return bits;
 }
 
-bool Whole(double value) {
-    return value == std::floor(value) && std::fabs(value) < kLargestWhole;
-}
+bool Whole(double value) { return value == std::floor(value) && std::fabs(value) < kLargestWhole; }
 
 void PutVarint(std::vector<std::uint8_t>& out, std::uint64_t v) {
     while (v >= 0x80) {
@@ -191,19 +189,21 @@ void EncodeDrawFrame(const DrawFrame& frame, const DrawFrame& previous,
         for (int i = 0; i < call.count; ++i) {
             const double value = call.arguments[i];
             if (Whole(value)) {
-                PutVarint(out, ZigZag(static_cast<std::int64_t>(value) -
-                                      Base(previous, index, call, i))
-                                   << 1);
+                PutVarint(out,
+                          ZigZag(static_cast<std::int64_t>(value) - Base(previous, index, call, i))
+                              << 1);
             } else {
                 PutVarint(out, 1);
                 const std::uint64_t bits = Bits(value);
-                for (int b = 0; b < 8; ++b) out.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
+                for (int b = 0; b < 8; ++b)
+                    out.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
             }
         }
     }
     PutVarint(out, static_cast<std::uint64_t>(frame.rest_count));
     if (frame.rest_count > 0) {
-        for (int b = 0; b < 8; ++b) out.push_back(static_cast<std::uint8_t>(frame.rest_sum >> (8 * b)));
+        for (int b = 0; b < 8; ++b)
+            out.push_back(static_cast<std::uint8_t>(frame.rest_sum >> (8 * b)));
     }
 }
 

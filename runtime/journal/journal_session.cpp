@@ -250,7 +250,8 @@ void CheckJournal(const std::string& path, JournalHeader& header) {
     JournalRecord record;
     while (reader.Next(record)) {
     }
-    if (!reader.AtEnd() && !reader.EndedEarly()) RefuseJournal("replay: " + path + " is " + reader.Error());
+    if (!reader.AtEnd() && !reader.EndedEarly())
+        RefuseJournal("replay: " + path + " is " + reader.Error());
 }
 
 }  // namespace
@@ -336,9 +337,9 @@ void JournalFrameEnd() {
     if (r->tag == JournalTag::kFrameDraws) {
         if (!DecodeDrawFrame(r->bytes.data(), r->bytes.size(), g_journal.previous,
                              g_journal.recorded)) {
-            EndReplay("replay: " + g_journal.path + " is corrupt (frame " + std::to_string(frame) +
-                          ")",
-                      kBadJournalStatus);
+            EndReplay(
+                "replay: " + g_journal.path + " is corrupt (frame " + std::to_string(frame) + ")",
+                kBadJournalStatus);
             return;
         }
         std::swap(g_journal.previous, g_journal.recorded);

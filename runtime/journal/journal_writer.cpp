@@ -69,7 +69,8 @@ bool JournalWriter::Open(const std::string& path, const JournalHeader& header, s
         platform::Close(file_);
         file_ = platform::kNoFile;
         platform::Unlink(temp);
-        error = written ? "cannot put the journal in place" : "cannot write there (is the disk full?)";
+        error =
+            written ? "cannot put the journal in place" : "cannot write there (is the disk full?)";
         return false;
     }
     path_ = target;

@@ -44,8 +44,9 @@ public:
     // Where the records of the current chunk go.
     JournalEncoder& Records() { return records_; }
     // Hands the current chunk to the thread once it is big enough, or at the end of
-    // a frame (`frame_end`) once kFlushMs have passed (after a whole record). False when the writing failed or fell too far behind: the recording
-    // is over, and `error` says why in a few words.
+    // a frame (`frame_end`) once kFlushMs have passed (after a whole record). False when the
+    // writing failed or fell too far behind: the recording is over, and `error` says why in a few
+    // words.
     bool Commit(std::string& error, bool frame_end = false);
     // Writes what is left, waits for the thread and flushes the file; false with the
     // reason when the journal could not be completed.

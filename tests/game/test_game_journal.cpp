@@ -90,11 +90,10 @@ TEST_F(JournalProbe, ARecordingCutByACrashOrAKillReplaysUpToWhereItWasCut) {
     // SIGSEGV after 150 frames (about 2.5 seconds).
     const fs::path crashed = folder_ / "crashed.tsj";
     {
-        tessary::testing::Child run(
-            {kProbe.string()},
-            {"PROBE_IMAGE=" + image_.string(), "PROBE_VARIANT=segv", "PROBE_FRAMES=150",
-             "TESSARY_RECORD=" + crashed.string()},
-            folder_ / "segv.out", folder_ / "segv.err");
+        tessary::testing::Child run({kProbe.string()},
+                                    {"PROBE_IMAGE=" + image_.string(), "PROBE_VARIANT=segv",
+                                     "PROBE_FRAMES=150", "TESSARY_RECORD=" + crashed.string()},
+                                    folder_ / "segv.out", folder_ / "segv.err");
         ASSERT_TRUE(run.WaitEnd(120.0));
         ASSERT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == SIGSEGV)
             << ReadWhole(folder_ / "segv.err");
@@ -209,9 +208,10 @@ TEST_F(JournalProbe, ARecordingIsRefusedWhereNoSaveMayGoAndWritesThroughALink) {
         {"a link", "ln -sf linked-target.tsj link.tsj", "link.tsj", "", "symbolic link"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(std::system(("cd " + Q(folder_.path()) + " && " + (c.setup[0] ? c.setup : "true"))
-                                  .c_str()),
-                  0)
+        ASSERT_EQ(
+            std::system(
+                ("cd " + Q(folder_.path()) + " && " + (c.setup[0] ? c.setup : "true")).c_str()),
+            0)
             << c.name;
         const game_test::ProgramResult run = game_test::RunCommand(
             "unshare -m --propagation private sh " + Q(script) + " " + Q(folder_.path()) + " " +
@@ -221,8 +221,7 @@ TEST_F(JournalProbe, ARecordingIsRefusedWhereNoSaveMayGoAndWritesThroughALink) {
         EXPECT_THAT(run.out, HasSubstr("null character special file")) << c.name;
         if (c.reason[0] != 0) {
             EXPECT_THAT(run.out, HasSubstr("status 4")) << c.name << "\n" << err;
-            EXPECT_THAT(err, HasSubstr(std::string("journal: cannot record to ")))
-                << c.name;
+            EXPECT_THAT(err, HasSubstr(std::string("journal: cannot record to "))) << c.name;
             EXPECT_THAT(err, HasSubstr(std::string(": ") + c.reason + "\n")) << c.name;
         } else {
             EXPECT_THAT(run.out, HasSubstr("status 0")) << c.name << "\n" << err;

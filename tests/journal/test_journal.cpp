@@ -145,8 +145,8 @@ TEST(JournalFormat, EveryDamageIsRefusedWithWhatIsWrong) {
         // What a crash leaves: all that was read is sound, the rest is missing.
         {"header only", header, "ends early"},
         {"cut in a chunk", Bytes(good.begin(), good.end() - 5), "ends early"},
-        {"zeros after a chunk", Concat({header, EncodeJournalChunk(SampleRecords(false)), Bytes(40)}),
-         "ends early"},
+        {"zeros after a chunk",
+         Concat({header, EncodeJournalChunk(SampleRecords(false)), Bytes(40)}), "ends early"},
         {"cut in the header", Bytes(header.begin(), header.end() - 3), "truncated"},
         {"chunk byte", with(header.size() + 14, good[header.size() + 14] ^ 0x40),
          "corrupt at byte"},
@@ -338,7 +338,9 @@ TEST_F(JournalSession, ADifferentCallOrDrawingIsReportedWithItsFrameAndTheUserCa
          "PerformanceCounter)\n"},
         {"another drawing in frame 32", platform::EventType::kNone, 0,
          [](std::ostringstream& out, int frame) { PlayFrame(out, frame, frame == 31 ? 11 : 10); },
-         3, "replay: diverged at frame 32 (it drew slot 3 at (11, 31) where the journal has (10, 31))\n"},
+         3,
+         "replay: diverged at frame 32 (it drew slot 3 at (11, 31) where the journal has (10, "
+         "31))\n"},
         {"the close button", platform::EventType::kClose, 0, same, 0,
          "replay: stopped at frame 1\n"},
         {"Esc", platform::EventType::kKeyDown, 0x01, same, 0, "replay: stopped at frame 1\n"},
