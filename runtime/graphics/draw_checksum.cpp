@@ -130,13 +130,22 @@ std::string Describe(const DrawCall& c) {
 
 void SetDrawChecksumOn(bool on) {
     g_draw_checksum.on = on;
-    g_draw_checksum.sum = kFnvOffset;
     g_draw_checksum.frame.calls.clear();
     g_draw_checksum.frame.rest_sum = kFnvOffset;
     g_draw_checksum.frame.rest_count = 0;
 }
 
-std::uint64_t DrawChecksum() { return g_draw_checksum.sum; }
+// Taken from the list when asked for: the frame's calls pay only for being listed.
+std::uint64_t DrawChecksum() {
+    const DrawFrame& frame = g_draw_checksum.frame;
+    std::uint64_t sum = kFnvOffset;
+    for (const DrawCall& call : frame.calls) {
+        Mix(sum, static_cast<std::uint64_t>(call.kind));
+        for (int i = 0; i < call.count; ++i) Mix(sum, Bits(call.arguments[i]));
+    }
+    if (frame.rest_count > 0) Mix(sum, frame.rest_sum);
+    return sum;
+}
 
 const DrawFrame& CurrentDrawFrame() { return g_draw_checksum.frame; }
 
@@ -144,8 +153,6 @@ void AddDrawCall(int kind, const double* arguments, int count) {
     if (count > kMaxDrawArguments) count = kMaxDrawArguments;
     // Trailing zeros are the defaults of NoteDrawCall, not arguments of the call.
     while (count > 0 && arguments[count - 1] == 0 && !std::signbit(arguments[count - 1])) --count;
-    Mix(g_draw_checksum.sum, static_cast<std::uint64_t>(kind));
-    for (int i = 0; i < count; ++i) Mix(g_draw_checksum.sum, Bits(arguments[i]));
     DrawFrame& frame = g_draw_checksum.frame;
     if (frame.calls.size() >= static_cast<std::size_t>(kMaxListedDrawCalls)) {
         Mix(frame.rest_sum, static_cast<std::uint64_t>(kind));

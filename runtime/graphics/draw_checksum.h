@@ -45,7 +45,6 @@ struct DrawFrame {
 
 struct DrawChecksumState {
     bool on = false;
-    std::uint64_t sum = 0;
     DrawFrame frame;
 };
 

@@ -119,6 +119,8 @@ Layout LayoutOf(JournalTag tag) {
             return {"RecordedValue", 0, {}, Extra::kFixed};
         case T::kDeviceAnswer:
             return {"an audio device answer", 1, {kBool}};
+        case T::kAudioOpen:
+            return {"OpenAudio", 1, {kBool}};
     }
     return {};
 }

@@ -96,6 +96,7 @@ enum class JournalTag : std::uint8_t {
     kJoystickRumble,
     kRecordedValue,
     kDeviceAnswer,
+    kAudioOpen,
 };
 
 // The call a tag answers, for messages ("PollEvent"); "?" for no known tag.

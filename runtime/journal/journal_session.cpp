@@ -210,8 +210,21 @@ bool JournalDeviceAnswer(bool answer) {
     return r != nullptr ? r->numbers[0] != 0 : answer;
 }
 
+bool JournalDeviceOpen(bool opened) {
+    if (g_journal.mode == JournalMode::kRecording) {
+        JournalEncoder& out = RecordOut();
+        out.Tag(JournalTag::kAudioOpen);
+        out.Number(opened ? 1 : 0);
+        RecordDone();
+        return opened;
+    }
+    if (g_journal.mode != JournalMode::kReplaying) return opened;
+    const JournalRecord* r = ReplayTake(JournalTag::kAudioOpen);
+    return r != nullptr ? r->numbers[0] != 0 : opened;
+}
+
 [[maybe_unused]] const bool g_device_answers_journaled =
-    (SetDeviceAnswerFilter(&JournalDeviceAnswer), true);
+    (SetDeviceAnswerFilter(&JournalDeviceAnswer), SetDeviceOpenFilter(&JournalDeviceOpen), true);
 
 }  // namespace
 

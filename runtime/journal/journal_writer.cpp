@@ -128,14 +128,10 @@ bool JournalWriter::Commit(std::string& error, bool frame_end) {
     return false;
 }
 
-// Each chunk goes to the disk before the next: a power cut loses no more than the
-// chunks still queued.
 bool JournalWriter::WriteChunk(const std::vector<std::uint8_t>& chunk) {
     const std::vector<std::uint8_t> stored = EncodeJournalChunk(chunk);
-    const bool ok = !stored.empty() &&
-                    platform::Write(file_, stored.data(), stored.size()) ==
-                        static_cast<std::int64_t>(stored.size()) &&
-                    (!threaded_ || platform::Fsync(file_));
+    const bool ok = !stored.empty() && platform::Write(file_, stored.data(), stored.size()) ==
+                                           static_cast<std::int64_t>(stored.size());
     if (ok) {
         const std::lock_guard<std::mutex> lock(mutex_);
         written_ += stored.size();
@@ -144,6 +140,7 @@ bool JournalWriter::WriteChunk(const std::vector<std::uint8_t>& chunk) {
 }
 
 void JournalWriter::Run() {
+    double last_sync_ms = NowMs();
     for (;;) {
         std::vector<std::uint8_t> chunk;
         {
@@ -153,7 +150,20 @@ void JournalWriter::Run() {
             chunk = std::move(queue_.front());
             queue_.pop_front();
         }
-        const bool ok = WriteChunk(chunk);
+        bool ok = WriteChunk(chunk);
+        // To the disk once the queue is written, or every kFlushMs while it is not: a
+        // power cut loses about a second at most, and a busy disk is not asked for
+        // more than it can do.
+        bool caught_up = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            caught_up = queue_.empty();
+        }
+        const double now = NowMs();
+        if (ok && (caught_up || now - last_sync_ms >= kFlushMs)) {
+            ok = platform::Fsync(file_);
+            last_sync_ms = now;
+        }
         const std::lock_guard<std::mutex> lock(mutex_);
         queued_bytes_ -= chunk.size();
         if (!ok) {

@@ -164,6 +164,28 @@ TEST_F(JournalProbe, AReplayOfAChangedProgramNamesTheFirstFrameAndWhatDiffered) 
     }
 }
 
+// The game's demo with sound recorded and replayed where the sound set-up differs:
+// a driver that cannot open against SDL's dummy driver, both ways.
+TEST_F(JournalProbe, AGameRecordedWithOrWithoutASoundDeviceReplaysWhereTheOtherIs) {
+    const fs::path game = fs::path(TESSARY_BINARY_DIR) / "vexolids";
+    const struct {
+        const char* recorded;
+        const char* replayed;
+    } cases[] = {{"nosuchdriver", "dummy"}, {"dummy", "nosuchdriver"}};
+    for (const auto& c : cases) {
+        const fs::path journal = folder_ / (std::string(c.recorded) + ".tsj");
+        const game_test::ProgramResult record = game_test::RunCommand(
+            std::string("SDL_AUDIODRIVER=") + c.recorded + " " + Q(game) +
+            " --demo --seed 5 --frames 300 --uncapped --record " + Q(journal));
+        ASSERT_EQ(record.status, 0) << record.err;
+        const game_test::ProgramResult replay =
+            game_test::RunCommand(std::string("SDL_AUDIODRIVER=") + c.replayed + " " + Q(game) +
+                                  " --replay " + Q(journal));
+        EXPECT_EQ(replay.status, 0) << c.recorded << "\n" << replay.out << replay.err;
+        EXPECT_THAT(replay.out, ContainsRegex("replay: [0-9]+ frames, matched\n")) << c.recorded;
+    }
+}
+
 // Each target in a mount namespace of its own, with a /dev of its own on a tmpfs
 // (nodes made there), so that a save that replaced a device would replace only the
 // namespace's.

@@ -361,6 +361,50 @@ TEST_F(JournalSession, ADifferentCallOrDrawingIsReportedWithItsFrameAndTheUserCa
     }
 }
 
+// A real-time replay across a 40-second gap in the recorded clock (the recording
+// process was stopped) waits in short slices and ends on the close button or Esc
+// that comes in the middle of the gap, as on a signal (SDL makes SIGTERM and SIGINT
+// a close request).
+TEST_F(JournalSession, ARealTimeReplayAcrossALongGapEndsOnCloseOrEsc) {
+    EXPECT_EQ(StartRecording(RtString(journal_.c_str())), 1);
+    std::ostringstream recorded;
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame == 3) fake_.AdvanceMs(40000.0);
+        PlayFrame(recorded, frame, 10);
+    }
+    StopRecording();
+    const struct {
+        const char* what;
+        platform::Event event;
+    } cases[] = {
+        {"the close button", {platform::EventType::kClose, 0, 0}},
+        {"Esc", {platform::EventType::kKeyDown, 0, 0x01}},
+    };
+    for (const auto& c : cases) {
+        CloseJournal();
+        fake_.sleeps.clear();
+        // Half a second into the wait, on the fake clock that the waits advance.
+        fake_.PushEventAt(fake_.NowMs() + 500.0, c.event);
+        testing::ProgramEndCapture end;
+        ::testing::internal::CaptureStdout();
+        std::ostringstream out;
+        const int status = end.Run([&] {
+            StartReplay(RtString(journal_.c_str()), 1.0);
+            for (int frame = 0; frame < 6; ++frame) PlayFrame(out, frame, 10);
+        });
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "replay: stopped at frame 4\nexit\n")
+            << c.what;
+        int waited = 0;
+        for (int ms : fake_.sleeps) {
+            EXPECT_LE(ms, 10) << c.what;
+            waited += ms;
+        }
+        EXPECT_GE(waited, 400) << c.what;
+        EXPECT_LT(waited, 1000) << c.what << ": the gap was slept through";
+    }
+}
+
 // A journal kept from another runtime version may meet a program that asks the
 // platform for other things; the divergence then names both versions.
 TEST_F(JournalSession, ADivergenceNamesTheRuntimeThatRecordedAnotherVersionsJournal) {
