@@ -13,6 +13,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 namespace {
 
 constexpr int kGameOverPauseFrames = 90;
@@ -108,3 +110,5 @@ void PlanAutopilotKeys() {
     }
     PressPlannedKeys();
 }
+
+}  // namespace vexolids

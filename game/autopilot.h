@@ -4,7 +4,11 @@
 // KeyDown exactly like keys pressed on the keyboard.
 #pragma once
 
+namespace vexolids {
+
 // Starts the demo's key overlay, with no key down yet.
 void StartAutopilot();
 // Chooses the keys for the next keyboard sample from the state of the game.
 void PlanAutopilotKeys();
+
+}  // namespace vexolids

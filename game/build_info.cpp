@@ -8,6 +8,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 namespace {
 
 // FNV-1a over the build's date and time: a stable 32-bit value per build.
@@ -30,3 +32,5 @@ RtString GameBuildText(const RtString& name) {
     }
     return RtString();
 }
+
+}  // namespace vexolids

@@ -7,6 +7,8 @@ using __TESSARY__::ExplosionClass;
 using __TESSARY__::ScoreExplosionClass;
 using __TESSARY__::StarClass;
 
+namespace vexolids {
+
 namespace {
 
 int PackColour(std::int32_t red, std::int32_t green, std::int32_t blue) {
@@ -101,3 +103,5 @@ void UpdateAndDrawStars() {
         DrawStar(stars.At(i));
     }
 }
+
+}  // namespace vexolids

@@ -8,6 +8,8 @@ using namespace tessary;
 using __TESSARY__::EnemyClass;
 using __TESSARY__::EnemyMissileClass;
 
+namespace vexolids {
+
 namespace {
 
 int Width() { return static_cast<int>(GameState.screen_width); }
@@ -107,3 +109,5 @@ bool EnemyMissileHitByMissile(EnemyMissileClass& m, double mx, double my) {
     }
     return hit;
 }
+
+}  // namespace vexolids

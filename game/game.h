@@ -63,6 +63,8 @@ struct StarClass {
 
 }  // namespace __TESSARY__
 
+namespace vexolids {
+
 // Screen numbers held in GameState.screen.
 struct ScreenState {
     static constexpr double kTitle = 1;
@@ -215,3 +217,5 @@ void UpdateAndDrawStars();
 // The build texts the runtime's platform-information query reports: "COMPILED",
 // "VERSION" and "HOSTID"; empty for any other name.
 tessary::RtString GameBuildText(const tessary::RtString& name);
+
+}  // namespace vexolids

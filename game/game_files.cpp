@@ -6,6 +6,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 namespace {
 
 constexpr unsigned kScoreChannel = 1;
@@ -204,3 +206,5 @@ void SaveBestScoreAtExit() {
 TESSARY_NAMED_ROUTINE(SaveBestScoreAtExit, "TSY_ON_QUIT");
 
 }  // namespace
+
+}  // namespace vexolids

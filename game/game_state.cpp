@@ -4,6 +4,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 GameStateRecord GameState;
 __TESSARY__::PlayerClass player;
 RtArray<__TESSARY__::StarClass> stars;
@@ -26,3 +28,5 @@ void InitGameState() {
     GameState.music_volume = 1.0;
     GameState.sound_volume = 0.25;
 }
+
+}  // namespace vexolids

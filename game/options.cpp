@@ -14,6 +14,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 namespace {
 
 // The usual exit status of a command-line usage error.
@@ -290,3 +292,5 @@ void NoteGameOver(double score) {
 }
 
 std::int64_t PresentedFrames() { return g_frames; }
+
+}  // namespace vexolids

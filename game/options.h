@@ -10,6 +10,8 @@
 
 #include "runtime/tessary.h"
 
+namespace vexolids {
+
 struct GameOptions {
     bool help = false;
     bool version = false;
@@ -54,3 +56,5 @@ void PresentGameFrame();
 void NoteGameOver(double score);
 // Presented game frames so far.
 std::int64_t PresentedFrames();
+
+}  // namespace vexolids

@@ -10,6 +10,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 namespace {
 
 void HitSound() { StartSound(kHitSound, 0, GameState.sound_volume); }
@@ -162,3 +164,5 @@ void RunPlayScreen() {
         if (PlayFrame()) return;
     }
 }
+
+}  // namespace vexolids

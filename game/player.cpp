@@ -8,6 +8,8 @@ using namespace tessary;
 using __TESSARY__::PlayerClass;
 using __TESSARY__::PlayerMissileClass;
 
+namespace vexolids {
+
 void ResetPlayer() {
     player.speed = kPlayerSpeed;
     player.x = static_cast<std::int32_t>(GameState.screen_width * 0.5);
@@ -62,3 +64,5 @@ bool MovePlayerMissile(PlayerMissileClass& m) {
     m.y -= 1;
     return false;
 }
+
+}  // namespace vexolids

@@ -6,6 +6,8 @@
 
 using namespace tessary;
 
+namespace vexolids {
+
 void KeepMusicPlaying() {
     if (!IsMusicActive()) StartMusic(kMusicFile, 0);
 }
@@ -77,3 +79,5 @@ void RunGameOverScreen() {
         if (GameOverFrame()) return;
     }
 }
+
+}  // namespace vexolids

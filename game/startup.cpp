@@ -5,6 +5,7 @@
 #include "game/options.h"
 
 using namespace tessary;
+using namespace vexolids;
 
 void GamePreInit() {
     ParseGameOptions();
@@ -37,7 +38,7 @@ int GameMain() {
     return 0;
 }
 
-void LoadGameAssets() {
+void vexolids::LoadGameAssets() {
     SetScreenSize(static_cast<int>(GameState.screen_width),
                   static_cast<int>(GameState.screen_height),
                   static_cast<int>(GameState.fullscreen));

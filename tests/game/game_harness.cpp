@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace tessary;
+using namespace vexolids;
 
 namespace game_test {
 

@@ -15,6 +15,7 @@
 #include "tests/game/game_harness.h"
 
 using namespace tessary;
+using namespace vexolids;
 using namespace game_test;
 using __TESSARY__::EnemyClass;
 using __TESSARY__::EnemyMissileClass;

@@ -17,6 +17,7 @@
 #include "tests/support/temp_folder.h"
 
 using namespace tessary;
+using namespace vexolids;
 namespace fs = std::filesystem;
 
 namespace {

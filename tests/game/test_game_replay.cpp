@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using tessary::testing::Child;
 using ::testing::HasSubstr;
+using namespace vexolids;
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 

@@ -10,6 +10,7 @@
 #include "tests/support/temp_folder.h"
 
 using namespace tessary;
+using namespace vexolids;
 using namespace game_test;
 namespace fs = std::filesystem;
 

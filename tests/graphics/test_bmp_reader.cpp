@@ -12,7 +12,7 @@
 namespace tessary {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpRecipe;
 using testing::Bytes;
 using testing::MakeBmp;
 
@@ -49,8 +49,8 @@ int ExpectedColour(int bpp, int x, int y) {
     return static_cast<int>(v);
 }
 
-BmpSpec CardRecipe(int bpp, int header_size) {
-    BmpSpec recipe;
+BmpRecipe CardRecipe(int bpp, int header_size) {
+    BmpRecipe recipe;
     recipe.width = kW;
     recipe.height = kH;
     recipe.bpp = bpp;
@@ -99,8 +99,8 @@ TEST(BmpReader, FourBitRowsOfWidthNineAreEightBytes) {
 
 TEST(BmpReader, TopDownAndBottomUpGiveTheSameImage) {
     for (int bpp : {1, 8, 24, 32}) {
-        BmpSpec up = CardRecipe(bpp, 40);
-        BmpSpec down = up;
+        BmpRecipe up = CardRecipe(bpp, 40);
+        BmpRecipe down = up;
         down.top_down = true;
         const Bytes a = MakeBmp(up), b = MakeBmp(down);
         ASSERT_NE(a, b);
@@ -121,7 +121,7 @@ TEST(BmpReader, LongHeaderDecodesLikeItsFortyByteTwin) {
 }
 
 TEST(BmpReader, KeyColourBecomesTransparentBlack) {
-    BmpSpec recipe = CardRecipe(24, 40);
+    BmpRecipe recipe = CardRecipe(24, 40);
     recipe.value = [](int x, int y) {
         return static_cast<std::uint32_t>(x == 4 && y == 1 ? 0x8000FF : 0x102030);
     };
@@ -193,7 +193,7 @@ TEST(BmpReader, RejectsFilesThatDoNotFitTheirData) {
 TEST(BmpReader, CoreHeaderOneBitPaletteIsUsed) {
     // A 1-bit core file's 6-byte palette ends before byte 40 of the file; it
     // must still be read as the palette, not as pixel rows.
-    BmpSpec recipe = CardRecipe(1, 12);
+    BmpRecipe recipe = CardRecipe(1, 12);
     recipe.palette = {0x0000FF, 0x00FF00};
     const Bytes file = MakeBmp(recipe);
     ImageBuffer image;

@@ -34,12 +34,12 @@ protected:
 };
 
 Bytes GreyPng(int width, int height) {
-    testing::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.rows.assign(height, Bytes(static_cast<std::size_t>(width), 0x80));
-    return testing::MakePng(spec);
+    testing::PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.colour_type = PNG_COLOR_TYPE_GRAY;
+    recipe.rows.assign(height, Bytes(static_cast<std::size_t>(width), 0x80));
+    return testing::MakePng(recipe);
 }
 
 Bytes GreyJpeg(int width, int height) {
@@ -48,11 +48,11 @@ Bytes GreyJpeg(int width, int height) {
 }
 
 Bytes GreyBmp(int width, int height) {
-    testing::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.value = [](int, int) { return 0x808080u; };
-    return testing::MakeBmp(spec);
+    testing::BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.value = [](int, int) { return 0x808080u; };
+    return testing::MakeBmp(recipe);
 }
 
 void PutBE16(Bytes& bytes, std::size_t at, int v) {

@@ -50,41 +50,42 @@ void AppendPixel(Bytes& row, int& bit_fill, int bpp, std::uint32_t v) {
 
 }  // namespace
 
-Bytes MakeBmp(const BmpSpec& spec) {
-    const int entry = spec.header_size == 12 ? 3 : 4;
+Bytes MakeBmp(const BmpRecipe& recipe) {
+    const int entry = recipe.header_size == 12 ? 3 : 4;
     const std::uint32_t offset =
-        14 + spec.header_size + static_cast<std::uint32_t>(spec.palette.size()) * entry;
+        14 + recipe.header_size + static_cast<std::uint32_t>(recipe.palette.size()) * entry;
     Bytes out = {'B', 'M'};
     Put32(out, 0);  // total size, patched below
     Put32(out, 0);
     Put32(out, offset);
-    Put32(out, spec.header_size);
-    if (spec.header_size == 12) {
-        Put16(out, spec.width);
-        Put16(out, spec.height);
+    Put32(out, recipe.header_size);
+    if (recipe.header_size == 12) {
+        Put16(out, recipe.width);
+        Put16(out, recipe.height);
         Put16(out, 1);
-        Put16(out, spec.bpp);
+        Put16(out, recipe.bpp);
     } else {
-        Put32(out, spec.width);
-        Put32(out, static_cast<std::uint32_t>(spec.top_down ? -spec.height : spec.height));
+        Put32(out, recipe.width);
+        Put32(out, static_cast<std::uint32_t>(recipe.top_down ? -recipe.height : recipe.height));
         Put16(out, 1);
-        Put16(out, spec.bpp);
+        Put16(out, recipe.bpp);
         Put32(out, 0);  // compression
         for (int i = 0; i < 5; ++i) Put32(out, 0);
         // The longer headers' masks and colour-space data; 0xA5 shows if read.
-        out.resize(14 + spec.header_size, 0xA5);
+        out.resize(14 + recipe.header_size, 0xA5);
     }
-    for (int colour : spec.palette) {
+    for (int colour : recipe.palette) {
         out.push_back(static_cast<unsigned char>(colour >> 16));
         out.push_back(static_cast<unsigned char>(colour >> 8));
         out.push_back(static_cast<unsigned char>(colour));
         if (entry == 4) out.push_back(0);
     }
-    for (int stored = 0; stored < spec.height; ++stored) {
-        const int y = spec.top_down ? stored : spec.height - 1 - stored;
+    for (int stored = 0; stored < recipe.height; ++stored) {
+        const int y = recipe.top_down ? stored : recipe.height - 1 - stored;
         Bytes row;
         int bit_fill = 0;
-        for (int x = 0; x < spec.width; ++x) AppendPixel(row, bit_fill, spec.bpp, spec.value(x, y));
+        for (int x = 0; x < recipe.width; ++x)
+            AppendPixel(row, bit_fill, recipe.bpp, recipe.value(x, y));
         while (row.size() % 4 != 0) row.push_back(0);
         out.insert(out.end(), row.begin(), row.end());
     }
@@ -93,7 +94,7 @@ Bytes MakeBmp(const BmpSpec& spec) {
     return out;
 }
 
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngRecipe& recipe) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -104,28 +105,29 @@ Bytes MakePng(const PngSpec& spec) {
             sink->insert(sink->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
+    png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bit_depth, recipe.colour_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (int c : spec.palette) {
+    for (int c : recipe.palette) {
         palette.push_back(png_color{static_cast<png_byte>(c), static_cast<png_byte>(c >> 8),
                                     static_cast<png_byte>(c >> 16)});
     }
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_color_16 key{};
-    if (!spec.trns.empty()) {
-        if (spec.colour_type == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!recipe.trns.empty()) {
+        if (recipe.colour_type == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, recipe.trns.data(), static_cast<int>(recipe.trns.size()),
+                         nullptr);
         } else {
-            key.gray = spec.trns[0];
-            key.red = spec.trns[0];
-            key.green = spec.trns.size() > 1 ? spec.trns[1] : 0;
-            key.blue = spec.trns.size() > 2 ? spec.trns[2] : 0;
+            key.gray = recipe.trns[0];
+            key.red = recipe.trns[0];
+            key.green = recipe.trns.size() > 1 ? recipe.trns[1] : 0;
+            key.blue = recipe.trns.size() > 2 ? recipe.trns[2] : 0;
             png_set_tRNS(png, info, nullptr, 0, &key);
         }
     }
     png_write_info(png, info);
-    for (const Bytes& row : spec.rows) png_write_row(png, row.data());
+    for (const Bytes& row : recipe.rows) png_write_row(png, row.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -11,7 +11,7 @@ namespace tessary::testing {
 
 using Bytes = std::vector<unsigned char>;
 
-struct BmpSpec {
+struct BmpRecipe {
     int width = 0;
     int height = 0;
     int bpp = 24;
@@ -23,10 +23,10 @@ struct BmpSpec {
     // a 5-5-5 word or a colour, depending on bpp.
     std::function<std::uint32_t(int x, int y)> value;
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpRecipe& recipe);
 
 // Row bytes as libpng expects them for the colour type and depth.
-struct PngSpec {
+struct PngRecipe {
     int width = 0;
     int height = 0;
     int colour_type = 0;  // PNG_COLOR_TYPE_*
@@ -35,7 +35,7 @@ struct PngSpec {
     std::vector<int> palette;         // colours, for palette images
     std::vector<unsigned char> trns;  // palette alphas, or one grey / RGB key
 };
-Bytes MakePng(const PngSpec& spec);
+Bytes MakePng(const PngRecipe& recipe);
 
 // components 1 (grey), 3 (RGB) or 4 (CMYK as stored); pixels packed per row.
 Bytes MakeJpeg(int width, int height, int components, const Bytes& pixels);

@@ -18,7 +18,7 @@
 namespace tessary {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpRecipe;
 using testing::Bytes;
 
 ImageBuffer MakeImage(int w, int h, const std::vector<std::array<int, 4>>& pixels) {
@@ -106,7 +106,7 @@ protected:
 };
 
 Bytes SmallBmp(int colour) {
-    BmpSpec recipe;
+    BmpRecipe recipe;
     recipe.width = 3;
     recipe.height = 2;
     recipe.value = [colour](int, int) { return static_cast<std::uint32_t>(colour); };
@@ -135,7 +135,7 @@ TEST_F(DecoderFiles, ReadsDiskAndMemoryFilesWithTheChosenReaders) {
 }
 
 TEST_F(DecoderFiles, EachReaderReadsItsOwnFormatFromAPath) {
-    testing::PngSpec png;
+    testing::PngRecipe png;
     png.width = 2;
     png.height = 1;
     png.colour_type = 0;

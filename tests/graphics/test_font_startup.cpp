@@ -29,18 +29,18 @@ using testing::Bytes;
 // its width, cell width = width / 16, matters here.
 Bytes FontFile(const std::string& name, int width) {
     if (name.ends_with(".bmp")) {
-        testing::BmpSpec spec;
-        spec.width = width;
-        spec.height = width / 2;
-        spec.value = [](int, int) { return 0u; };
-        return testing::MakeBmp(spec);
+        testing::BmpRecipe recipe;
+        recipe.width = width;
+        recipe.height = width / 2;
+        recipe.value = [](int, int) { return 0u; };
+        return testing::MakeBmp(recipe);
     }
-    testing::PngSpec spec;
-    spec.width = width;
-    spec.height = width / 2;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.rows.assign(width / 2, Bytes(static_cast<std::size_t>(width), 0));
-    return testing::MakePng(spec);
+    testing::PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = width / 2;
+    recipe.colour_type = PNG_COLOR_TYPE_GRAY;
+    recipe.rows.assign(width / 2, Bytes(static_cast<std::size_t>(width), 0));
+    return testing::MakePng(recipe);
 }
 
 // Cell widths that tell the four candidates apart; the built-in font's is 8.

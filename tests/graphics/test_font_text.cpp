@@ -56,23 +56,23 @@ protected:
 // An RGBA PNG font whose glyphs are white boxes: ink[c] = {first, last} column
 // of code c inside its cell, inked over the cell's full height.
 Bytes BoxFontPng(int width, int height, const std::vector<std::array<int, 3>>& ink) {
-    testing::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colour_type = PNG_COLOR_TYPE_RGBA;
-    spec.rows.assign(height, Bytes(static_cast<std::size_t>(width) * 4, 0));
+    testing::PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.colour_type = PNG_COLOR_TYPE_RGBA;
+    recipe.rows.assign(height, Bytes(static_cast<std::size_t>(width) * 4, 0));
     const int rows = width >= height ? 8 : 16;
     const int cw = width / 16;
     const int ch = height / rows;
     for (const auto& [code, first, last] : ink) {
         for (int y = (code / 16) * ch; y < (code / 16 + 1) * ch; ++y) {
             for (int x = first; x <= last; ++x) {
-                unsigned char* p = &spec.rows[y][((code % 16) * cw + x) * 4];
+                unsigned char* p = &recipe.rows[y][((code % 16) * cw + x) * 4];
                 p[0] = p[1] = p[2] = p[3] = 255;
             }
         }
     }
-    return testing::MakePng(spec);
+    return testing::MakePng(recipe);
 }
 
 // Columns of the text area that hold white pixels on every row from top to top + height - 1.
@@ -269,7 +269,7 @@ TEST_F(FontText, StartUpFontSearchFallsBackToTheBuiltinFontAtScaleOne) {
     EXPECT_EQ(g_graphics->textures.slots[65504].image_width, 128);
 
     // A BMP beside the program is found; black is the font's transparent colour.
-    testing::BmpSpec bmp;
+    testing::BmpRecipe bmp;
     bmp.width = 64;
     bmp.height = 32;
     bmp.value = [](int x, int y) { return (x % 4 == 1 && y % 4 == 2) ? 0xFFFFFFu : 0u; };

@@ -33,28 +33,28 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 
 Bytes PatternPng(int w, int h) {
-    testing::PngSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.colour_type = PNG_COLOR_TYPE_RGBA;
+    testing::PngRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.colour_type = PNG_COLOR_TYPE_RGBA;
     for (int y = 0; y < h; ++y) {
         Bytes row;
         for (int x = 0; x < w; ++x)
             row.insert(row.end(), {static_cast<unsigned char>(x * 20),
                                    static_cast<unsigned char>(y * 30), 90, 255});
-        spec.rows.push_back(row);
+        recipe.rows.push_back(row);
     }
-    return testing::MakePng(spec);
+    return testing::MakePng(recipe);
 }
 
 Bytes PatternBmp(int w, int h) {
-    testing::BmpSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.value = [](int x, int y) {
+    testing::BmpRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.value = [](int x, int y) {
         return static_cast<std::uint32_t>(x * 20 + y * 30 * 256 + 90 * 65536);
     };
-    return testing::MakeBmp(spec);
+    return testing::MakeBmp(recipe);
 }
 
 Bytes FlatJpeg(int w, int h) {
@@ -63,15 +63,16 @@ Bytes FlatJpeg(int w, int h) {
 
 // A font image with "A" inked in columns 2 ... 5 of its 16-pixel cell.
 Bytes FontPng() {
-    testing::PngSpec spec;
-    spec.width = 256;
-    spec.height = 128;
-    spec.colour_type = PNG_COLOR_TYPE_RGBA;
-    spec.rows.assign(128, Bytes(256 * 4, 0));
+    testing::PngRecipe recipe;
+    recipe.width = 256;
+    recipe.height = 128;
+    recipe.colour_type = PNG_COLOR_TYPE_RGBA;
+    recipe.rows.assign(128, Bytes(256 * 4, 0));
     for (int y = 64; y < 80; ++y) {
-        for (int x = 16 + 2; x <= 16 + 5; ++x) spec.rows[y][x * 4 + 3] = spec.rows[y][x * 4] = 255;
+        for (int x = 16 + 2; x <= 16 + 5; ++x)
+            recipe.rows[y][x * 4 + 3] = recipe.rows[y][x * 4] = 255;
     }
-    return testing::MakePng(spec);
+    return testing::MakePng(recipe);
 }
 
 // Counts the times the file is opened, by anyone in this process.

@@ -15,7 +15,7 @@ namespace {
 
 using testing::Bytes;
 using testing::MakePng;
-using testing::PngSpec;
+using testing::PngRecipe;
 
 constexpr int kW = 5;
 constexpr int kH = 2;
@@ -42,14 +42,15 @@ Bytes PackRow(const std::vector<int>& samples, int depth) {
 
 struct PngCase {
     const char* name;
-    PngSpec recipe;
+    PngRecipe recipe;
     // Expected RGBA of pixel (x, y), and whether the source had alpha.
     std::function<std::array<int, 4>(int x, int y)> expected;
     bool opaque_source;
 };
 
-PngSpec Recipe(int colour_type, int depth, std::function<std::vector<int>(int x, int y)> samples) {
-    PngSpec recipe;
+PngRecipe Recipe(int colour_type, int depth,
+                 std::function<std::vector<int>(int x, int y)> samples) {
+    PngRecipe recipe;
     recipe.width = kW;
     recipe.height = kH;
     recipe.colour_type = colour_type;
@@ -199,7 +200,7 @@ TEST(PngReader, GreyWithAlphaIsRejectedSilently) {
     const Bytes ga = MakePng(Recipe(PNG_COLOR_TYPE_GRAY_ALPHA, 8, [](int x, int) {
         return std::vector<int>{x, 255};
     }));
-    PngSpec grey_key =
+    PngRecipe grey_key =
         Recipe(PNG_COLOR_TYPE_GRAY, 8, [](int x, int) { return std::vector<int>{x}; });
     grey_key.trns = {3};  // expands to grey + alpha
     const Bytes gk = MakePng(grey_key);

@@ -179,7 +179,7 @@ protected:
 // A 5 x 4 24-bit BMP: key colour at inner pixel (2, 1) and at corner (4, 3),
 // every other pixel a colour that encodes its position.
 Bytes KeyedBmp() {
-    testing::BmpSpec recipe;
+    testing::BmpRecipe recipe;
     recipe.width = 5;
     recipe.height = 4;
     recipe.value = [](int x, int y) -> std::uint32_t {
@@ -262,7 +262,7 @@ TEST_F(LoadSlotImageTest, LoadingReplacesTheImageAndReadsMemoryFiles) {
     ASSERT_EQ(slot(20).image_width, 5);
     Bytes rgba_pixels;
     for (int i = 0; i < 3 * 2; ++i) rgba_pixels.insert(rgba_pixels.end(), {255, 0, 128, 255});
-    testing::PngSpec png;
+    testing::PngRecipe png;
     png.width = 3;
     png.height = 2;
     png.colour_type = 6;  // RGBA: the key colour stays opaque
