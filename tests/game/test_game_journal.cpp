@@ -186,6 +186,27 @@ TEST_F(JournalProbe, AGameRecordedWithOrWithoutASoundDeviceReplaysWhereTheOtherI
     }
 }
 
+// Both asked for at once: one line and status 2, before a window opens.
+TEST_F(JournalProbe, RecordingAndReplayingAtOnceIsRefusedWithOneLine) {
+    const fs::path game = fs::path(TESSARY_BINARY_DIR) / "vexolids";
+    const struct {
+        std::string command;
+        const char* line;
+    } cases[] = {
+        {"DISPLAY= " + Q(game) + " --record a.tsj --replay b.tsj",
+         "vexolids: --record and --replay cannot be used together\n"},
+        {"DISPLAY= TESSARY_RECORD=a.tsj TESSARY_REPLAY=b.tsj " + Q(game),
+         "replay: TESSARY_RECORD and TESSARY_REPLAY are both set; set only one\n"},
+    };
+    for (const auto& c : cases) {
+        const game_test::ProgramResult run =
+            game_test::RunCommand("cd " + Q(folder_.path()) + " && " + c.command);
+        EXPECT_EQ(run.status, 2) << c.command;
+        EXPECT_EQ(run.err, c.line) << c.command;
+        EXPECT_FALSE(fs::exists(folder_ / "a.tsj")) << c.command;
+    }
+}
+
 // Each target in a mount namespace of its own, with a /dev of its own on a tmpfs
 // (nodes made there), so that a save that replaced a device would replace only the
 // namespace's.

@@ -266,10 +266,10 @@ TEST_F(Replay, ARecordingThatRunsOutOfFileSpaceStopsWithOneLineAndTheGamePlaysOn
     // The file-size limit makes the journal's writes fail as a full disk does.
     const fs::path journal = folder_ / "full.tsj";
     const game_test::ProgramResult run = game_test::RunCommand(
-        "cd " + Quoted(folder_.path()) + " && trap '' XFSZ && ulimit -f 8 && " +
-        "./vexolids --demo --seed 3 --frames 240 --record " + Quoted(journal));
+        "cd " + Quoted(folder_.path()) + " && trap '' XFSZ && ulimit -f 64 && " +
+        "./vexolids --demo --seed 3 --frames 2400 --uncapped --record " + Quoted(journal));
     EXPECT_EQ(run.status, 4) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("vexolids: 240 frames"));
+    EXPECT_THAT(run.out, HasSubstr("vexolids: 2400 frames"));
     const std::string notice = "journal: recording to " + journal.string() + " ";
     EXPECT_THAT(run.err, HasSubstr(notice));
     EXPECT_THAT(run.err, HasSubstr("(is the disk full?)"));
