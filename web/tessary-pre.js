@@ -2,7 +2,7 @@
 // The page's side of a program, run before it. A page sets the program's name
 // first and loads this and then the program:
 //
-//   <script>var Module = {thisProgram: '/mygame', tessaryTitle: 'My Game'};</script>
+//   <script>var Module = {thisProgram: '/mygame'};</script>
 //   <script src="tessary-pre.js"></script>
 //   <script src="mygame.js"></script>
 //
@@ -57,8 +57,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     Module.arguments = args;
   }
   // The program's name (which journals are checked against) is at the root, where
-  // a program without a folder of its own starts.
-  var title = Module.tessaryTitle || (Module.thisProgram || 'program').replace(/^\//, '');
+  // a program without a folder of its own starts. The page's title is the program's
+  // window title once it has set one.
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.error(text); };
@@ -74,7 +74,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     context.onstatechange = update;
   };
   Module.onExit = function (status) {
-    document.title = title + ' (ended, ' + status + ')';
+    document.title = document.title + ' (ended, ' + status + ')';
   };
   overlay.addEventListener('pointerdown', function () { canvas.focus(); });
   window.addEventListener('load', function () { canvas.focus(); });
@@ -84,11 +84,15 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 // beside the page on the same server, or else taken from the journals recorded in
 // this browser, into the in-memory file system before main() starts. One to
 // record (?record=NAME) goes to the saved files (kept in IndexedDB, so it survives
-// a reload), and once it is complete the page offers it as a download.
+// a reload), and once it is complete the page offers it as a download. The runtime
+// records and replays them itself, named by TESSARY_RECORD and TESSARY_REPLAY
+// (?replay-speed=N: TESSARY_REPLAY_SPEED), so every program does without options of
+// its own; they leave the program's arguments.
 var tessarySaves = '/home/web_user/.local/share';
 var tessaryRecorded = tessarySaves + '/journals';
 var tessaryReplays = [];
 var tessaryRecordings = [];
+var tessaryJournalEnvironment = {};
 (function () {
   // A journal's name in the file system: one file name, nothing that climbs.
   function safeName(text) {
@@ -100,17 +104,24 @@ var tessaryRecordings = [];
     if (args[i] === '--record') {
       var saved = tessaryRecorded + '/' + safeName(args[i + 1]);
       tessaryRecordings.push({path: saved, before: null, offered: null});
-      args[i + 1] = saved;  // the same array the program reads its arguments from
+      tessaryJournalEnvironment.TESSARY_RECORD = saved;
     } else if (args[i] === '--replay') {
       var url = new URL(args[i + 1], location.href);
       if (url.origin !== location.origin) {
         console.error('replay: ' + args[i + 1] + ' is not on this page\'s server');
-        continue;
+      } else {
+        var name = safeName(decodeURIComponent(url.pathname));
+        tessaryReplays.push({url: url.href, name: name, path: '/journals/' + name});
+        tessaryJournalEnvironment.TESSARY_REPLAY = '/journals/' + name;
       }
-      var name = safeName(decodeURIComponent(url.pathname));
-      tessaryReplays.push({url: url.href, name: name, path: '/journals/' + name});
-      args[i + 1] = '/journals/' + name;
+    } else if (args[i] === '--replay-speed') {
+      tessaryJournalEnvironment.TESSARY_REPLAY_SPEED = args[i + 1];
+    } else {
+      continue;
     }
+    // Out of the same array the program reads its arguments from.
+    args.splice(i, 2);
+    i--;
   }
 })();
 
@@ -140,6 +151,8 @@ function tessaryOfferRecordings() {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // The program's environment (emscripten's ENV) is read at its first getenv.
+  if (typeof ENV !== 'undefined') Object.assign(ENV, tessaryJournalEnvironment);
   FS.mkdirTree(tessarySaves);
   FS.mount(IDBFS, {}, tessarySaves);
   addRunDependency('tessary-saves');
