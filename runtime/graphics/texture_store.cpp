@@ -168,7 +168,10 @@ bool UploadImageToSlot(int slot, const ImageBuffer& image, bool normal_map) {
     s.u_max = static_cast<float>(image.width) / static_cast<float>(tw);
     s.v_max = static_cast<float>(image.height) / static_cast<float>(th);
     if (!ok) ClearSlot(slot);
-    if (ok) {
+    // The game's images; the fonts' slots are the runtime's own, built where the
+    // platform builds them (a browser may do so outside the journaled frames), and
+    // their use is journaled with each line of text.
+    if (ok && slot < kFirstFontSlot) {
         const std::size_t row = static_cast<std::size_t>(image.width) * 4;
         NoteSlotPixels(slot, image.Row(0), image.height, row, row);
     }

@@ -92,7 +92,10 @@ TEST_F(JournalProbe, ARecordingCutByACrashOrAKillReplaysUpToWhereItWasCut) {
     {
         tessary::testing::Child run({kProbe.string()},
                                     {"PROBE_IMAGE=" + image_.string(), "PROBE_VARIANT=segv",
-                                     "PROBE_FRAMES=150", "TESSARY_RECORD=" + crashed.string()},
+                                     "PROBE_FRAMES=150", "TESSARY_RECORD=" + crashed.string(),
+                                     // A sanitizer build would end the process itself on
+                                     // SIGSEGV; the crash is the kernel's, as for a player.
+                                     "ASAN_OPTIONS=handle_segv=0:detect_leaks=0"},
                                     folder_ / "segv.out", folder_ / "segv.err");
         ASSERT_TRUE(run.WaitEnd(120.0));
         ASSERT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == SIGSEGV)
