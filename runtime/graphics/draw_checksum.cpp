@@ -118,6 +118,10 @@ std::string Describe(const DrawCall& c) {
             return "the clear colour " + Colour(a[0]);
         case kDrawSlotPixels:
             return "an image into slot " + Number(a[0]);
+        case kDrawImageEx:
+            return "slot " + Number(a[0]) + " at " + Point(c, 1) + " scaled " + Point(c, 3) +
+                   ", turned " + Number(a[5]) + ", tint " + Colour(a[10]) + ", alpha " +
+                   Number(a[11]);
         default:
             break;
     }

@@ -5,8 +5,9 @@
 // frame starts with, and a hash of the pixels of each image loaded into a slot. Off
 // unless a journal asks for it, so drawing pays one test per call.
 //
-// A new kind of draw call adds its kind below and notes itself with NoteDrawCall
-// (up to five numbers: whole numbers are journaled compactly, others as they are).
+// A new kind of draw call adds its kind below and notes itself with NoteDrawCall (up
+// to five numbers) or AddDrawCall (up to kMaxDrawArguments); whole numbers are
+// journaled compactly, others as they are.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +24,10 @@ enum DrawKind {
     kDrawText,        // corners, alpha, first x, first y, hash of the corners
     kDrawClear,       // colour (SetClearColour's, and each frame's clear: -1 for none)
     kDrawSlotPixels,  // slot, hash of its image's pixels
+    kDrawImageEx,     // slot, x, y, then DrawImageOptions in their order
 };
 
-inline constexpr int kMaxDrawArguments = 5;
+inline constexpr int kMaxDrawArguments = 16;
 // Calls listed one by one in a frame; those beyond are summed into one hash.
 inline constexpr int kMaxListedDrawCalls = 4096;
 

@@ -110,13 +110,13 @@ def main():
     chromium = browser.Browser()
     try:
         tab = chromium.open(server.url(
-            f"index.html?frames={FRAMES}&screenshot=/tmp/glide.png"))
+            f"index.html?frames={FRAMES}&screenshot=glide.png"))
         web_line = chromium.wait_for_line(tab, r"^glide: .*", seconds=300).group(0)
         assert web_line == desktop_line, (web_line, desktop_line)
         chromium.pump(0.5)
         title = chromium.evaluate(tab, "document.title")
         assert title.startswith("Glide"), title
-        width, height, pixels = read_png_rgb(chromium.read_file(tab, "/tmp/glide.png"))
+        width, height, pixels = read_png_rgb(chromium.read_file(tab, "/home/web_user/.local/share/screenshots/glide.png"))
         background = bytes([0x30, 0x20, 0x10])  # 0x102030 is 0xBBGGRR
         drawn = sum(1 for p in range(0, len(pixels), 3) if pixels[p:p + 3] != background)
         assert (width, height) == (640, 480) and drawn > 1000, (width, height, drawn)
