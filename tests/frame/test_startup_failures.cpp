@@ -87,7 +87,7 @@ struct BoxRun {
         : folder("driver-box"),
           server(640, 480, folder.path()),
           probe({kProbe, argument},
-                {"DISPLAY=" + server.display(), "TESSARY_NO_DRIVER_WARNING=",
+                {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TESSARY_NO_DRIVER_WARNING=",
                  "TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy"},
                 folder.path() / "out.txt", folder.path() / "err.txt", true) {}
     bool Software() {

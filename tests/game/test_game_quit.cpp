@@ -67,7 +67,8 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
             fs::remove(log);
             Child game({(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "3",
                         "--score-file", score.string()},
-                       {"DISPLAY=" + server.display(), "TMPDIR=" + folder.path().string(),
+                       {"DISPLAY=" + server.display(),
+                        "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
                         "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
                        folder.path() / "out.txt", folder.path() / "err.txt");
             ASSERT_TRUE(game.started());

@@ -32,12 +32,12 @@ int main(int argc, char** argv) {
                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                          std::filesystem::perms::others_exec);
     setenv("TMPDIR", temp.path().c_str(), 1);
-    // No test reaches the desktop the run was started from: windows go to the process's
-    // own display (UseOwnDisplay), also under a Wayland desktop.
-    unsetenv("DISPLAY");
+    // No test reaches the desktop the run was started from: windows go to the headless
+    // backend, or to the process's own X display where a test drives X (UseOwnDisplay),
+    // also under a Wayland desktop.
     unsetenv("WAYLAND_DISPLAY");
+    tessary::testing::UseHeadlessDisplay();
 #ifdef TESSARY_TEST_OWN_DISPLAY
-    // Binaries whose tests nearly all open windows start it at once.
     if (!tessary::testing::UseOwnDisplay()) {
         std::fprintf(stderr, "test: could not start Xvfb\n");
         return 1;

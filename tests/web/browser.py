@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -23,6 +24,15 @@ CHROMIUM_FLAGS = [
     "--no-first-run", "--no-default-browser-check", "--mute-audio",
     "--autoplay-policy=document-user-activation-required",
 ]
+
+
+def require_pages(folder, *pages):
+    """Ends the test at once, with one line, when the web build lacks a page it loads."""
+    missing = [page for page in pages if not os.path.isfile(os.path.join(folder, page))]
+    if missing:
+        print(f"no web build: {os.path.join(folder, missing[0])} is missing "
+              "(scripts/build-web makes it)", file=sys.stderr)
+        sys.exit(1)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -56,6 +56,7 @@ def overlay_states(chromium, server, running=False):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "examples/glide/index.html")
     folder = tempfile.mkdtemp(prefix="tessary-web-examples-")
     server = browser.Server(web_build)
     chromium = browser.Browser()

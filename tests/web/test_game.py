@@ -140,6 +140,7 @@ def ship_x(chromium, tab):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "index.html")
     folder = tempfile.mkdtemp(prefix="tessary-web-game-")
     server = browser.Server(web_build)
     chromium = browser.Browser()

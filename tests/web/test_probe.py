@@ -55,6 +55,7 @@ def compare_frames(desktop, web):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "probe.html")
     desktop = desktop_lines(build)
     assert "probe renderer gles2" in desktop, desktop
     desktop_frame = next(l for l in desktop if l.startswith("probe frame"))

@@ -51,6 +51,7 @@ def games(summary):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "index.html")
     folder = tempfile.mkdtemp(prefix="tessary-web-replay-")
     # The desktop game with a fresh Media folder, so no best score of an earlier run is read.
     shutil.copy2(os.path.join(build, "vexolids"), folder)
