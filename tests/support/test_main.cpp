@@ -13,6 +13,9 @@
 #include "tests/support/x_server.h"
 
 int main(int argc, char** argv) {
+    // A death test's child starts the binary afresh rather than forking a process that
+    // may hold other threads (SDL's, the GL driver's) in the middle of a lock.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (as the build does to find them) needs neither, and the child
     // of a death test shares its parent's.
