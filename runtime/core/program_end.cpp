@@ -50,6 +50,4 @@ void EndProgramAfterError() {
 
 void SetProgramEndStatus(int status) { g_status_override = status; }
 
-bool ProgramEnding() { return g_ending; }
-
 }  // namespace tessary
