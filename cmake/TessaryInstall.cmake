@@ -6,7 +6,7 @@
 #                     and the archive packer.
 
 include(CMakePackageConfigHelpers)
-include(cmake/TessaryHeaders.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/TessaryHeaders.cmake)
 
 # --- the game ---------------------------------------------------------------
 # Its folders (games/ and share/games/ under /usr) are chosen with the game's target.
@@ -14,12 +14,12 @@ install(TARGETS vexolids RUNTIME DESTINATION ${VEXOLIDS_INSTALL_BINDIR} COMPONEN
 install(DIRECTORY Media/ DESTINATION ${VEXOLIDS_INSTALL_DATADIR}/Media COMPONENT game
     PATTERN "hiscore.bin" EXCLUDE)
 
-configure_file(packaging/vexolids.desktop.in ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop @ONLY)
+configure_file(packaging/vexolids.desktop.in ${PROJECT_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop @ONLY)
 configure_file(packaging/vexolids.metainfo.xml.in
-    ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop
+    ${PROJECT_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${VEXOLIDS_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 foreach(size 48 64 128 256)
     install(FILES packaging/icons/vexolids-${size}.png
@@ -48,11 +48,11 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libtess
     COMPONENT dev PATTERN "screenshot.png" EXCLUDE)
 install(EXPORT TessaryTargets NAMESPACE Tessary:: DESTINATION ${TESSARY_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/TessaryConfig.cmake.in
-    ${CMAKE_BINARY_DIR}/cmake/TessaryConfig.cmake INSTALL_DESTINATION ${TESSARY_CMAKE_DIR})
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
+    ${PROJECT_BINARY_DIR}/cmake/TessaryConfig.cmake INSTALL_DESTINATION ${TESSARY_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/cmake/TessaryConfig.cmake
-    ${CMAKE_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/cmake/TessaryConfig.cmake
+    ${PROJECT_BINARY_DIR}/cmake/TessaryConfigVersion.cmake
     DESTINATION ${TESSARY_CMAKE_DIR} COMPONENT dev)
 
 # --- manual pages, licence and changelog of each package ----------------------
@@ -68,9 +68,9 @@ function(tessary_gzip source output)
         COMMAND ${TESSARY_GZIP} -9nc ${source} > ${output}
         DEPENDS ${source} VERBATIM)
 endfunction()
-set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
-tessary_gzip(${CMAKE_SOURCE_DIR}/packaging/vexolids.6 ${packaging_out}/vexolids.6.gz)
-tessary_gzip(${CMAKE_SOURCE_DIR}/packaging/tessary-pack.1 ${packaging_out}/tessary-pack.1.gz)
+set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
+tessary_gzip(${PROJECT_SOURCE_DIR}/packaging/vexolids.6 ${packaging_out}/vexolids.6.gz)
+tessary_gzip(${PROJECT_SOURCE_DIR}/packaging/tessary-pack.1 ${packaging_out}/tessary-pack.1.gz)
 set(TESSARY_PACKAGE_DOCS ${packaging_out}/vexolids.6.gz ${packaging_out}/tessary-pack.1.gz)
 foreach(component game dev)
     set(PACKAGE vexolids)

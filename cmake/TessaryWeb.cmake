@@ -5,17 +5,8 @@
 # loop yields to the page once a frame.
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 
-# The runtime without the desktop's libraries: no SDL, no GL 1.x, no libpng,
-# libjpeg, LZO or zlib (the browser decodes images and journals; web builds carry
-# no archive).
-file(GLOB_RECURSE TESSARY_WEB_SOURCES CONFIGURE_DEPENDS runtime/*.cpp)
-list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/(sdl|fake)/")
-list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX "runtime/platform/(gl/gl1_|posix/zlib_)")
-list(FILTER TESSARY_WEB_SOURCES EXCLUDE REGEX
-  "runtime/(graphics/(png_reader|jpeg_reader|png_writer)|files/archive_format|frame/main_entry)\\.cpp$")
-add_library(tessary STATIC ${TESSARY_WEB_SOURCES})
-target_include_directories(tessary PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_features(tessary PUBLIC cxx_std_20)
+# The runtime on the browser's platform (runtime/platform/platform.cmake picks it).
+include(${PROJECT_SOURCE_DIR}/cmake/TessaryRuntime.cmake)
 # Installed games' data: /assets/<game>/<asset folder> in the page's files.
 target_compile_definitions(tessary PRIVATE TESSARY_DATA_DIR="/assets")
 
@@ -35,43 +26,43 @@ set(TESSARY_WEB_LINK_OPTIONS ${TESSARY_WEB_BASE_LINK_OPTIONS}
 # A web program: its sources with the runtime's entry and the page (the caller
 # preloads its assets).
 function(tessary_web_program name page)
-  add_executable(${name} ${ARGN} runtime/frame/main_entry.cpp)
-  target_link_libraries(${name} PRIVATE tessary)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE tessary_main tessary)
   target_link_options(${name} PRIVATE ${TESSARY_WEB_LINK_OPTIONS})
   add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${CMAKE_BINARY_DIR}/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/tessary-pre.js
-      ${CMAKE_BINARY_DIR}/tessary-pre.js)
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${PROJECT_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/tessary-pre.js
+      ${PROJECT_BINARY_DIR}/tessary-pre.js)
 endfunction()
 
 file(GLOB VEXOLIDS_SOURCES CONFIGURE_DEPENDS game/*.cpp)
-tessary_web_program(vexolids ${CMAKE_SOURCE_DIR}/web/index.html ${VEXOLIDS_SOURCES})
+tessary_web_program(vexolids ${PROJECT_SOURCE_DIR}/web/index.html ${VEXOLIDS_SOURCES})
 # The game's Media where an installed game's data is (/assets/vexolids/Media), so
 # that its best score goes to the user's data folder, kept in IndexedDB.
 target_link_options(vexolids PRIVATE
-  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/vexolids/Media" "--exclude-file=*hiscore.bin")
+  "--preload-file=${PROJECT_SOURCE_DIR}/Media@/assets/vexolids/Media" "--exclude-file=*hiscore.bin")
 
 # The examples, each in build-web/examples/<name>/: <name>.js, .wasm, .data (the
 # files of its folder but its sources and screenshot, at the file system's root,
 # where a program without a folder of its own starts) and its page.
 file(GLOB TESSARY_WEB_EXAMPLES LIST_DIRECTORIES true CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/examples/*)
+  ${PROJECT_SOURCE_DIR}/examples/*)
 foreach(folder ${TESSARY_WEB_EXAMPLES})
   if(NOT EXISTS ${folder}/main.cpp)
     continue()
   endif()
   get_filename_component(example ${folder} NAME)
-  set(out ${CMAKE_BINARY_DIR}/examples/${example})
-  add_executable(example_${example} ${folder}/main.cpp runtime/frame/main_entry.cpp)
+  set(out ${PROJECT_BINARY_DIR}/examples/${example})
+  add_executable(example_${example} ${folder}/main.cpp)
   set_target_properties(example_${example} PROPERTIES
     OUTPUT_NAME ${example} RUNTIME_OUTPUT_DIRECTORY ${out})
-  target_link_libraries(example_${example} PRIVATE tessary)
+  target_link_libraries(example_${example} PRIVATE tessary_main tessary)
   target_link_options(example_${example} PRIVATE ${TESSARY_WEB_LINK_OPTIONS}
     "--preload-file=${folder}@/" "--exclude-file=*.cpp" "--exclude-file=CMakeLists.txt"
     "--exclude-file=screenshot.png")
   set(TESSARY_EXAMPLE ${example})
-  configure_file(${CMAKE_SOURCE_DIR}/web/example.html ${out}/index.html @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/web/tessary-pre.js ${out}/tessary-pre.js COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/web/example.html ${out}/index.html @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/web/tessary-pre.js ${out}/tessary-pre.js COPYONLY)
 endforeach()
 
 # The platform probe the browser tests run beside its desktop build.
@@ -79,11 +70,11 @@ add_executable(probe tests/web/browser/probe.cpp)
 target_link_libraries(probe PRIVATE tessary)
 target_link_options(probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS})
 add_custom_command(TARGET probe POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/probe.html ${CMAKE_BINARY_DIR}/probe.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/probe.html ${PROJECT_BINARY_DIR}/probe.html)
 
 # The image probe: the game's PNGs through the browser's decoding, compared by the
 # browser tests with the desktop's libpng.
 add_executable(image_probe tests/web/browser/image_probe.cpp)
 target_link_libraries(image_probe PRIVATE tessary)
 target_link_options(image_probe PRIVATE ${TESSARY_WEB_BASE_LINK_OPTIONS}
-  "--preload-file=${CMAKE_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")
+  "--preload-file=${PROJECT_SOURCE_DIR}/Media@/assets/Media" "--exclude-file=*hiscore.bin")

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: Zlib
 // Reading and writing the packed archive format (see archive_format.h); LZO1X
-// through liblzo2. Pure data handling: no files, no runtime state.
+// through the platform (runtime/platform/lzo.h). Pure data handling: no files, no
+// runtime state.
 #include "runtime/files/archive_format.h"
-
-#include <lzo/lzo1x.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "runtime/platform/lzo.h"
+
 namespace tessary::archive {
 
 namespace {
-
-bool InitLzo() {
-    static const bool ready = lzo_init() == LZO_E_OK;
-    return ready;
-}
 
 std::uint32_t LoadLE32(const unsigned char* b) {
     return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
@@ -134,13 +130,11 @@ std::int64_t UnpackedSize(const ByteSource& source, const Entry& entry) {
 
 bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* out,
                  std::size_t out_size) {
-    if (!InitLzo() || !StoredDataInRange(source, entry)) return false;
+    if (!StoredDataInRange(source, entry)) return false;
     std::vector<unsigned char> packed(static_cast<std::size_t>(entry.stored_size - 4));
     if (!packed.empty() && !source.read(entry.data_offset + 4, packed.data(), packed.size()))
         return false;
-    lzo_uint produced = out_size;
-    const int result = lzo1x_decompress_safe(packed.data(), packed.size(), out, &produced, nullptr);
-    return result == LZO_E_OK && produced == out_size;
+    return platform::LzoDecompress(packed.data(), packed.size(), out, out_size);
 }
 
 std::int64_t ArchiveStart(const ByteSource& source) {
@@ -170,18 +164,14 @@ std::int64_t ArchiveStart(const ByteSource& source) {
 
 bool BuildArchive(std::int64_t carrier_size, const std::vector<PackInput>& inputs,
                   std::vector<unsigned char>& out) {
-    if (!InitLzo()) return false;
     out.clear();
     std::vector<unsigned char> directory;
-    std::vector<unsigned char> work(LZO1X_1_MEM_COMPRESS);
+    std::vector<unsigned char> packed;
     for (const PackInput& input : inputs) {
         if (input.name.empty() || input.name.size() > 255 || input.data.size() > UINT32_MAX)
             return false;
-        std::vector<unsigned char> packed(input.data.size() + input.data.size() / 16 + 64 + 3);
-        lzo_uint packed_size = packed.size();
-        if (lzo1x_1_compress(input.data.data(), input.data.size(), packed.data(), &packed_size,
-                             work.data()) != LZO_E_OK)
-            return false;
+        if (!platform::LzoCompress(input.data.data(), input.data.size(), packed)) return false;
+        const std::size_t packed_size = packed.size();
         const std::int64_t data_offset = carrier_size + static_cast<std::int64_t>(out.size());
         const std::int64_t stored_size = 4 + static_cast<std::int64_t>(packed_size);
         if (data_offset + stored_size > INT32_MAX) return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
-// JPEG reader over libjpeg, decoding from memory: grey, RGB and four-channel
-// files. No transparent colour is applied.
+// JPEG reader over the platform's decoder (libjpeg on the desktop, the browser's
+// on the web; runtime/platform/image_codec.h), decoding from memory: grey, RGB
+// and four-channel files. No transparent colour is applied.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 namespace tessary {
 
 // Decodes JPEG bytes (`key` is ignored; it keeps the reader shape). Data that
-// is not a readable JPEG fails the decode with libjpeg's message in the log;
+// is not a readable JPEG fails the decode;
 // it never ends the program.
 bool DecodeJpegBytes(ImageBuffer& image, const unsigned char* data, std::size_t size,
                      const char* path, int key);

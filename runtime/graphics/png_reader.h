@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
-// PNG reader over libpng: palette, grey of 1 to 16 bits, RGB and RGBA, with
-// tRNS transparency; 16-bit samples are stripped to 8. Grey with alpha is
-// not accepted.
+// PNG reader over the platform's decoder (libpng on the desktop, the browser's
+// on the web; runtime/platform/image_codec.h): palette, grey of 1 to 16 bits,
+// RGB and RGBA, with tRNS transparency; 16-bit samples are stripped to 8. Grey
+// with alpha is not accepted.
 #pragma once
 
 #include <cstddef>

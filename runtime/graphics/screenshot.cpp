@@ -11,9 +11,9 @@
 #include "runtime/core/errors.h"
 #include "runtime/files/paths_internal.h"
 #include "runtime/graphics/graphics_state.h"
-#include "runtime/graphics/png_writer.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/gl/gl_ops.h"
+#include "runtime/platform/image_codec.h"
 
 namespace tessary {
 void ReadScreenPixels(int width, int height, bool alpha, unsigned char* out) {
@@ -57,7 +57,7 @@ int WriteScreenshot(const RtString& path, int width, int height) {
         return 0;
     }
     errno = 0;
-    bool written = WritePng(file, pixels.get(), width, height);
+    bool written = platform::EncodePngRgb(file, pixels.get(), width, height);
     written = std::fflush(file) == 0 && platform::Fsync(handle) && written;
     written = std::fclose(file) == 0 && written;
     if (written && !platform::Rename(temp, target)) written = false;

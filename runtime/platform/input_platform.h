@@ -121,11 +121,12 @@ public:
                                 std::uint32_t ms) = 0;
 };
 
-// The input platform in use: the SDL one unless SetInputPlatform chose another.
+// The input platform in use: the build's own unless SetInputPlatform chose another.
 InputPlatform& CurrentInput();
-// Selects the input platform for every later call; null goes back to the SDL one.
+// Selects the input platform for every later call; null goes back to the build's own.
 void SetInputPlatform(InputPlatform* input);
-InputPlatform& SdlInputPlatform();
+// The build's own input platform (SDL's on the desktop, the browser's on the web).
+InputPlatform& NativeInput();
 
 // Fixes the keyboard layout the SDL platform's KeyCharacter uses, by its xkb names
 // (layout "de", variant "" or "nodeadkeys"...), in place of the system's; false,

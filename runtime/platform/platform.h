@@ -146,11 +146,12 @@ public:
     virtual void WaitEvent() = 0;
 };
 
-// The platform in use: the SDL one unless SetPlatform chose another.
+// The platform in use: the build's own unless SetPlatform chose another.
 Platform& Current();
-// Selects the platform for every later call; null goes back to the SDL one.
+// Selects the platform for every later call; null goes back to the build's own.
 void SetPlatform(Platform* platform);
-// The real SDL platform, for fakes that forward to it.
-Platform& SdlPlatform();
+// The build's own platform (SDL's on the desktop, the browser's on the web), for
+// fakes that forward to it.
+Platform& NativePlatform();
 
 }  // namespace tessary::platform

@@ -20,17 +20,17 @@ class SdlEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testing::UseOwnDisplay());
-        ASSERT_TRUE(platform::SdlPlatform().InitVideo());
+        ASSERT_TRUE(platform::NativePlatform().InitVideo());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Event drained;
-        while (platform::SdlPlatform().PollEvent(&drained)) {
+        while (platform::NativePlatform().PollEvent(&drained)) {
         }
     }
 
     std::vector<Event> Take() {
         std::vector<Event> events;
         Event event;
-        while (platform::SdlPlatform().PollEvent(&event)) events.push_back(event);
+        while (platform::NativePlatform().PollEvent(&event)) events.push_back(event);
         return events;
     }
 };

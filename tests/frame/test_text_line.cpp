@@ -131,7 +131,7 @@ public:
     void WaitEvent() override { real_.WaitEvent(); }
 
 private:
-    platform::Platform& real_ = platform::SdlPlatform();
+    platform::Platform& real_ = platform::NativePlatform();
     std::function<void()> look_;
 };
 

@@ -257,7 +257,7 @@ TEST_F(SdlInputTest, JoystickThatCannotBeOpenedIsLoggedWithSdlsReason) {
 TEST_F(SdlInputTest, KeyCharactersComeFromTheDisplaysLayout) {
     ASSERT_TRUE(testing::UseOwnDisplay());
     ASSERT_TRUE(platform::UseKeyboardLayout(nullptr, nullptr));
-    platform::InputPlatform& input = platform::SdlInputPlatform();
+    platform::InputPlatform& input = platform::NativeInput();
     platform::KeyModifiers shift;
     shift.shift = true;
     EXPECT_EQ(input.KeyCharacter(0x02, {}), '1');

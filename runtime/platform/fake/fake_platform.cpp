@@ -8,7 +8,7 @@
 
 namespace tessary::platform {
 
-FakePlatform::FakePlatform() : real_(SdlPlatform()) { SetPlatform(this); }
+FakePlatform::FakePlatform() : real_(NativePlatform()) { SetPlatform(this); }
 
 FakePlatform::~FakePlatform() {
     if (&Current() == this) SetPlatform(nullptr);

@@ -206,20 +206,12 @@ public:
     }
 };
 
-InputPlatform* g_chosen_input = nullptr;
-
 }  // namespace
 
-InputPlatform& SdlInputPlatform() {
+InputPlatform& NativeInput() {
     static SdlInput input;
     return input;
 }
-
-InputPlatform& CurrentInput() {
-    return g_chosen_input != nullptr ? *g_chosen_input : SdlInputPlatform();
-}
-
-void SetInputPlatform(InputPlatform* input) { g_chosen_input = input; }
 
 int ScanCodeFromKeyName(const char* name) {
     if (name == nullptr) return 0;

@@ -177,20 +177,12 @@ public:
     bool JoystickRumble(JoystickHandle, std::uint16_t, std::uint32_t) override { return false; }
 };
 
-InputPlatform* g_chosen_input = nullptr;
+}  // namespace
 
-InputPlatform& WebInputInstance() {
+InputPlatform& NativeInput() {
     static WebInput input;
     return input;
 }
-
-}  // namespace
-
-InputPlatform& CurrentInput() {
-    return g_chosen_input != nullptr ? *g_chosen_input : WebInputInstance();
-}
-
-void SetInputPlatform(InputPlatform* input) { g_chosen_input = input; }
 
 // The browser gives no layout to choose: what the user's layout typed is used.
 bool UseKeyboardLayout(const char* layout, const char*) { return layout == nullptr; }

@@ -249,19 +249,11 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
 };
 
-Platform* g_chosen_platform = nullptr;
+}  // namespace
 
-Platform& WebPlatformInstance() {
+Platform& NativePlatform() {
     static WebPlatform platform;
     return platform;
 }
-
-}  // namespace
-
-Platform& Current() {
-    return g_chosen_platform != nullptr ? *g_chosen_platform : WebPlatformInstance();
-}
-
-void SetPlatform(Platform* platform) { g_chosen_platform = platform; }
 
 }  // namespace tessary::platform

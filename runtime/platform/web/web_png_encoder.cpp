@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Zlib
-// The PNG writer of web builds (see png_writer.h): no zlib there, so the image
+// The PNG encoder of web builds (see image_codec.h): no zlib there, so the image
 // data goes in stored deflate blocks, which every PNG reader accepts.
 #include <cstdint>
 #include <vector>
 
-#include "runtime/graphics/png_writer.h"
+#include "runtime/platform/image_codec.h"
 
-namespace tessary {
+namespace tessary::platform {
 namespace {
 
 std::uint32_t Crc32(const unsigned char* data, std::size_t size, std::uint32_t crc = 0) {
@@ -34,7 +34,7 @@ bool WriteChunk(std::FILE* file, const char* type, const std::vector<unsigned ch
 
 }  // namespace
 
-bool WritePng(std::FILE* file, const unsigned char* pixels, int width, int height) {
+bool EncodePngRgb(std::FILE* file, const unsigned char* pixels, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::fwrite(kSignature, 1, 8, file) != 8) return false;
@@ -74,4 +74,4 @@ bool WritePng(std::FILE* file, const unsigned char* pixels, int width, int heigh
     return WriteChunk(file, "IDAT", z) && WriteChunk(file, "IEND", {});
 }
 
-}  // namespace tessary
+}  // namespace tessary::platform

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: Zlib
-// PNG decoding through libpng with a read function over an in-memory copy of
-// the file. libpng reports errors by longjmp, so each stage that can fail
-// runs in a small function holding only trivially destructible locals.
-#include "runtime/graphics/png_reader.h"
-
+// PNG decoding and encoding through libpng (see image_codec.h), decoding with a
+// read function over the file's bytes in memory. libpng reports errors by
+// longjmp, so each stage that can fail runs in a small function holding only
+// trivially destructible locals.
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
-#include "runtime/graphics/image_source.h"
+#include "runtime/platform/image_codec.h"
 
-namespace tessary {
+namespace tessary::platform {
 
 namespace {
 
@@ -53,9 +55,9 @@ struct PngShape {
     png_size_t row_bytes = 0;
 };
 
-bool ReadHeader(png_structp png, png_infop info, PngShape* shape) {
+bool ReadHeader(png_structp png, png_infop info, png_uint_32 side_limit, PngShape* shape) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_user_limits(png, ImageSizeLimit(), ImageSizeLimit());
+    png_set_user_limits(png, side_limit, side_limit);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparencyChunk, 1);
@@ -103,31 +105,28 @@ bool AcceptShape(const PngShape& shape, const char* path) {
     return shape.row_bytes == static_cast<png_size_t>(shape.width) * shape.channels;
 }
 
-bool DecodeWith(png_structp png, png_infop info, ImageBuffer& image, const char* path, int key) {
+bool DecodeWith(png_structp png, png_infop info, const char* path, PixelTarget& target) {
     PngShape shape;
-    if (!ReadHeader(png, info, &shape) || !AcceptShape(shape, path)) return false;
-    if (!image.Allocate(static_cast<int>(shape.width), static_cast<int>(shape.height)))
+    if (!ReadHeader(png, info, static_cast<png_uint_32>(target.SideLimit()), &shape) ||
+        !AcceptShape(shape, path))
         return false;
-    // Rows land at their final RGBA stride and are widened afterwards.
+    unsigned char* pixels = target.Allocate(static_cast<int>(shape.width),
+                                            static_cast<int>(shape.height), shape.channels);
+    if (pixels == nullptr) return false;
+    // Rows land at their final RGBA stride; the caller widens them.
     std::vector<png_bytep> rows(shape.height);
-    for (png_uint_32 y = 0; y < shape.height; ++y) rows[y] = image.Row(static_cast<int>(y));
-    if (!ReadRows(png, rows.data())) {
-        image.width = image.height = 0;
-        return false;
-    }
-    if (shape.channels != 4) {
-        for (png_uint_32 y = 0; y < shape.height; ++y)
-            WidenRowToRgba(rows[y], static_cast<int>(shape.width), shape.channels, key);
-    }
-    image.opaque_source = shape.channels == 4;
-    return true;
+    for (png_uint_32 y = 0; y < shape.height; ++y)
+        rows[y] = pixels + static_cast<std::size_t>(y) * shape.width * 4;
+    return ReadRows(png, rows.data());
 }
+
+void OnWriteError(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
 
 }  // namespace
 
-bool DecodePngBytes(ImageBuffer& image, const unsigned char* data, std::size_t size,
-                    const char* path, int key) {
-    if (size < 4 || std::memcmp(data + 1, "PNG", 3) != 0) return false;
+bool DecodePngPixels(const unsigned char* data, std::size_t size, const char* path,
+                     PixelTarget& target) {
+    if (data == nullptr || size < 4 || std::memcmp(data + 1, "PNG", 3) != 0) return false;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!png) return false;
@@ -136,14 +135,34 @@ bool DecodePngBytes(ImageBuffer& image, const unsigned char* data, std::size_t s
     if (info) {
         PngSource source{data, size, 0};
         png_set_read_fn(png, &source, ReadFromSource);
-        ok = DecodeWith(png, info, image, path, key);
+        ok = DecodeWith(png, info, path, target);
     }
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return ok;
 }
 
-bool DecodePng(ImageBuffer& image, const RtString& path, int key) {
-    return DecodeFileWith(DecodePngBytes, image, path, key);
+// GL rows run bottom to top; row_pointers turns them the right way up.
+bool EncodePngRgb(std::FILE* file, const unsigned char* pixels, int width, int height) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnWriteError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[height]);
+    if (!info || !rows || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    for (int y = 0; y < height; ++y) {
+        rows[y] =
+            const_cast<png_bytep>(pixels) + static_cast<std::size_t>(height - 1 - y) * width * 3;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.get());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
-}  // namespace tessary
+}  // namespace tessary::platform

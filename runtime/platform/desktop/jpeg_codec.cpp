@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: Zlib
-// JPEG decoding through libjpeg's memory source. The error manager jumps back
+// JPEG decoding through libjpeg's memory source (see image_codec.h). The error manager jumps back
 // out of the library instead of ending the process, so a damaged or foreign
 // file is just a failed load; the library's own messages are dropped, since any
 // file the other readers refuse ends up here. Of its warnings, the data ending
 // while the picture still needs some fails the load (the library would pad it
 // out in grey); the others (stray bytes between markers, a missing end marker)
 // leave a whole picture and are ignored.
-#include "runtime/graphics/jpeg_reader.h"
-
 #include <cstdint>
 #include <cstdio>
 
@@ -15,10 +13,9 @@
 #include <jpeglib.h>
 #include <csetjmp>
 
-#include "runtime/core/log.h"
-#include "runtime/graphics/image_source.h"
+#include "runtime/platform/image_codec.h"
 
-namespace tessary {
+namespace tessary::platform {
 
 namespace {
 
@@ -49,11 +46,11 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
 // Runs libjpeg from header to last scanline; only trivially destructible
 // locals live here, since an error leaves by longjmp.
 bool RunDecode(jpeg_decompress_struct* cinfo, JpegErrors* errors, const unsigned char* data,
-               std::size_t size, ImageBuffer& image) {
+               std::size_t size, PixelTarget& target) {
     if (setjmp(errors->jump)) return false;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
-    const unsigned limit = static_cast<unsigned>(ImageSizeLimit());
+    const unsigned limit = static_cast<unsigned>(target.SideLimit());
     if (cinfo->image_width > limit || cinfo->image_height > limit) return false;
     // Multi-scan files keep every coefficient of the image while decoding.
     const std::uint64_t coefficients =
@@ -61,32 +58,26 @@ bool RunDecode(jpeg_decompress_struct* cinfo, JpegErrors* errors, const unsigned
             ? std::uint64_t{cinfo->image_width} * cinfo->image_height *
                   static_cast<unsigned>(cinfo->num_components) * sizeof(JCOEF)
             : 0;
-    if (!ImageMemoryFits(cinfo->image_width, cinfo->image_height, coefficients)) return false;
+    if (!target.Fits(cinfo->image_width, cinfo->image_height, coefficients)) return false;
     jpeg_start_decompress(cinfo);
-    const int channels = cinfo->output_components;
-    if (channels != 1 && channels != 3 && channels != 4) {
-        WriteLogF("JPEG: Channels: %d not supported!\n", channels);
-        return false;
-    }
-    if (!image.Allocate(static_cast<int>(cinfo->output_width),
-                        static_cast<int>(cinfo->output_height)))
-        return false;
-    // Scanlines land at their final RGBA stride and are widened in place.
+    unsigned char* pixels =
+        target.Allocate(static_cast<int>(cinfo->output_width),
+                        static_cast<int>(cinfo->output_height), cinfo->output_components);
+    if (pixels == nullptr) return false;
+    // Scanlines land at their final RGBA stride; the caller widens them.
+    const std::size_t stride = std::size_t{cinfo->output_width} * 4;
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = image.Row(static_cast<int>(cinfo->output_scanline));
+        JSAMPROW row = pixels + cinfo->output_scanline * stride;
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
-        if (channels != 4) WidenRowToRgba(row, image.width, channels, kNoKeyColour);
     }
     jpeg_finish_decompress(cinfo);
-    image.opaque_source = channels == 4;
     return true;
 }
 
 }  // namespace
 
-bool DecodeJpegBytes(ImageBuffer& image, const unsigned char* data, std::size_t size,
-                     const char* path, int key) {
-    if (size == 0) return false;
+bool DecodeJpegPixels(const unsigned char* data, std::size_t size, PixelTarget& target) {
+    if (data == nullptr || size == 0) return false;
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.manager);
@@ -94,14 +85,9 @@ bool DecodeJpegBytes(ImageBuffer& image, const unsigned char* data, std::size_t 
     errors.manager.output_message = IgnoreJpegMessage;
     errors.manager.emit_message = OnJpegMessage;
     jpeg_create_decompress(&cinfo);
-    const bool ok = RunDecode(&cinfo, &errors, data, size, image);
-    if (!ok) image.width = image.height = 0;
+    const bool ok = RunDecode(&cinfo, &errors, data, size, target);
     jpeg_destroy_decompress(&cinfo);
     return ok;
 }
 
-bool DecodeJpeg(ImageBuffer& image, const RtString& path) {
-    return DecodeFileWith(DecodeJpegBytes, image, path, kNoKeyColour);
-}
-
-}  // namespace tessary
+}  // namespace tessary::platform
