@@ -60,10 +60,11 @@ def desktop_demo(build, folder):
                     ignore=shutil.ignore_patterns("hiscore.bin"))
     shot = os.path.join(folder, "last.png")
     env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
-    out = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", os.path.join(folder, "vexolids"),
+    out = browser.run_desktop(
+        [os.path.join(folder, "vexolids"),
          "--demo", "--seed", str(SEED), "--frames", str(FRAMES), "--screenshot", shot],
-        env=env, capture_output=True, text=True, timeout=600, check=True)
+        env, timeout=600, screen="1920x1080")
+    out.check_returncode()
     line = next(l for l in out.stdout.splitlines() if l.startswith("vexolids:"))
     with open(shot, "rb") as f:
         return line, f.read()
