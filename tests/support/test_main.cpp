@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
@@ -39,13 +40,22 @@ int main(int argc, char** argv) {
     // backend, or to the process's own X display where a test drives X (UseOwnDisplay),
     // also under a Wayland desktop.
     unsetenv("WAYLAND_DISPLAY");
-    tessary::testing::UseHeadlessDisplay();
+    // A process keeps the video driver its first window had. ctest runs one test a
+    // process, so each test gets the backend it asks for; a run of many tests (the
+    // binary started directly) puts all of its windows on its own X display, since some
+    // of them drive X.
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const bool one_test = !filter.empty() && filter.find_first_of("*?:-") == std::string::npos;
 #ifdef TESSARY_TEST_OWN_DISPLAY
-    if (!tessary::testing::UseOwnDisplay()) {
+    const bool own_display = true;  // the game's field wants a 1600 x 900 desktop
+#else
+    const bool own_display = !one_test;
+#endif
+    tessary::testing::UseHeadlessDisplay();
+    if (own_display && !tessary::testing::UseOwnDisplay()) {
         std::fprintf(stderr, "test: could not start Xvfb\n");
         return 1;
     }
-#endif
     const int result = RUN_ALL_TESTS();
     tessary::testing::StopOwnDisplay();
     return result;
