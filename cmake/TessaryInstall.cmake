@@ -47,6 +47,9 @@ endforeach()
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libtessary-dev/examples
     COMPONENT dev PATTERN "screenshot.png" EXCLUDE)
 install(EXPORT TessaryTargets NAMESPACE Tessary:: DESTINATION ${TESSARY_CMAKE_DIR} COMPONENT dev)
+# The package defines tessary_web_page too, which does nothing on the desktop.
+file(READ ${PROJECT_SOURCE_DIR}/cmake/TessaryWebPage.cmake TESSARY_WEB_PAGE_FUNCTION)
+set(TESSARY_WEB_FILES_DIR "")
 configure_package_config_file(cmake/TessaryConfig.cmake.in
     ${PROJECT_BINARY_DIR}/cmake/TessaryConfig.cmake INSTALL_DESTINATION ${TESSARY_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/TessaryConfigVersion.cmake

@@ -2,7 +2,7 @@
 // The page's side of a program, run before it. A page sets the program's name
 // first and loads this and then the program:
 //
-//   <script>var Module = {thisProgram: '/mygame', tessaryTitle: 'My Game'};</script>
+//   <script>var Module = {thisProgram: '/mygame'};</script>
 //   <script src="tessary-pre.js"></script>
 //   <script src="mygame.js"></script>
 //
@@ -54,11 +54,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       args.push('--' + key);
       if (value !== '') args.push(value);
     });
-    Module.arguments = args;
+    Module.arguments = tessaryGuardAddress(args);
   }
   // The program's name (which journals are checked against) is at the root, where
-  // a program without a folder of its own starts.
-  var title = Module.tessaryTitle || (Module.thisProgram || 'program').replace(/^\//, '');
+  // a program without a folder of its own starts. The page's title is the program's
+  // window title once it has set one.
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.error(text); };
@@ -74,7 +74,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     context.onstatechange = update;
   };
   Module.onExit = function (status) {
-    document.title = title + ' (ended, ' + status + ')';
+    document.title = document.title + ' (ended, ' + status + ')';
   };
   overlay.addEventListener('pointerdown', function () { canvas.focus(); });
   window.addEventListener('load', function () { canvas.focus(); });
@@ -84,11 +84,15 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 // beside the page on the same server, or else taken from the journals recorded in
 // this browser, into the in-memory file system before main() starts. One to
 // record (?record=NAME) goes to the saved files (kept in IndexedDB, so it survives
-// a reload), and once it is complete the page offers it as a download.
+// a reload), and once it is complete the page offers it as a download. The runtime
+// records and replays them itself, named by TESSARY_RECORD and TESSARY_REPLAY
+// (?replay-speed=N: TESSARY_REPLAY_SPEED), so every program does without options of
+// its own; they leave the program's arguments.
 var tessarySaves = '/home/web_user/.local/share';
 var tessaryRecorded = tessarySaves + '/journals';
 var tessaryReplays = [];
 var tessaryRecordings = [];
+var tessaryJournalEnvironment = {};
 (function () {
   // A journal's name in the file system: one file name, nothing that climbs.
   function safeName(text) {
@@ -100,17 +104,24 @@ var tessaryRecordings = [];
     if (args[i] === '--record') {
       var saved = tessaryRecorded + '/' + safeName(args[i + 1]);
       tessaryRecordings.push({path: saved, before: null, offered: null});
-      args[i + 1] = saved;  // the same array the program reads its arguments from
+      tessaryJournalEnvironment.TESSARY_RECORD = saved;
     } else if (args[i] === '--replay') {
       var url = new URL(args[i + 1], location.href);
       if (url.origin !== location.origin) {
         console.error('replay: ' + args[i + 1] + ' is not on this page\'s server');
-        continue;
+      } else {
+        var name = safeName(decodeURIComponent(url.pathname));
+        tessaryReplays.push({url: url.href, name: name, path: '/journals/' + name});
+        tessaryJournalEnvironment.TESSARY_REPLAY = '/journals/' + name;
       }
-      var name = safeName(decodeURIComponent(url.pathname));
-      tessaryReplays.push({url: url.href, name: name, path: '/journals/' + name});
-      args[i + 1] = '/journals/' + name;
+    } else if (args[i] === '--replay-speed') {
+      tessaryJournalEnvironment.TESSARY_REPLAY_SPEED = args[i + 1];
+    } else {
+      continue;
     }
+    // Out of the same array the program reads its arguments from.
+    args.splice(i, 2);
+    i--;
   }
 })();
 
@@ -140,6 +151,8 @@ function tessaryOfferRecordings() {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // The program's environment (emscripten's ENV) is read at its first getenv.
+  if (typeof ENV !== 'undefined') Object.assign(ENV, tessaryJournalEnvironment);
   FS.mkdirTree(tessarySaves);
   FS.mount(IDBFS, {}, tessarySaves);
   addRunDependency('tessary-saves');
@@ -148,6 +161,7 @@ Module.preRun.push(function () {
       if (error) console.error('saves: cannot load from IndexedDB: ' + error);
       // After loading, which removes what IndexedDB does not hold.
       if (tessaryRecordings.length) FS.mkdirTree(tessaryRecorded);
+      tessaryPrepareFolders();
       tessaryRecordings.forEach(function (journal) {
         var found = FS.analyzePath(journal.path);
         if (found.exists) journal.before = found.object.timestamp;
@@ -186,6 +200,7 @@ Module.preRun.push(function () {
     setTimeout(function () {
       pending = false;
       tessaryOfferRecordings();
+      tessaryOfferScreenshots();
       FS.syncfs(false, function (error) {
         if (error) console.error('saves: cannot store to IndexedDB: ' + error);
         else if (Module.onSaved) Module.onSaved();
@@ -193,3 +208,159 @@ Module.preRun.push(function () {
     }, 0);
   };
 });
+
+// The address is anyone's to write: a link can carry any query. Options from it
+// that write files take a plain file name only, placed where it cannot reach a
+// player's files: screenshot=NAME in a folder of its own and offered as a
+// download, record=NAME among the recorded journals (see above), score-file=NAME
+// in the game's own data folder. Anything else is refused with one line in the
+// console and on the page, and the option dropped. Options a page's own code
+// gives (Module.arguments) never pass through here and keep their full form.
+// What the address asked to write (the guard runs before this file's later
+// statements, so its state lives in a function, which exists from the start).
+function tessaryAddressWrites() {
+  if (!tessaryAddressWrites.state) {
+    tessaryAddressWrites.state = {
+      shotFolder: '/home/web_user/.local/share/screenshots', shots: [], folders: []};
+  }
+  return tessaryAddressWrites.state;
+}
+function tessaryGuardAddress(args) {
+  var writes = tessaryAddressWrites();
+  var saves = '/home/web_user/.local/share';
+  var game = (Module.thisProgram || 'program').split('/').pop();
+  var places = {
+    '--screenshot': function (name) {
+      writes.folders.push(writes.shotFolder);
+      var path = writes.shotFolder + '/' + name;
+      writes.shots.push({path: path, before: null, offered: null});
+      return path;
+    },
+    '--record': function (name) { return name; },
+    '--score-file': function (name) {
+      writes.folders.push(saves + '/' + game);
+      return saves + '/' + game + '/' + name;
+    },
+  };
+  var kept = [];
+  for (var i = 0; i < args.length; i++) {
+    var key = args[i];
+    var place = places[key];
+    if (!place) {
+      kept.push(key);
+      continue;
+    }
+    var value = i + 1 < args.length && args[i + 1].slice(0, 2) !== '--' ? args[++i] : '';
+    if (/^[A-Za-z0-9_][A-Za-z0-9._-]{0,99}$/.test(value) && value.indexOf('..') < 0) {
+      kept.push(key, place(value));
+      continue;
+    }
+    var option = key.slice(2);
+    var line = option + '=' + value + ' refused: from the address, ' + option +
+      '= takes a plain file name (letters, digits, ".", "_" and "-"; no folders, no "..")';
+    console.error('address: ' + line);
+    var note = document.createElement('div');
+    note.className = 'tessary-refused';
+    note.textContent = line;
+    (document.getElementById('controls') || document.body).appendChild(note);
+  }
+  return kept;
+}
+
+// Once the saved files are loaded (which removes what IndexedDB does not hold):
+// the folders those options write into, and what was there before.
+function tessaryPrepareFolders() {
+  tessaryAddressWrites().folders.forEach(function (folder) { FS.mkdirTree(folder); });
+  tessaryAddressWrites().shots.forEach(function (shot) {
+    var found = FS.analyzePath(shot.path);
+    if (found.exists) shot.before = found.object.timestamp;
+  });
+}
+
+// A link under the canvas to download each screenshot taken at the address's
+// request, once it is written.
+function tessaryOfferScreenshots() {
+  tessaryAddressWrites().shots.forEach(function (shot) {
+    var found = FS.analyzePath(shot.path);
+    if (!found.exists || found.object.timestamp === shot.before) return;
+    var data = FS.readFile(shot.path);
+    if (shot.offered) URL.revokeObjectURL(shot.offered.href);
+    var link = shot.offered || document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], {type: 'image/png'}));
+    link.download = shot.path.split('/').pop();
+    link.className = 'tessary-screenshot';
+    link.textContent = 'download the screenshot ' + link.download + ' (' + data.length + ' bytes)';
+    if (!shot.offered) {
+      var line = document.createElement('div');
+      line.appendChild(link);
+      (document.getElementById('controls') || document.body).appendChild(line);
+      shot.offered = link;
+      console.log('screenshot: ' + shot.path + ' complete, ' + data.length + ' bytes');
+    }
+  });
+}
+
+// Storing the saved files now, with an answer the program waits for when a save
+// makes a file durable (runtime/platform/web/web_files.cpp). Emscripten's own
+// sync never answers when the browser aborts the write as it commits (a full
+// quota), so this runs its own transaction and takes an abort as the refusal it
+// is. Module.tessaryStoreState: 0 storing, 1 stored, 2 refused for lack of
+// space, 3 refused otherwise. Returns 0 when the file is not a saved one (the
+// program then does not wait).
+Module.tessaryStoreBegin = function (fd) {
+  var saves = '/home/web_user/.local/share';
+  var stream = FS.getStream(fd);
+  if (!stream || !stream.path || stream.path.indexOf(saves + '/') !== 0) return 0;
+  Module.tessaryStoreState = 0;
+  function finish(state, why) {
+    if (Module.tessaryStoreState !== 0) return;
+    Module.tessaryStoreState = state;
+    if (why) console.error('saves: the browser refused to store ' + stream.path + ': ' + why);
+  }
+  function refuse(error) {
+    var name = (error && error.name) || '';
+    finish(name === 'QuotaExceededError' ? 2 : 3,
+           name ? name + (error.message ? ' (' + error.message + ')' : '') : String(error));
+  }
+  try {
+    var mount = FS.lookupPath(saves).node.mount;
+    IDBFS.getLocalSet(mount, function (error, local) {
+      if (error) return refuse(error);
+      IDBFS.getRemoteSet(mount, function (error, remote) {
+        if (error || !remote) return refuse(error || 'IndexedDB cannot be opened');
+        var create = Object.keys(local.entries).filter(function (key) {
+          var there = remote.entries[key];
+          return !there ||
+            there.timestamp.getTime() !== local.entries[key].timestamp.getTime();
+        });
+        var remove = Object.keys(remote.entries).filter(function (key) {
+          return !local.entries[key];
+        });
+        if (!create.length && !remove.length) return finish(1);
+        var failed = null;
+        var transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        transaction.oncomplete = function () { failed ? refuse(failed) : finish(1); };
+        transaction.onabort = function () {
+          refuse(failed || transaction.error || 'the write was aborted');
+        };
+        function watch(request) {
+          request.onerror = function () { failed = failed || request.error; };
+        }
+        create.sort().forEach(function (path) {
+          IDBFS.loadLocalEntry(path, function (error, entry) {
+            if (error) {
+              failed = failed || error;
+              return;
+            }
+            watch(store.put(entry, path));
+          });
+        });
+        remove.sort().reverse().forEach(function (path) { watch(store.delete(path)); });
+      });
+    });
+  } catch (error) {
+    refuse(error);
+  }
+  return 1;
+};

@@ -18,14 +18,6 @@ namespace {
 constexpr int kShip = 0;
 constexpr double kPixelsPerMs = 0.3;
 
-// The value after `name` on the command line, or "".
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
-
 }  // namespace
 
 void GamePreInit() {
@@ -37,8 +29,11 @@ void GamePreInit() {
 
 int GameMain() {
     LoadSlotImage("player.png", kShip);
-    SetClearColour(0x102030);                        // colours are 0xBBGGRR
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    SetClearColour(0x102030);  // colours are 0xBBGGRR
+    // The tests run every example with `--frames N` (end after N frames) and
+    // `--screenshot FILE` (save the last frame); ProgramOption reads such options.
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc
+    const RtString screenshot = ProgramOption("--screenshot");
     double x = 300, y = 220;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         const double step = kPixelsPerMs * LastFrameDuration();
@@ -48,9 +43,7 @@ int GameMain() {
         y = MinReal(MaxReal(y, 0), 480 - 48);
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));
         RenderText("Cursor keys: glide    Esc: quit", 10, 460, 1);  // the built-in font
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
     std::printf("glide: stopped at %.6f, %.6f\n", x, y);

@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kColumns = 32, kRows = 24, kCell = 20;
 
-// The value after `name` on the command line, or "". The tests run every example
-// with `--frames N` (end after N frames) and `--screenshot FILE` (save the last).
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
-
 // Walls: a few long bars with gaps, plus scattered blocks; every other cell
 // costs 1, and a band of rough ground in the middle costs 5. The rows through the
 // gaps stay clear, so no bar cuts the grid in two.
@@ -79,7 +70,10 @@ int GameMain() {
     int goal_x = 0, goal_y = 0;  // until the mouse points at a cell: the furthest one
     WallOffUnreachable(grid, goal_x, goal_y);
     RtIntArray path;
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    // The tests run every example with `--frames N` (end after N frames) and
+    // `--screenshot FILE` (save the last frame); ProgramOption reads such options.
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc
+    const RtString screenshot = ProgramOption("--screenshot");
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         int mx = 0, my = 0, left = 0, right = 0;
         MouseState(&mx, &my, &left, &right);
@@ -102,9 +96,7 @@ int GameMain() {
         }
         RenderText("Mouse: choose the goal ("_rt + cells + " cells)    Esc: quit", 10,
                    kRows * kCell + 2, 1);
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
     return 0;

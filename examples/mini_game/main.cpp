@@ -2,10 +2,12 @@
 // A complete small game: a title screen, play and a game-over screen. Enemies fall;
 // shoot them before they reach the ground or your ship. Pixel-exact collision
 // with SlotsCollide, a sound on each hit, and the best score kept in the user's
-// data folder ($XDG_DATA_HOME/tessary-mini_game/best.txt, by default below
-// ~/.local/share). Keys, mouse or joystick: the cursor keys, the pointer or the
-// stick steer; Up, Space, the left mouse button or the first joystick button fire;
-// Esc leaves a game, and quits from the title screen.
+// data folder (UserDataFolder: $XDG_DATA_HOME/tessary-mini_game/best.txt, by
+// default below ~/.local/share), saved at game over and, through the quit hook,
+// however the program ends. Keys, mouse or joystick: the cursor keys, the pointer
+// or the stick steer; Up, Space, the left mouse button or the first joystick
+// button fire; Esc leaves a game, and quits from the title screen. With --demo, or
+// --frames N (end after N frames), the game plays itself; --seed N picks its luck.
 #include "runtime/tessary.h"
 
 using namespace tessary;
@@ -17,7 +19,6 @@ constexpr int kShip = 0, kEnemy = 1, kShot = 2;  // image slots
 constexpr int kHitSound = 0;
 constexpr int kShipW = 48, kShipY = kHeight - 70, kEnemyW = 48;
 constexpr int kMaxEnemies = 6, kMaxShots = 4, kStartLives = 3;
-constexpr int kFileChannel = 1;
 
 enum class Screen { kTitle, kPlay, kOver };
 
@@ -37,52 +38,36 @@ struct Game {
     int last_mouse_x = -1;
 };
 
-// The value after `name` on the command line, or "". The tests run every example
-// with `--frames N` (end after N frames, the game playing itself) and
-// `--screenshot FILE` (save the last frame).
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
+Game g_game;
 
-// The best score's file under the XDG base-directory rules; "" without a home.
+// The best score's file in the user's data folder; "" without a home folder.
 RtString BestScoreFile() {
-    RtString base = GetEnv("XDG_DATA_HOME");
-    if (base.Empty() || base[0] != '/') {
-        const RtString home = GetEnv("HOME");
-        if (home.Empty() || home[0] != '/') return "";
-        base = home + "/.local/share";
-    }
-    return base + "/tessary-mini_game/best.txt";
+    const RtString folder = UserDataFolder();
+    return folder.Empty() ? RtString() : folder + "/best.txt";
 }
 
+// A missing or damaged file is a first run. The value goes through the journal,
+// so that a replay shows the best score its recording started with.
 int ReadBest() {
-    const RtString file = BestScoreFile();
-    if (file.Empty() || !FileExists(file) || OpenChannel(kFileChannel, file, ModeRead) == 0) {
-        return 0;  // a first run
-    }
-    int best = 0;
-    ReadLineInt(kFileChannel, best);
-    CloseChannel(kFileChannel);
-    return MaxInt(best, 0);
+    RtString text;
+    const int best = LoadTextFile(BestScoreFile(), text) ? MaxInt(ParseInt(text), 0) : 0;
+    return static_cast<int>(RecordedValue(best));
 }
 
-// Writes the best score when it beat the one saved, making the folders it needs.
+// Writes the best score when it beat the one saved; a replay saves nothing.
 void SaveBest(Game& game) {
-    const RtString file = BestScoreFile();
-    if (game.best <= game.saved_best || file.Empty()) return;
-    for (int i = 1; i < static_cast<int>(file.Length()); ++i) {
-        const RtString folder = Substring(file, 0, i);
-        if (file[static_cast<std::uint32_t>(i)] == '/' && !IsDirectory(folder)) {
-            MakeDirectory(folder);
-        }
-    }
-    if (OpenChannel(kFileChannel, file, ModeCreate) == 0) return;
-    WriteLine(kFileChannel, FormatInt(game.best));
-    if (CloseChannel(kFileChannel) != 0) game.saved_best = game.best;
+    if (game.best <= game.saved_best || IsReplaying() || BestScoreFile().Empty()) return;
+    if (SaveTextFile(BestScoreFile(), FormatInt(game.best))) game.saved_best = game.best;
 }
+
+// The window's close button, Alt+F4 and SIGTERM end the program inside
+// ShowFrame: the quit hook saves a new best score then.
+void SaveBestAtQuit() {
+    if (g_game.best > g_game.saved_best)
+        WriteLogF("mini_game: saving the best score %d at the end\n", g_game.best);
+    SaveBest(g_game);
+}
+TESSARY_NAMED_ROUTINE(SaveBestAtQuit, "TSY_ON_QUIT");
 
 void Switch(Game& game, Screen screen) {
     game.screen = screen;
@@ -96,9 +81,10 @@ void Switch(Game& game, Screen screen) {
     if (screen == Screen::kOver) SaveBest(game);
 }
 
+// MeasureText gives the width at the font's scale already.
 void CentredText(const RtString& text, int y, double scale) {
     UseFont(0, scale);
-    RenderText(text, (kWidth - MeasureText(text, 1) * scale) / 2, y, 1);
+    RenderText(text, (kWidth - MeasureText(text, 1)) / 2, y, 1);
     UseFont(0, 1.0);
 }
 
@@ -169,6 +155,9 @@ void Play(Game& game, bool autopilot) {
             --game.lives;
         }
     }
+    if (game.score > game.best && game.best == game.saved_best) {
+        WriteLogF("mini_game: a new best score in play\n");
+    }
     game.best = MaxInt(game.best, game.score);
     if (game.lives <= 0) Switch(game, Screen::kOver);
 }
@@ -192,6 +181,8 @@ void GamePreInit() {
     Settings().width = kWidth;
     Settings().height = kHeight;
     Settings().frames_per_second = 60;
+    // The user's data folder is $XDG_DATA_HOME/tessary-mini_game.
+    Settings().game_name = "tessary-mini_game";
     WindowTitleRef() = "Mini game";
 }
 
@@ -202,20 +193,19 @@ int GameMain() {
     LoadSoundFile("score.wav", kHitSound, 4);
     SetClearColour(0x200808);
     SetEscapeEnds(0);  // Esc leaves a game first; the loop below ends the program
-    SeedRandom(ParseInt(Option("--seed")) + 1);
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc on the title screen
-    const bool autopilot = limit > 0;
-    Game game;
+    SeedRandom(ParseInt(ProgramOption("--seed")) + 1);
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc on the title screen
+    // --demo or a timed run: the game plays itself.
+    bool demo = limit > 0;
+    for (int i = 1; i < ProgramArgumentCount(); ++i) demo = demo || ProgramArgument(i) == "--demo";
+    const RtString screenshot = ProgramOption("--screenshot");
+    Game& game = g_game;
     game.best = game.saved_best = ReadBest();
-    bool esc_held = true;  // a key still down from starting the program is not a press
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
-        const bool esc = KeyDown(kScanEscape) != 0;
-        const bool esc_pressed = esc && !esc_held;
-        esc_held = esc;
+        const bool esc_pressed = KeyPressed(kScanEscape) != 0;
         int mx = 0, my = 0, click = 0, right = 0;
         if (game.screen != Screen::kPlay) MouseState(&mx, &my, &click, &right);
-        const bool start =
-            KeyDown(kScanS) || click != 0 || (autopilot && game.frames_on_screen > 30);
+        const bool start = KeyDown(kScanS) || click != 0 || (demo && game.frames_on_screen > 30);
         ++game.frames_on_screen;
         switch (game.screen) {
             case Screen::kTitle:
@@ -230,7 +220,7 @@ int GameMain() {
                     Switch(game, Screen::kOver);
                     break;
                 }
-                Play(game, autopilot);
+                Play(game, demo);
                 DrawPlay(game);
                 break;
             case Screen::kOver:
@@ -243,11 +233,8 @@ int GameMain() {
                 CentredText("C, S or click: back to the title    Esc: title", 320, 1);
                 break;
         }
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
-    SaveBest(game);  // a timed run may end in the middle of a game
-    return 0;
+    return 0;  // the quit hook saves a best score made in the middle of a game
 }

@@ -12,15 +12,6 @@ namespace {
 constexpr int kSprite = 0;
 constexpr int kPackedFont = 1;
 
-// The value after `name` on the command line, or "". The tests run every example
-// with `--frames N` (end after N frames) and `--screenshot FILE` (save the last).
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
-
 }  // namespace
 
 void GamePreInit() {
@@ -36,7 +27,10 @@ int GameMain() {
     bool loaded = LastError() == 0;
     LoadFontFile("computerfont_red.png", kPackedFont);
     loaded = loaded && LastError() == 0;
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    // The tests run every example with `--frames N` (end after N frames) and
+    // `--screenshot FILE` (save the last frame); ProgramOption reads such options.
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc
+    const RtString screenshot = ProgramOption("--screenshot");
     double x = 296, y = 240;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         x = MinReal(MaxReal(x + 4 * (KeyDown(kScanRight) - KeyDown(kScanLeft)), 0), 640 - 48);
@@ -49,9 +43,7 @@ int GameMain() {
                           : "The packed assets did not load (see ErrorLog.txt).",
                    10, 430, 1);
         RenderText("Cursor keys: move    Esc: quit", 10, 460, 1);
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
     return 0;

@@ -10,16 +10,6 @@ namespace {
 
 constexpr int kLaser = 0, kExplosion = 1;
 
-// The value after `name` on the command line, or "". The tests run every example
-// with `--frames N` (end after N frames, firing both sounds every second) and
-// `--screenshot FILE` (save the last).
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
-
 }  // namespace
 
 void GamePreInit() {
@@ -35,7 +25,11 @@ int GameMain() {
     LoadSoundFile("explosion.wav", kExplosion, 4);
     StartMusic("Marvolant_Pirra.mp3", 1);
     SetMusicLevel(0.5);
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    // The tests run every example with `--frames N` (end after N frames, firing
+    // both sounds every second) and `--screenshot FILE` (save the last frame);
+    // ProgramOption reads such options.
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc
+    const RtString screenshot = ProgramOption("--screenshot");
     bool space_held = false, return_held = false, m_held = false, paused = false;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         // The marker sweeps across the window; its place is the pan, -1 ... 1.
@@ -57,9 +51,7 @@ int GameMain() {
                       IsMusicActive() ? 0x40FF40 : 0x4040FF);
         RenderText(paused ? "Music paused" : "Music playing", 10, 10, 1);
         RenderText("Space: laser    Return: explosion    M: pause music    Esc: quit", 10, 460, 1);
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
     StopMusic();

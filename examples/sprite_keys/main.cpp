@@ -8,15 +8,6 @@ namespace {
 
 constexpr int kShip = 0;
 
-// The value after `name` on the command line, or "". The tests run every example
-// with `--frames N` (end after N frames) and `--screenshot FILE` (save the last).
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
-
 }  // namespace
 
 void GamePreInit() {
@@ -27,9 +18,12 @@ void GamePreInit() {
 }
 
 int GameMain() {
-    LoadSlotImage("player.png", kShip);              // beside the program
-    SetClearColour(0x301808);                        // colours are 0xBBGGRR
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    LoadSlotImage("player.png", kShip);  // beside the program
+    SetClearColour(0x301808);            // colours are 0xBBGGRR
+    // The tests run every example with `--frames N` (end after N frames) and
+    // `--screenshot FILE` (save the last frame); ProgramOption reads such options.
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc
+    const RtString screenshot = ProgramOption("--screenshot");
     double x = 300, y = 220;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         x += 4 * (KeyDown(kScanRight) - KeyDown(kScanLeft));
@@ -38,9 +32,7 @@ int GameMain() {
         y = MinReal(MaxReal(y, 0), 480 - 48);
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));
         RenderText("Cursor keys: move    Esc: quit", 10, 460, 1);  // the built-in font
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
     return 0;

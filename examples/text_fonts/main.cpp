@@ -11,15 +11,6 @@ namespace {
 constexpr int kBuiltInFont = 0;  // font 0 holds the built-in font at start-up
 constexpr int kLoadedFont = 1;
 
-// The value after `name` on the command line, or "". The tests run every example
-// with `--frames N` (end after N frames) and `--screenshot FILE` (save the last).
-RtString Option(const char* name) {
-    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
-        if (ProgramArgument(i) == name) return ProgramArgument(i + 1);
-    }
-    return "";
-}
-
 }  // namespace
 
 void GamePreInit() {
@@ -31,7 +22,10 @@ void GamePreInit() {
 
 int GameMain() {
     LoadFontFile("computerfont_yellow.png", kLoadedFont);
-    const int limit = ParseInt(Option("--frames"));  // 0: until Esc
+    // The tests run every example with `--frames N` (end after N frames) and
+    // `--screenshot FILE` (save the last frame); ProgramOption reads such options.
+    const int limit = ParseInt(ProgramOption("--frames"));  // 0: until Esc
+    const RtString screenshot = ProgramOption("--screenshot");
     double scale = 2.0;
     for (int frame = 0; limit == 0 || frame < limit; ++frame) {
         // Up and Down grow and shrink the built-in font's text.
@@ -44,9 +38,7 @@ int GameMain() {
         RenderText("The built-in font needs no file.", 40, 320, 1);
         UseFont(kBuiltInFont, 1.0);
         RenderText("Up / Down: text size    Esc: quit", 10, 460, 1);
-        if (frame + 1 == limit && !Option("--screenshot").Empty()) {
-            SaveScreenshot(Option("--screenshot"));
-        }
+        if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
         ShowFrame();
     }
     return 0;

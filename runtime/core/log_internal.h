@@ -21,6 +21,10 @@ std::string LogFilePath();
 // that name is left alone; the log then cannot be written.
 void StartNewLog();
 
+// The last line this run wrote to the log (a line still without its end
+// counts); empty when nothing was written.
+std::string LastLogLine();
+
 // A line the person running the program must see: to the log and to stderr.
 void WriteNotice(const std::string& line);
 

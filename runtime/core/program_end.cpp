@@ -2,6 +2,11 @@
 // The program's end (see program_end.h).
 #include "runtime/core/program_end.h"
 
+#include <cstdio>
+#include <string>
+
+#include "runtime/core/errors.h"
+#include "runtime/core/log_internal.h"
 #include "runtime/core/program_end_internal.h"
 #include "runtime/platform/process.h"
 
@@ -44,7 +49,20 @@ void EndProgram() {
 }
 
 void EndProgramAfterError() {
-    if (!g_ending) g_fatal_end = true;
+    if (!g_ending) {
+        g_fatal_end = true;
+        // Standard output has only the "error:" line; the reason is in the log,
+        // which sits in the temporary folder where nobody would look for it.
+        char code[16];
+        std::snprintf(code, sizeof code, "%x", static_cast<unsigned>(LastError()));
+        const std::string last = LastLogLine();
+        const std::string log = LogFilePath();
+        platform::PrintStderr(("tessary: the program ends on error " + std::string(code) + "; " +
+                               (last.empty() ? "its log " + log + " is empty"
+                                             : "its log " + log + " ends with: " + last) +
+                               "\n")
+                                  .c_str());
+    }
     EndProgram();
 }
 

@@ -140,25 +140,29 @@ bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* ou
 std::int64_t ArchiveStart(const ByteSource& source) {
     std::int64_t directory_start = 0;
     if (ReadTrailer(source, directory_start) != TrailerStatus::kValid) return source.size;
-    std::vector<std::pair<std::int64_t, std::int64_t>> stored;  // offset, size
+    // The packer lays the stored data out back to back in directory order,
+    // directly followed by the directory; anything else could cut into the
+    // program when removed. Checked as the directory streams past, so a forged
+    // directory of any length costs no memory.
+    bool misplaced = false;
+    std::int64_t start = -1;
+    std::int64_t next = -1;
     const bool intact = WalkDirectory(source, directory_start, [&](const Entry& entry) {
-        stored.emplace_back(entry.data_offset, entry.stored_size);
+        if (entry.data_offset < 0 || entry.stored_size < 4 ||
+            (start >= 0 && entry.data_offset != next)) {
+            misplaced = true;
+            return true;
+        }
+        if (start < 0) start = entry.data_offset;
+        next = entry.data_offset + entry.stored_size;
         return false;
     });
+    if (misplaced) return -1;
     if (!intact) return source.size;
-    // The packer lays the stored data out back to back, directly followed by
-    // the directory. Anything else could cut into the program when removed.
-    std::sort(stored.begin(), stored.end());
-    std::int64_t start = directory_start;
-    if (!stored.empty()) {
-        start = stored.front().first;
-        std::int64_t next = start;
-        for (const auto& [offset, size] : stored) {
-            if (offset != next || size < 4) return -1;
-            next += size;
-        }
-        if (next != directory_start) return -1;
-    }
+    if (start < 0)
+        start = directory_start;  // an empty archive
+    else if (next != directory_start)
+        return -1;
     return start > 0 ? start : -1;
 }
 

@@ -56,7 +56,7 @@ bool UnpackEntry(const ByteSource& source, const Entry& entry, unsigned char* ou
 // Where an archive appended to the carrier begins (its first stored byte or its
 // directory); the carrier's size when it holds no readable archive. -1 when an
 // archive is there but not laid out as the packer writes it (stored data back
-// to back, then the directory) or would start at 0: removing it could cut
+// to back in directory order, then the directory) or would start at 0: removing it could cut
 // into the carrier's own bytes.
 std::int64_t ArchiveStart(const ByteSource& source);
 

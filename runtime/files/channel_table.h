@@ -9,6 +9,7 @@
 
 #include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
+#include "runtime/files/replacing_save.h"
 #include "runtime/platform/fs.h"
 
 namespace tessary {
@@ -28,11 +29,10 @@ namespace tessary::channel_detail {
 
 struct Channel {
     RtFile file;
-    MemoryBlockRef hold;      // keeps a memory file's block alive while it is read
-    std::string path;         // as the game named it, for the log
-    std::string save_target;  // create mode: the file the temporary replaces at close
-    std::string save_temp;
-    bool save_failed = false;  // a write, flush or sync failed: the close discards the save
+    MemoryBlockRef hold;       // keeps a memory file's block alive while it is read
+    std::string path;          // as the game named it, for the log
+    ReplacingSave save;        // create mode: the temporary that replaces the file at close
+    bool save_failed = false;  // a write failed: the close discards the save
 };
 
 std::int64_t AddWrapping(std::int64_t a, std::int64_t b);

@@ -23,38 +23,19 @@ namespace {
 
 std::array<Channel, kChannelCount> g_channels;
 
-// The commit of a create-mode file: the finished temporary replaces the target
-// in one rename. A save that failed anywhere is discarded and the target stays
-// as it was.
-bool CommitSave(Channel& channel) {
-    bool ok = !channel.save_failed;
-    if (ok && platform::TypeOfLink(channel.save_target) == platform::PathType::kDirectory)
-        ok = DeletePath(RtString(channel.save_target.c_str())) == 1;
-    if (ok && !platform::Rename(channel.save_temp, channel.save_target)) {
-        LogFileFailure("save", channel.path, errno);
-        ok = false;
-    }
-    if (!ok) {
-        platform::Unlink(channel.save_temp);
-        RaiseError(kErrNoFile);
-    }
-    return ok;
-}
-
 int CloseRecord(Channel& channel) {
     int result = 0;
     if (channel.file.handle != platform::kNoFile) {
-        const bool saving = !channel.save_temp.empty();
-        if (saving && !channel.save_failed && !platform::Fsync(channel.file.handle)) {
-            LogFileFailure("save", channel.path, errno);
-            channel.save_failed = true;
+        if (!channel.save.temp.empty()) {
+            // The commit: the finished temporary replaces the target in one rename.
+            // A save that failed anywhere is discarded and the target stays as it was.
+            channel.save.handle = channel.file.handle;
+            channel.save.failed = channel.save.failed || channel.save_failed;
+            result = CommitReplacingSave(channel.save) ? 1 : 0;
+            if (result == 0) RaiseError(kErrNoFile);
+        } else {
+            result = platform::Close(channel.file.handle);
         }
-        result = platform::Close(channel.file.handle);
-        if (saving && result != 1 && !channel.save_failed) {
-            LogFileFailure("save", channel.path, errno);
-            channel.save_failed = true;
-        }
-        if (saving && !CommitSave(channel)) result = 0;
     }
     channel = Channel();
     return result;
@@ -95,42 +76,12 @@ int OpenForRead(Channel& channel, const RtString& path) {
 }
 
 int OpenForCreate(Channel& channel, const RtString& path) {
-    // A save through a symbolic link replaces the file the link points at, so the
-    // link stays and its target gets the new data; a link someone else planted in
-    // a shared folder is refused. The paths are fixed now, so a later change of
-    // the current directory cannot send the commit elsewhere. A file the user
-    // made read-only is not replaced, and neither is a device, FIFO or socket.
-    const std::string given = PlatformPath(path.c_str());
-    const std::string absolute = platform::AbsolutePath(given);
-    if (absolute.empty()) {
-        LogFileFailure("save", given, errno != 0 ? errno : ENOENT);
+    if (!BeginReplacingSave(path, channel.save)) {
         RaiseError(kErrNoFile);
         return 0;
     }
-    const std::string target = platform::ReplaceTarget(absolute);
-    int refused = target.empty() ? errno : 0;
-    if (refused == 0 && platform::IsReadOnlyFile(target)) refused = EACCES;
-    if (refused == 0 && platform::TypeOfPath(target) == platform::PathType::kFile &&
-        !platform::IsRegularFile(target))
-        refused = EINVAL;
-    if (refused != 0) {
-        LogFileFailure("save", absolute, refused);
-        RaiseError(kErrNoFile);
-        return 0;
-    }
-    // An empty directory in the way is removed now, as the save would replace it.
-    if (platform::TypeOfLink(target) == platform::PathType::kDirectory)
-        DeletePath(RtString(target.c_str()));
-    errno = EISDIR;
-    if (platform::TypeOfLink(target) != platform::PathType::kDirectory)
-        channel.file.handle = platform::CreateTempBeside(target, channel.save_temp);
-    if (channel.file.handle == platform::kNoFile) {
-        LogFileFailure("save", absolute, errno);
-        RaiseError(kErrNoFile);
-        return 0;
-    }
-    channel.path = absolute;
-    channel.save_target = target;
+    channel.file.handle = channel.save.handle;
+    channel.path = channel.save.path;
     return 1;
 }
 

@@ -64,6 +64,13 @@ RtString ProgramArgument(int index) {
     if (index < 0 || index >= ProgramArgumentCount()) return RtString();
     return g_arguments[static_cast<std::size_t>(index)];
 }
+RtString ProgramOption(const RtString& name, const RtString& otherwise) {
+    for (int i = 1; i + 1 < ProgramArgumentCount(); ++i) {
+        if (g_arguments[static_cast<std::size_t>(i)] == name)
+            return g_arguments[static_cast<std::size_t>(i + 1)];
+    }
+    return otherwise;
+}
 void SetProgramArguments(const std::vector<RtString>& arguments) { g_arguments = arguments; }
 RtString& WindowTitleRef() { return g_window_title; }
 const RtString& ProgramFolder() { return g_program_folder; }

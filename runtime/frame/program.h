@@ -38,11 +38,16 @@ RuntimeSettings& Settings();
 // The command line: the arguments joined by blanks, one with blanks quoted.
 RtString CommandLineString();
 // The program's arguments as it received them, one by one (0 is the program itself),
-// so an argument holding a blank or a quote reads back unchanged. Count is 0 before
-// start-up; an index out of range gives "".
+// so an argument holding a blank or a quote reads back unchanged. They are there
+// from the program's start, GamePreInit included; a replay started in GamePreInit
+// puts the recorded ones in their place. An index out of range gives "".
 int ProgramArgumentCount();
 // The argument at that index, as the program received it; "" out of range.
 RtString ProgramArgument(int index);
+// The value of a `--name value` option: the argument after the first one equal to
+// `name` (ParseInt(ProgramOption("--frames")) for "--frames 90"), or `otherwise`
+// when no argument is `name` or none follows it.
+RtString ProgramOption(const RtString& name, const RtString& otherwise = RtString());
 // The window's title; GamePreInit sets it before start-up.
 RtString& WindowTitleRef();
 // The program's folder ('/' separators, no trailing '/'), set by start-up.

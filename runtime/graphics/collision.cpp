@@ -44,6 +44,16 @@ struct Placed {
 
 }  // namespace
 
+bool RectanglesOverlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+    if (aw <= 0 || ah <= 0 || bw <= 0 || bh <= 0) return false;
+    // 64-bit: a right or bottom edge may lie past INT_MAX.
+    const std::int64_t left = std::max(ax, bx);
+    const std::int64_t right = std::min(std::int64_t{ax} + aw, std::int64_t{bx} + bw);
+    const std::int64_t top = std::max(ay, by);
+    const std::int64_t bottom = std::min(std::int64_t{ay} + ah, std::int64_t{by} + bh);
+    return left < right && top < bottom;
+}
+
 bool SlotsCollide(int slot_a, int x_a, int y_a, int slot_b, int x_b, int y_b) {
     if (slot_a < 0 || slot_a >= kSlotCount || slot_b < 0 || slot_b >= kSlotCount) return false;
     TextureStore& store = g_graphics->textures;

@@ -2,6 +2,16 @@
 // Bitmap fonts: 32 font slots whose images are grids of 16 character cells per
 // row, a current font with a per-font scale, text drawing and text measuring, with fixed
 // (one cell per character) or proportional (measured glyph widths) spacing.
+//
+// A font image is 16 columns of equal cells, a cell being the image's width / 16
+// pixels wide. An image at least as wide as it is high holds 8 rows, characters 0 ...
+// 127, cells image height / 8 high; a taller one 16 rows, characters 0 ... 255,
+// cells height / 16 high. Character c sits in column c % 16 of row c / 16, counted
+// from the top-left cell (so "A", 65, is in row 4, column 1). Transparent pixels are
+// the background: alpha 0, or in an image without alpha the key colour of fonts
+// (SetKeyColour; black until set). A character's proportional width runs from its
+// first to its last column with any ink, plus one pixel when the cell has room; an
+// empty cell is a full cell wide, and the space is as wide as "j".
 #pragma once
 
 #include "runtime/values/rt_string.h"

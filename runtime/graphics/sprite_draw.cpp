@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "runtime/graphics/draw_checksum.h"
 #include "runtime/graphics/graphics_state.h"
@@ -50,15 +52,31 @@ void SelectNoTexture(DrawState& d) {
 }
 
 // Kinds of draw call in the draw checksum.
-enum DrawKind { kDrawImage = 1, kDrawRectangle, kDrawBlend, kDrawText, kDrawClear };
+enum DrawKind { kDrawImage = 1, kDrawRectangle, kDrawBlend, kDrawText, kDrawClear, kDrawImageEx };
+
+// Selects the slot with the wrap and filter its quad is drawn with: texels that
+// land on pixels one to one (`exact`) take nearest filtering where the
+// projection does not scale either. Null for an empty slot, which draws nothing.
+const TextureSlot* SelectSprite(DrawState& d, int slot, bool exact) {
+    const TextureSlot* s = SelectSlot(d, slot);
+    gl::SetTextureWrap(d.gl, gl::Wrap::kClampToEdge);
+    const bool linear = d.smoothing && !(exact && PixelExact());
+    gl::SetTextureFilter(d.gl, linear ? gl::Filter::kLinear : gl::Filter::kNearest);
+    if (!s || s->image_width <= 0 || s->image_height <= 0) return nullptr;
+    return s;
+}
+
+// The one way a sprite's quad reaches the batch, corners in the order
+// top-right, top-left, bottom-left, bottom-right of the image.
+void AddSpriteQuad(DrawState& d, const gl::BatchVertex (&corners)[4]) {
+    gl::BatchVertex* q = gl::NextQuad(d.gl);
+    for (int i = 0; i < 4; ++i) q[i] = corners[i];
+}
 
 void DrawSlotQuad(DrawState& d, int slot, int x, int y) {
     NoteDrawCall(kDrawImage, slot, x, y);
-    const TextureSlot* s = SelectSlot(d, slot);
-    gl::SetTextureWrap(d.gl, gl::Wrap::kClampToEdge);
-    gl::SetTextureFilter(d.gl,
-                         d.smoothing && !PixelExact() ? gl::Filter::kLinear : gl::Filter::kNearest);
-    if (!s || s->image_width <= 0 || s->image_height <= 0) return;
+    const TextureSlot* s = SelectSprite(d, slot, true);
+    if (!s) return;
     const float x0 = static_cast<float>(x);
     const float y0 = static_cast<float>(y);
     const float x1 = x0 + static_cast<float>(s->image_width);
@@ -67,11 +85,52 @@ void DrawSlotQuad(DrawState& d, int slot, int x, int y) {
     const float v = s->v_max;
     const float a = d.blend_alpha;
     // The texture holds the image bottom row first, so the top edge samples v_max.
-    gl::BatchVertex* q = gl::NextQuad(d.gl);
-    q[0] = {x1, y0, u, v, 1.0f, 1.0f, 1.0f, a};
-    q[1] = {x0, y0, 0.0f, v, 1.0f, 1.0f, 1.0f, a};
-    q[2] = {x0, y1, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, a};
-    q[3] = {x1, y1, u, 0.0f, 1.0f, 1.0f, 1.0f, a};
+    AddSpriteQuad(d, {{x1, y0, u, v, 1.0f, 1.0f, 1.0f, a},
+                      {x0, y0, 0.0f, v, 1.0f, 1.0f, 1.0f, a},
+                      {x0, y1, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, a},
+                      {x1, y1, u, 0.0f, 1.0f, 1.0f, 1.0f, a}});
+}
+
+// Cosine and sine of a turn in degrees, exact for quarter turns so that a
+// sprite turned by 90 degrees lands on whole pixels.
+void TurnOf(double degrees, double& c, double& s) {
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0) r += 360.0;
+    if (r == 0.0 || r == 90.0 || r == 180.0 || r == 270.0) {
+        const int quarter = static_cast<int>(r / 90.0);
+        constexpr double kCos[4] = {1, 0, -1, 0};
+        constexpr double kSin[4] = {0, 1, 0, -1};
+        c = kCos[quarter];
+        s = kSin[quarter];
+        return;
+    }
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    c = std::cos(r * kRadiansPerDegree);
+    s = std::sin(r * kRadiansPerDegree);
+}
+
+// Positions beyond this are far off any screen and still exact in a float.
+constexpr double kFarOff = 1.0e9;
+
+void NoteImageEx(int slot, double x, double y, const DrawImageOptions& o) {
+    if (!g_draw_checksum.on) return;
+    const double arguments[] = {static_cast<double>(slot),
+                                x,
+                                y,
+                                o.scale_x,
+                                o.scale_y,
+                                o.rotation,
+                                o.origin_x,
+                                o.origin_y,
+                                o.flip_x ? 1.0 : 0.0,
+                                o.flip_y ? 1.0 : 0.0,
+                                static_cast<double>(o.tint),
+                                o.alpha,
+                                static_cast<double>(o.source_x),
+                                static_cast<double>(o.source_y),
+                                static_cast<double>(o.source_width),
+                                static_cast<double>(o.source_height)};
+    AddDrawCall(kDrawImageEx, arguments, static_cast<int>(std::size(arguments)));
 }
 
 // Every frame and every reset starts with alpha blending at alpha 1.0.
@@ -99,6 +158,76 @@ void BindSlot(int slot) {
 }
 
 void DrawSlotImage(int slot, int x, int y) { DrawSlotQuad(State(), slot, x, y); }
+
+void DrawSlotImageEx(int slot, double x, double y, const DrawImageOptions& o) {
+    NoteImageEx(slot, x, y, o);
+    DrawState& d = State();
+    // The part drawn, cut to the image; its corners relative to the origin.
+    const TextureSlot* in_table =
+        slot >= 0 && slot < kSlotCount ? &g_graphics->textures.slots[slot] : nullptr;
+    const std::int64_t w = in_table ? std::max<int>(in_table->image_width, 0) : 0;
+    const std::int64_t h = in_table ? std::max<int>(in_table->image_height, 0) : 0;
+    const bool whole = o.source_width <= 0 || o.source_height <= 0;
+    const std::int64_t sx = whole ? 0 : o.source_x, sy = whole ? 0 : o.source_y;
+    const std::int64_t left = std::max<std::int64_t>(sx, 0);
+    const std::int64_t top = std::max<std::int64_t>(sy, 0);
+    const std::int64_t right = std::min<std::int64_t>(whole ? w : sx + o.source_width, w);
+    const std::int64_t bottom = std::min<std::int64_t>(whole ? h : sy + o.source_height, h);
+    const double numbers[] = {x, y, o.scale_x, o.scale_y, o.rotation, o.origin_x, o.origin_y};
+    bool drawn = left < right && top < bottom && o.scale_x != 0.0 && o.scale_y != 0.0;
+    for (double n : numbers) drawn = drawn && std::isfinite(n);
+
+    double c = 1.0, sn = 0.0;
+    if (drawn) TurnOf(o.rotation, c, sn);
+    double px[4] = {}, py[4] = {};
+    bool exact =
+        std::abs(o.scale_x) == 1.0 && std::abs(o.scale_y) == 1.0 && (c == 0.0 || sn == 0.0);
+    if (drawn) {
+        // Corners in the quad's order: top-right, top-left, bottom-left, bottom-right.
+        const double lx[4] = {static_cast<double>(right - sx), static_cast<double>(left - sx),
+                              static_cast<double>(left - sx), static_cast<double>(right - sx)};
+        const double ly[4] = {static_cast<double>(top - sy), static_cast<double>(top - sy),
+                              static_cast<double>(bottom - sy), static_cast<double>(bottom - sy)};
+        for (int i = 0; i < 4; ++i) {
+            const double ax = (lx[i] - o.origin_x) * o.scale_x;
+            const double ay = (ly[i] - o.origin_y) * o.scale_y;
+            px[i] = std::clamp(x + ax * c - ay * sn, -kFarOff, kFarOff);
+            py[i] = std::clamp(y + ax * sn + ay * c, -kFarOff, kFarOff);
+            exact = exact && px[i] == std::floor(px[i]) && py[i] == std::floor(py[i]);
+        }
+    }
+    const TextureSlot* s = SelectSprite(d, slot, exact);
+    if (!s || !drawn) return;
+
+    // Texture coordinates of the part: the texture holds the image bottom row
+    // first, at u_max and v_max for its right and top edges.
+    const auto u_at = [s, w](std::int64_t column) {
+        return column == w ? s->u_max
+                           : static_cast<float>(static_cast<double>(s->u_max) * column / w);
+    };
+    const auto v_at = [s, h](std::int64_t row) {
+        return row == 0 ? s->v_max
+                        : static_cast<float>(static_cast<double>(s->v_max) * (h - row) / h);
+    };
+    float u_left = u_at(left), u_right = u_at(right);
+    float v_top = v_at(top), v_bottom = v_at(bottom);
+    if (o.flip_x) std::swap(u_left, u_right);
+    if (o.flip_y) std::swap(v_top, v_bottom);
+
+    const int tint = o.tint == -1 ? 0xFFFFFF : o.tint;
+    const float r = static_cast<float>(tint & 255) / 255.0f;
+    const float g = static_cast<float>((tint >> 8) & 255) / 255.0f;
+    const float b = static_cast<float>((tint >> 16) & 255) / 255.0f;
+    const double alpha = std::isnan(o.alpha) ? 0.0 : std::clamp(o.alpha, 0.0, 1.0);
+    const float a = d.blend_alpha * static_cast<float>(alpha);
+    const float u[4] = {u_right, u_left, u_left, u_right};
+    const float v[4] = {v_top, v_top, v_bottom, v_bottom};
+    gl::BatchVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {static_cast<float>(px[i]), static_cast<float>(py[i]), u[i], v[i], r, g, b, a};
+    }
+    AddSpriteQuad(d, corners);
+}
 
 void FillRectangle(int x, int y, int w, int h, int colour) {
     NoteDrawCall(kDrawRectangle, x, y, w, h, colour);

@@ -107,6 +107,16 @@ int FindFreeSlot() {
     return -1;
 }
 
+int SlotWidth(int slot) {
+    if (!g_graphics || slot < 0 || slot > kLastSpriteSlot) return 0;
+    return std::max<int>(Store().slots[slot].image_width, 0);
+}
+
+int SlotHeight(int slot) {
+    if (!g_graphics || slot < 0 || slot > kLastSpriteSlot) return 0;
+    return std::max<int>(Store().slots[slot].image_height, 0);
+}
+
 void SetKeyColour(int colour) {
     Store().sprite_key = colour;
     Store().font_key = colour;

@@ -20,6 +20,13 @@ void ClearSlot(int slot);
 // The highest empty sprite slot, searching down from 65503; -1 when all are used.
 int FindFreeSlot();
 
+// The width in pixels of the image in sprite slot 0 ... 65503, as it was loaded;
+// 0 for an empty slot or a slot out of range.
+int SlotWidth(int slot);
+// The height in pixels of the image in the sprite slot; 0 for an empty slot or a
+// slot out of range.
+int SlotHeight(int slot);
+
 // Sets the transparent colour for sprites and fonts loaded from now on.
 void SetKeyColour(int colour);
 

@@ -134,8 +134,4 @@ InputPlatform& NativeInput();
 // system's, taken again at the next use.
 bool UseKeyboardLayout(const char* layout, const char* variant);
 
-// The scan code of the key the platform names `name` ("Escape", "Left", "S", "Keypad
-// Enter"...); 0 when no key has that name or the key has no scan code.
-int ScanCodeFromKeyName(const char* name);
-
 }  // namespace tessary::platform

@@ -17,6 +17,7 @@
 #include "runtime/files/channels_internal.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths.h"
+#include "runtime/files/text_files.h"
 #include "runtime/frame/window.h"
 #include "tests/files/files_fixture.h"
 #include "tests/support/gl_window_fixture.h"
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using files_test::Bytes;
+using files_test::BytesOf;
 using files_test::ReadBytes;
 using files_test::WriteBytes;
 using files_test::WriteText;
@@ -76,6 +78,31 @@ private:
     std::string reason_;
 };
 
+// The three saves that replace a file: a create-mode channel, a screenshot and a
+// whole text file, each writing 275 in its own form.
+enum class SaveKind { kChannel, kScreenshot, kText };
+constexpr SaveKind kSaveKinds[] = {SaveKind::kChannel, SaveKind::kScreenshot, SaveKind::kText};
+
+const char* SaveKindName(SaveKind kind) {
+    return kind == SaveKind::kChannel      ? "channel"
+           : kind == SaveKind::kScreenshot ? "screenshot"
+                                           : "text";
+}
+
+bool SaveBy(SaveKind kind, const std::string& path) {
+    switch (kind) {
+        case SaveKind::kChannel:
+            if (OpenChannel(1, RtString(path.c_str()), ModeCreate) != 1) return false;
+            WriteInt16(1, 275);
+            return CloseChannel(1) == 1;
+        case SaveKind::kScreenshot:
+            return SaveScreenshot(RtString(path.c_str())) == 1;
+        case SaveKind::kText:
+            return SaveTextFile(RtString(path.c_str()), RtString("275"));
+    }
+    return false;
+}
+
 class SaveTest : public files_test::ScratchFolderTest {
 protected:
     void TearDown() override {
@@ -107,6 +134,18 @@ TEST_F(SaveTest, FullDiskEndsTheProgramAndKeepsTheOldFile) {
     EXPECT_NE(log.Text().find("cannot write " + path + ": " + std::strerror(ENOSPC) + "\n"),
               std::string::npos)
         << log.Text();
+}
+
+// A text save on a full disk is false, keeps the old file and the program goes on.
+TEST_F(SaveTest, AFullDiskFailsATextSaveAndKeepsTheOldFile) {
+    const FullDisk disk(root() / "disk", "best.txt");
+    if (!disk.skip_reason().empty()) GTEST_SKIP() << disk.skip_reason();
+    const std::string path = (root() / "disk" / "best.txt").string();
+    const tessary::testing::LogCapture log;
+    EXPECT_FALSE(SaveTextFile(RtString(path.c_str()), RtString(std::string(8192, 's').c_str())));
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(Names(root() / "disk"), (std::vector<std::string>{"best.txt", "filler"}));
+    EXPECT_EQ(log.Text(), "cannot write " + path + ": " + std::strerror(ENOSPC) + "\n");
 }
 
 TEST_F(SaveTest, FailedCommitKeepsTheOldFileAndIsReported) {
@@ -295,28 +334,22 @@ TEST_F(ForeignOwnerTest, PlantedLinksInStickyFoldersAreRefusedOwnLinksAreSavedTh
         {"own-folder.bin", kNobody, true},  // not a shared folder: the kernel follows it too
     };
     for (const Case& c : cases) {
-        for (const bool screenshot : {false, true}) {
-            SCOPED_TRACE(std::string(c.link) + (screenshot ? " screenshot" : " save"));
+        for (const SaveKind kind : kSaveKinds) {
+            SCOPED_TRACE(std::string(c.link) + " " + SaveKindName(kind));
             WriteBytes("victim", kOld);
             fs::remove(c.link);
             fs::create_symlink(root() / "victim", c.link);
             ASSERT_EQ(lchown(c.link, c.owner, c.owner), 0);
             ClearError();
-            int saved = 0;
-            if (screenshot) {
-                saved = SaveScreenshot(RtString(c.link));
-            } else if (OpenChannel(1, RtString(c.link), ModeCreate) == 1) {
-                WriteInt16(1, 4660);
-                saved = CloseChannel(1);
-            }
-            EXPECT_EQ(saved, c.followed ? 1 : 0);
+            EXPECT_EQ(SaveBy(kind, c.link), c.followed);
             EXPECT_TRUE(fs::is_symlink(c.link)) << "the link itself stays";
             const Bytes victim = ReadBytes("victim");
             if (c.followed) {
                 EXPECT_NE(victim, kOld);
             } else {
                 EXPECT_EQ(victim, kOld);
-                EXPECT_EQ(LastError(), kErrNoFile);
+                // A text save reports by its result alone.
+                EXPECT_EQ(LastError(), kind == SaveKind::kText ? kErrSuccess : kErrNoFile);
             }
         }
     }
@@ -328,18 +361,16 @@ TEST_F(ForeignOwnerTest, PlantedLinksInStickyFoldersAreRefusedOwnLinksAreSavedTh
 TEST_F(ForeignOwnerTest, ASaveKeepsTheFilesOwnerGroupAndMode) {
     tessary::testing::GLWindow window(64, 48);
     ASSERT_TRUE(window.ok());
-    for (const bool screenshot : {false, true}) {
-        SCOPED_TRACE(screenshot ? "screenshot" : "save");
+    for (const SaveKind kind : kSaveKinds) {
+        SCOPED_TRACE(SaveKindName(kind));
         WriteBytes("theirs.bin", kOld);
         ASSERT_EQ(chown("theirs.bin", kNobody, kNobody), 0);
         ASSERT_EQ(chmod("theirs.bin", 0640), 0);
-        if (screenshot) {
-            ASSERT_EQ(SaveScreenshot(RtString("theirs.bin")), 1);
-        } else {
-            ASSERT_EQ(OpenChannel(1, RtString("theirs.bin"), ModeCreate), 1);
-            WriteInt16(1, 275);
-            ASSERT_EQ(CloseChannel(1), 1);
+        ASSERT_TRUE(SaveBy(kind, "theirs.bin"));
+        if (kind == SaveKind::kChannel) {
             EXPECT_EQ(ReadBytes("theirs.bin"), (Bytes{0x13, 0x01}));
+        } else if (kind == SaveKind::kText) {
+            EXPECT_EQ(ReadBytes("theirs.bin"), BytesOf("275\n"));
         }
         struct stat st {};
         ASSERT_EQ(stat("theirs.bin", &st), 0);

@@ -175,8 +175,16 @@ TEST(ProgramRun, ArgumentsReadBackAsTheProgramReceivedThem) {
     const ProgramRun run = RunProbe(R"(args 'two words' 'q"uote.png' 'x" --frames "1' '')");
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     EXPECT_EQ(run.output.substr(0, run.output.find("exit\n")),
-              "<two words>\n<q\"uote.png>\n<x\" --frames \"1>\n<>\n<>\n")
+              "<two words>\n<q\"uote.png>\n<x\" --frames \"1>\n<>\n<>\n<--seed=none>\n"
+              "<--frames=none>\n")
         << run.output;
+    // ProgramOption: the argument after the first that is the name; the fallback
+    // when nothing follows it.
+    const ProgramRun options = RunProbe("args --seed 7 --seed 8 --frames");
+    EXPECT_EQ(options.status, 0) << options.output << options.errors;
+    EXPECT_EQ(options.output.substr(0, options.output.find("exit\n")),
+              "<--seed>\n<7>\n<--seed>\n<8>\n<--frames>\n<>\n<--seed=7>\n<--frames=none>\n")
+        << options.output;
 }
 
 // An installed copy of the probe (prefix/bin), started from a folder of its own: the
@@ -235,6 +243,24 @@ TEST(ProgramRun, OutOfBoundsIndexPrintsDiagnosticsAndExitsNonZero) {
     EXPECT_NE(run.errors.find("access:"), std::string::npos) << run.errors;
     EXPECT_NE(run.output.find("error: 9\n"), std::string::npos) << run.output;
     EXPECT_TRUE(EndsWith(run.log, "Shut down TSY\ntsy is shut down\n")) << run.log;
+}
+
+// Standard output keeps its "error:" and "exit" lines alone; standard error says
+// where the log is and what it said last before the end.
+TEST(ProgramRun, AFatalErrorSaysOnStandardErrorWhereTheLogIsAndItsLastLine) {
+    const ProgramRun run = RunProbe("empty_read");
+    EXPECT_EQ(run.status, 1) << run.output << run.errors;
+    EXPECT_TRUE(EndsWith(run.output, "error: 3\nexit\n")) << run.output;
+    EXPECT_EQ(run.output.find("tessary:"), std::string::npos) << run.output;
+    const std::string reason = "the file ends before the data asked for";
+    const auto logged = run.log.find(reason);
+    ASSERT_NE(logged, std::string::npos) << run.log;
+    const auto line_start = run.log.rfind('\n', logged) + 1;
+    const std::string line = run.log.substr(line_start, logged + reason.size() - line_start);
+    EXPECT_NE(run.errors.find("tessary: the program ends on error 3; its log /"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("ErrorLog.txt ends with: " + line + "\n"), std::string::npos)
+        << run.errors << run.log;
 }
 
 }  // namespace

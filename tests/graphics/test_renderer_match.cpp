@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,48 @@ void FilterScene() {
     SetLogicalResolution(0, 0);
 }
 
+// A table of transformed sprites, one to a 64 x 64 cell, with linear filtering
+// wherever texels do not land on pixels one to one. Cells 10 ... 14 are tinted
+// or faded (the last row): the vertex colour multiplies there.
+struct Transform {
+    int slot;
+    DrawImageOptions options;
+};
+
+const Transform kTransforms[] = {
+    {1, {.rotation = 30, .origin_x = 8, .origin_y = 8}},
+    {1, {.rotation = 45, .origin_x = 8, .origin_y = 8}},
+    {1, {.rotation = 90, .origin_x = 8, .origin_y = 8}},
+    {1, {.rotation = 137.5, .origin_x = 3, .origin_y = 11}},
+    {1, {.scale_x = 0.5, .scale_y = 0.5, .origin_x = 8, .origin_y = 8}},
+    {1, {.scale_x = 1.5, .scale_y = 2.5, .rotation = -20, .origin_x = 8, .origin_y = 8}},
+    {1, {.scale_x = -2, .scale_y = 2, .origin_x = 8, .origin_y = 8}},
+    {2, {.rotation = 200, .origin_x = 10, .origin_y = 5, .flip_x = true}},
+    {1,
+     {.rotation = 12,
+      .origin_x = 4,
+      .origin_y = 4,
+      .flip_y = true,
+      .source_x = 4,
+      .source_y = 2,
+      .source_width = 9,
+      .source_height = 11}},
+    {3, {.scale_x = 13, .scale_y = 9, .rotation = 75, .origin_x = 1, .origin_y = 0.5}},
+    {1, {.rotation = 60, .origin_x = 8, .origin_y = 8, .tint = 0x40C0FF}},
+    {1, {.origin_x = 8, .origin_y = 8, .tint = 0x808080}},
+    {2, {.scale_x = 2, .scale_y = 2, .origin_x = 10, .origin_y = 5, .alpha = 0.6}},
+    {1, {.rotation = 33, .origin_x = 8, .origin_y = 8, .tint = 0xFF00FF, .alpha = 0.3}},
+    {2, {.rotation = 90, .origin_x = 10, .origin_y = 5, .tint = 0x00FFFF}},
+};
+
+void TransformScene() {
+    for (int i = 0; i < static_cast<int>(std::size(kTransforms)); ++i) {
+        const Transform& t = kTransforms[i];
+        DrawSlotImageEx(t.slot, 32.0 + 64 * (i % 5), 32.0 + 64 * (i / 5) + 0.25 * (i % 3),
+                        t.options);
+    }
+}
+
 // Where a scene's pixels may differ by one step per channel. Blending at part
 // strength multiplies the texel by the vertex colour: the fixed-function
 // pipeline rounds that product to eight bits before blending, the shader keeps
@@ -132,6 +175,8 @@ const Scene kScenes[] = {
     {"text", TextScene, {}},
     {"rectangles", RectangleScene, {}},
     {"filtering", FilterScene, {}},
+    // The tinted and faded cells.
+    {"transforms", TransformScene, {{0, 128, 319, 199}}},
 };
 
 struct Rendered {

@@ -13,6 +13,7 @@
 #include "runtime/input/scan_codes.h"
 #include "runtime/platform/fake/input_virtual_joystick.h"
 #include "runtime/platform/input_platform.h"
+#include "runtime/platform/sdl/input_keymap.h"
 #include "tests/input/test_input_fixture.h"
 #include "tests/support/gl_window_fixture.h"
 #include "tests/support/x_server.h"

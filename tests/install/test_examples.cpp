@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -18,7 +22,7 @@ using namespace install_test;
 using ::testing::HasSubstr;
 
 const char* const kAllExamples[] = {"sprite_keys", "text_fonts", "sound_music", "grid_path",
-                                    "mini_game",   "one_file",   "glide"};
+                                    "mini_game",   "one_file",   "glide",       "sprite_sheet"};
 
 int ErrorLines(const std::string& output) {
     int count = 0;
@@ -83,7 +87,11 @@ TEST(Examples, EachRunsItsFramesLoadsItsAssetsAndLeavesAScreenshot) {
         SCOPED_TRACE(name);
         const fs::path shot = shots / (std::string(name) + ".png");
         fs::remove(shot);
-        const ExampleRun run = RunProgram(Built(name), "--frames 150 --screenshot " + Quote(shot));
+        // The small game's picture is its title screen, which a timed run leaves
+        // after 30 frames.
+        const std::string frames = std::string(name) == "mini_game" ? "20" : "150";
+        const ExampleRun run =
+            RunProgram(Built(name), "--frames " + frames + " --screenshot " + Quote(shot));
         EXPECT_EQ(run.result.status, 0) << run.result.output;
         EXPECT_THAT(run.result.output, HasSubstr("exit"));
         EXPECT_EQ(ErrorLines(run.result.output), ErrorLines(baseline.result.output))
@@ -125,6 +133,47 @@ TEST(Examples, TheMiniGameKeepsItsBestScoreInTheUsersDataFolder) {
     const ExampleRun again = RunProgram(Built("mini_game"), "--frames 40 --seed 2", environment);
     ASSERT_EQ(again.result.status, 0) << again.result.output;
     EXPECT_EQ(std::atoi(ReadText(best).c_str()), saved);
+}
+
+// SIGTERM (as the window's close button) ends the program inside ShowFrame, in the
+// middle of a game: the quit hook saves the new best score all the same.
+TEST(Examples, TheMiniGameKeepsANewBestWhenSigtermEndsItInTheMiddleOfAGame) {
+    TempFolder data;
+    ASSERT_TRUE(data.ok());
+    const fs::path log = data.path() / "ErrorLog.txt";
+    const std::string program = Built("mini_game").string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", data.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        setenv("TESSARY_NO_DRIVER_WARNING", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(program.c_str(), program.c_str(), "--demo", "--seed", "2",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The demo's first hit of its first game beats the best score of none: the
+    // game says so in its log. Polled until then, or until the program ends.
+    bool scored = false;
+    int status = 0;
+    bool ended = false;
+    while (!scored && !ended) {
+        scored = ReadText(log).find("mini_game: a new best score in play\n") != std::string::npos;
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!scored && !ended) usleep(5000);
+    }
+    ASSERT_FALSE(ended) << "mini_game ended by itself\n" << ReadText(log);
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string text = ReadText(log);
+    const std::string said = "mini_game: saving the best score ";
+    const auto at = text.find(said);
+    ASSERT_NE(at, std::string::npos) << "no save at the end\n" << text;
+    const int best = std::atoi(text.c_str() + at + said.size());
+    EXPECT_GE(best, 10);
+    EXPECT_EQ(ReadText(data.path() / "tessary-mini_game/best.txt"), std::to_string(best) + "\n");
 }
 
 // The one-file example's build step packed its assets into the program: a copy of

@@ -79,13 +79,44 @@ TEST_F(PublicHeaders, TheApiReferenceIsInstalledBesideThem) {
     EXPECT_THAT(input, ::testing::HasSubstr("1 during the first frame after the key went down"));
 }
 
+// One name a line, as scripts/internal-names writes them.
+std::vector<std::string> ReadNames(const fs::path& file) {
+    std::vector<std::string> names;
+    std::ifstream list(file);
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty()) names.push_back(line);
+    }
+    return names;
+}
+
+// The build's list, made by scripts/internal-names from the headers themselves: a
+// tree of two headers shows what goes in it and what stays out.
+TEST(InternalNames, AreWhatTheInternalHeadersDeclareAndThePublicOnesDoNot) {
+    TempFolder temp;
+    ASSERT_TRUE(temp.ok());
+    fs::create_directories(temp.path() / "runtime/part");
+    std::ofstream(temp.path() / "runtime/part/part.h")
+        << "// Calls HiddenHelper; see kHiddenLimit.\n"
+           "void PublicCall(int count);\nstruct PublicShape { int width; };\n";
+    std::ofstream(temp.path() / "runtime/part/part_internal.h")
+        << "#include \"runtime/part/part.h\"\n"
+           "// Not a name: CommentOnly(\n"
+           "void HiddenHelper(const PublicShape& shape);\nclass HiddenState;\n"
+           "inline constexpr int kHiddenLimit = 3;\nextern int g_hidden_count;\n"
+           "void PublicCall(int count);\nbool Open(const char* path);\n";
+    const fs::path out = temp.path() / "names.txt";
+    const CommandResult made = RunCommand(
+        "/usr/bin/python3 " + Quote(fs::path(TESSARY_SOURCE_DIR) / "scripts/internal-names") + " " +
+        Quote(temp.path()) + " " + Quote(out) + " runtime/part/part.h");
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_THAT(ReadNames(out), ::testing::ElementsAre("HiddenHelper", "HiddenState",
+                                                       "g_hidden_count", "kHiddenLimit"));
+}
+
 TEST_F(PublicHeaders, NoInstalledHeaderNamesAnInternalDeclaration) {
     const fs::path source = TESSARY_SOURCE_DIR;
-    std::vector<std::string> names;
-    std::ifstream list(source / "tests/install/internal_names.txt");
-    for (std::string line; std::getline(list, line);) {
-        if (!line.empty() && line[0] != '#') names.push_back(line);
-    }
+    const std::vector<std::string> names =
+        ReadNames(fs::path(TESSARY_BINARY_DIR) / "tests/install/internal_names.txt");
     ASSERT_GT(names.size(), 100u);
 
     // The internal headers: every header of the runtime that was not installed.

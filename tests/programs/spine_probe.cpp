@@ -54,10 +54,22 @@ int GameMain() {
             std::printf("<%s>\n", ProgramArgument(i).c_str());
         }
         std::printf("<%s>\n", ProgramArgument(ProgramArgumentCount()).c_str());
+        for (const char* option : {"--seed", "--frames"}) {
+            std::printf("<%s=%s>\n", option, ProgramOption(option, "none").c_str());
+        }
     }
     if (ProgramArgument(1) == RtString("folders")) {
         std::printf("<%s>\n<%s>\n<%s>\n", LaunchFolder().c_str(), AssetFolder().c_str(),
                     UserDataFolder().c_str());
+    }
+    if (ArgumentIs("empty_read")) {
+        // A save file left empty: reading a line from it ends the program.
+        const RtString file = GetEnv("TMPDIR") + "/empty.txt";
+        OpenChannel(1, file, ModeCreate);
+        CloseChannel(1);
+        OpenChannel(1, file, ModeRead);
+        int value = 0;
+        ReadLineInt(1, value);
     }
     if (ArgumentIs("bounds")) {
         RtArray<double> values;

@@ -231,7 +231,9 @@ void ReadWithoutList() {
 
 }  // namespace
 
+// Standard error ends with the line that says where the log is.
 TEST(DataListsDeathTest, ReadingPastTheEndOrWithoutListEndsTheProgram) {
-    EXPECT_EXIT(ReadThreeFromTwo(), testing::ExitedWithCode(1), "two read\n$");
-    EXPECT_EXIT(ReadWithoutList(), testing::ExitedWithCode(1), "^$");
+    const std::string end = "tessary: the program ends on error 14; [^\n]*\n$";
+    EXPECT_EXIT(ReadThreeFromTwo(), testing::ExitedWithCode(1), "two read\n" + end);
+    EXPECT_EXIT(ReadWithoutList(), testing::ExitedWithCode(1), "^" + end);
 }

@@ -253,9 +253,16 @@ TEST(RtArrayDeathTest, BadIndexPrintsBothLinesAndEndsWithFailure) {
         {ReadUnusedDimension, "bounds: \\[   3\\]\naccess: \\[   1\\]\n$"},
         {ReadWide, "bounds: \\[123456\\]\naccess: \\[1234567\\]\n$"},
     };
-    for (const auto& c : cases) EXPECT_EXIT(c.run(), testing::ExitedWithCode(1), c.lines);
+    // Standard error ends with the line that says where the log is.
+    const std::string end = "tessary: the program ends on error 9; [^\n]*\n$";
+    for (const auto& c : cases) {
+        std::string lines = c.lines;
+        lines.pop_back();  // the '$'
+        EXPECT_EXIT(c.run(), testing::ExitedWithCode(1), lines + end);
+    }
 }
 
 TEST(RtArrayDeathTest, PushBackOnAGridEnds) {
-    EXPECT_EXIT(PushOntoGrid(), testing::ExitedWithCode(1), "^$");
+    EXPECT_EXIT(PushOntoGrid(), testing::ExitedWithCode(1),
+                "^tessary: the program ends on error 8; [^\n]*\n$");
 }

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Zlib
 """The examples' web builds in headless Chromium, against their desktop builds:
 glide, run for a number of frames through its page's address (?frames=N&
-screenshot=FILE, the desktop's --frames N --screenshot FILE), prints the same
+screenshot=NAME, the desktop's --frames N --screenshot FILE), prints the same
 final line as on the desktop, and its last frame equals the desktop's
 screenshot pixel for pixel (the sprite and the built-in font are drawn unscaled
 with nearest filtering, where both renderers hit the same pixels).
@@ -61,12 +61,12 @@ def main():
     try:
         desktop_line, desktop_png = desktop_run(build, folder)
         tab = chromium.open(server.url(
-            f"examples/glide/index.html?frames={FRAMES}&screenshot=/tmp/glide.png"))
+            f"examples/glide/index.html?frames={FRAMES}&screenshot=glide.png"))
         web_line = chromium.wait_for_line(tab, r"^glide: .*", seconds=300).group(0)
         assert web_line == desktop_line, (web_line, desktop_line)
         chromium.pump(0.5)
         data = chromium.evaluate(tab, """(function () {
-            var d = FS.readFile('/tmp/glide.png'), s = '';
+            var d = FS.readFile('/home/web_user/.local/share/screenshots/glide.png'), s = '';
             for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
             return btoa(s);
         })()""")

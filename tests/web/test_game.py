@@ -40,9 +40,11 @@ from png_rgb import read_png_rgb  # noqa: E402
 
 SEED, FRAMES = 1, 4000
 SCORE_LINE_ROWS = range(0, 80)
-# The demo keeps its best score in memory unless given a file: this one is where a
-# player's run reads it, in the IndexedDB-backed user data folder.
-USER_SCORE_FILE = "/home/web_user/.local/share/vexolids/hiscore.bin"
+# The demo keeps its best score in memory unless given a file: score-file=hiscore.bin
+# is where a player's run reads it, in the IndexedDB-backed user data folder (the
+# address names a file there by its name alone). A screenshot the address asks
+# for goes to a folder of its own.
+SCREENSHOT = "/home/web_user/.local/share/screenshots/last.png"
 
 
 def summary_tail(line):
@@ -150,15 +152,15 @@ def main():
 
         # The demo, as the desktop ran it.
         tab = chromium.open(server.url(
-            f"index.html?demo&seed={SEED}&frames={FRAMES}&screenshot=/tmp/last.png"
-            f"&score-file={USER_SCORE_FILE}"))
+            f"index.html?demo&seed={SEED}&frames={FRAMES}&screenshot=last.png"
+            f"&score-file=hiscore.bin"))
         web_line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=600).group(0)
         assert summary_tail(web_line) == summary_tail(desktop_line), (web_line, desktop_line)
         games = summary_tail(web_line)[1]
         best = int(re.search(r"high score (\d+)", web_line).group(1))
         assert best > 0, f"the demo scored nothing to keep: {web_line}"
         chromium.pump(1.0)
-        differing, total = compare_frames(desktop_png, chromium.read_file(tab, "/tmp/last.png"))
+        differing, total = compare_frames(desktop_png, chromium.read_file(tab, SCREENSHOT))
         print(f"demo summary equal ({games}); last frames: {differing} of {total} pixels differ")
 
         # The best score, read back after a reload of the page.

@@ -238,9 +238,13 @@ bool VersionOf(FileHandle file, FileVersion& out) {
 }
 
 #ifdef __EMSCRIPTEN__
-// In a browser, making a file durable means copying the saved files to IndexedDB.
+// In a browser, making a saved file durable means storing the saved files in
+// IndexedDB, where a refusal (a full quota, storage turned off) fails the save as
+// a full disk would; other files live in memory. The copy after the program
+// yields takes in the rename that follows.
 bool Fsync(FileHandle file) {
-    const bool ok = file != kNoFile && fsync(file) == 0;
+    if (file == kNoFile) return false;
+    const bool ok = web::IsSavedFile(file) ? web::StoreSavedFile(file) : fsync(file) == 0;
     if (ok) web::PersistSavedFiles();
     return ok;
 }

@@ -8,4 +8,8 @@ namespace tessary::platform {
 // The scan code of an SDL scancode; 0 for keys that have none.
 int ScanCodeFromSdl(int sdl_scancode);
 
+// The scan code of the key SDL names `name` ("Escape", "Left", "S", "Keypad Enter"...);
+// 0 when no key has that name or the key has no scan code.
+int ScanCodeFromKeyName(const char* name);
+
 }  // namespace tessary::platform
