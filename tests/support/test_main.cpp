@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
 #ifdef TESSARY_TEST_OWN_DISPLAY
     const bool own_display = true;  // the game's field wants a 1600 x 900 desktop
 #else
-    const bool own_display = !one_test;
+    // TESSARY_TEST_DISPLAY=x11 (the leak-checked sanitizer run): SDL's EGL libraries,
+    // which it loads and unloads with the video, leave allocations LeakSanitizer can no
+    // longer attribute; the X display's GL library stays loaded.
+    const char* asked = std::getenv("TESSARY_TEST_DISPLAY");
+    const bool own_display = !one_test || (asked != nullptr && std::string(asked) == "x11");
 #endif
     tessary::testing::UseHeadlessDisplay();
     if (own_display && !tessary::testing::UseOwnDisplay()) {
