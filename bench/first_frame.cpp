@@ -49,6 +49,7 @@ void GamePreInit() {
     settings.width = 1600;
     settings.height = 900;
     settings.frames_per_second = 60;
+    settings.frame_skipping = 0;  // every frame drawn: that is what is measured
     WindowTitleRef() = "first frame";
 }
 

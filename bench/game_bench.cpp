@@ -121,11 +121,12 @@ bool CompareFrames(long long frames, int runs) {
         const Run game = Spawn(
             {"./vexolids", "--demo", "--seed", "1", "--frames", count, "--uncapped"}, "vexolids:");
         long long shown = 0;
+        long long drawn = 0;
         double f = 0, median = 0, p99 = 0;
         if (!game.ok || std::sscanf(game.output.c_str() + game.output.find("vexolids:"),
-                                    "vexolids: %lld frames, %lf fps, frame time median %lf ms, "
-                                    "99th percentile %lf ms",
-                                    &shown, &f, &median, &p99) != 4) {
+                                    "vexolids: %lld frames (%lld drawn), %lf fps, frame time "
+                                    "median %lf ms, 99th percentile %lf ms",
+                                    &shown, &drawn, &f, &median, &p99) != 5) {
             return Fail("the game", game);
         }
         const Run empty = Spawn({"./bench_first_frame", "--frames", count}, "first_frame:");

@@ -100,6 +100,7 @@ void GamePreInit() {
     settings.height = kHeight;
     settings.frames_per_second = 60;
     settings.driver_warning = 0;  // a modal box must not stop the measurement
+    settings.frame_skipping = 0;  // every frame drawn: that is what is measured
     WindowTitleRef() = "pacing";
     if (ProgramArgumentCount() > 1) g_seconds = std::atof(ProgramArgument(1).c_str());
     if (!(g_seconds > 0.0)) g_seconds = 10.0;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/program.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/builtin_font.h"
@@ -414,6 +415,7 @@ int main(int argc, char** argv) {
     SetWindowedMode(g_device);
     // No vertical sync, and a cap no frame reaches, so the pacing never waits.
     SetFrameRate(1000000.0, 0);
+    Settings().frame_skipping = 0;  // every frame is drawn and measured
     ResetFrameClock();
     ResetDrawState(g_device);
     SetClearColour(0);

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Zlib
-# tessary_web_page(<target> [ASSETS <folder or file>...] [KEYS <text>...]): the page a
+# tessary_web_page(<target> [ASSETS <folder or file>...] [KEYS <text>...] [ICON <png>]): the page a
 # program plays on in a browser. In a web build (emcmake cmake) it links the page's
 # file system into the program, preloads the assets and writes index.html and
 # tessary-pre.js beside the program's .js, .wasm and .data; in a desktop build it does
@@ -11,6 +11,8 @@
 # file goes beside the program, where a relative name such as "player.png" finds it.
 # Relative names are from the calling CMakeLists.txt's folder.
 # KEYS: the page's key list, one text (HTML) each, shown under the canvas.
+# ICON: a PNG image, the page's icon (favicon.png beside the page); without one the
+# page has none and the browser asks the server for none.
 # The page's title is the program's name until the program sets its window title.
 #
 # Used in this tree as it is, and installed inside the Tessary package's
@@ -20,7 +22,7 @@ function(tessary_web_page target)
   if(NOT EMSCRIPTEN)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 page "" "" "ASSETS;KEYS")
+  cmake_parse_arguments(PARSE_ARGV 1 page "" "ICON" "ASSETS;KEYS")
   if(page_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "tessary_web_page: unexpected arguments ${page_UNPARSED_ARGUMENTS}")
   endif()
@@ -54,6 +56,13 @@ function(tessary_web_page target)
   foreach(key ${page_KEYS})
     string(APPEND TESSARY_PAGE_KEYS "<span>${key}</span>")
   endforeach()
+  if(page_ICON)
+    get_filename_component(icon ${page_ICON} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    configure_file(${icon} ${out}/favicon.png COPYONLY)
+    set(TESSARY_PAGE_ICON "<link rel=\"icon\" type=\"image/png\" href=\"favicon.png\">")
+  else()
+    set(TESSARY_PAGE_ICON "<link rel=\"icon\" href=\"data:,\">")
+  endif()
   configure_file(${page_files}/index.html ${out}/index.html @ONLY)
   configure_file(${page_files}/tessary-pre.js ${out}/tessary-pre.js COPYONLY)
 endfunction()

@@ -53,6 +53,7 @@ const char kUsage[] =
 
 GameOptions g_options;
 std::int64_t g_frames = 0;
+std::int64_t g_drawn_frames = 0;
 bool g_fullscreen = false;
 bool g_toggle_held = false;
 double g_first_frame_ms = -1.0;
@@ -106,11 +107,12 @@ void FinishFrameLimitedRun() {
     const double seconds = (g_last_frame_ms - g_first_frame_ms) / 1000.0;
     const double fps = seconds > 0.0 ? static_cast<double>(g_frames - 1) / seconds : 0.0;
     std::printf(
-        "vexolids: %lld frames, %.1f fps, frame time median %.3f ms, 99th percentile %.3f ms, "
+        "vexolids: %lld frames (%lld drawn), %.1f fps, frame time median %.3f ms, "
+        "99th percentile %.3f ms, "
         "first frame at %.1f ms; %d games, last score %.0f, score %.0f, high score %d\n",
-        static_cast<long long>(g_frames), fps, Percentile(g_frame_ms, 0.5),
-        Percentile(g_frame_ms, 0.99), g_first_frame_ms, g_games, g_last_score, GameState.score,
-        GameState.hiscore);
+        static_cast<long long>(g_frames), static_cast<long long>(g_drawn_frames), fps,
+        Percentile(g_frame_ms, 0.5), Percentile(g_frame_ms, 0.99), g_first_frame_ms, g_games,
+        g_last_score, GameState.score, GameState.hiscore);
     std::fflush(stdout);
     EndProgram();
 }
@@ -231,6 +233,7 @@ const GameOptions& CurrentOptions() { return g_options; }
 void SetCurrentOptions(const GameOptions& options) {
     g_options = options;
     g_frames = 0;
+    g_drawn_frames = 0;
     g_first_frame_ms = -1.0;
     g_frame_ms.clear();
     if (options.frames > 0) {
@@ -272,6 +275,9 @@ void ToggleFullscreen() {
 void PresentGameFrame() {
     const bool last = g_options.frames > 0 && g_frames + 1 >= g_options.frames;
     if (last) SaveLastFrame();
+    g_drawn_frames += FrameIsDrawn();
+    // The last frame is drawn (and its screenshot taken) however late it is.
+    if (g_options.frames > 0 && g_frames + 2 >= g_options.frames) DrawNextFrame();
     ShowFrame();
     ++g_frames;
     const double now = ElapsedMs();

@@ -18,6 +18,8 @@ void GamePreInit() {
     settings.debug_mode = 0;
     settings.multisample = 0;
     settings.driver_warning = CurrentOptions().demo ? 0 : 1;
+    // Without a cap every frame is late by its own measure: all are drawn.
+    settings.frame_skipping = CurrentOptions().uncapped ? 0 : 1;
     // Its installed data folder and the user's folder for the high score.
     settings.game_name = "vexolids";
     WindowTitleRef() = "Vexolids 1.0";

@@ -30,6 +30,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       ' border-radius: 6px; box-shadow: 0 4px 24px #000; z-index: 10; }',
     '.tessary-box h2 { margin: 0 0 8px; font-size: 17px; }',
     '.tessary-box p { white-space: pre-wrap; }',
+    '.tessary-message { position: absolute; inset: 0; display: flex; align-items: center;' +
+      ' justify-content: center; text-align: center; padding: 0 10%; font-size: 24px;' +
+      ' color: #fff; background: rgba(0, 0, 0, 0.7); }',
+    '.tessary-message.tessary-again { cursor: pointer; }',
   ].join('\n');
   document.head.appendChild(style);
 
@@ -74,6 +78,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     context.onstatechange = update;
   };
   Module.onExit = function (status) {
+    tessaryEnded(document.title);
     document.title = document.title + ' (ended, ' + status + ')';
   };
   overlay.addEventListener('pointerdown', function () { canvas.focus(); });
@@ -207,6 +212,63 @@ Module.preRun.push(function () {
       });
     }, 0);
   };
+});
+
+// Words over the canvas for what the player must know: the program has ended (a
+// click starts it again), or the browser cannot draw for it.
+function tessaryMessage(text, again) {
+  var stage = document.getElementById('stage') || document.body;
+  var box = stage.querySelector('.tessary-message') || document.createElement('div');
+  box.className = 'tessary-message' + (again ? ' tessary-again' : '');
+  box.textContent = text;
+  box.onclick = again ? function () { location.reload(); } : null;
+  if (!box.parentNode) stage.appendChild(box);
+}
+Module.tessaryMessage = tessaryMessage;
+
+// Named as the window's title names the program, without a version number after it.
+function tessaryEnded(title) {
+  var name = title.replace(/ v?[0-9][0-9.]*$/, '');
+  tessaryMessage(name + ' has ended \u2014 click to play again', true);
+}
+
+// The program's end unwinds it with an ExitStatus; that is its normal end, not an
+// error the console should report as uncaught.
+(function () {
+  function isEnd(error) { return error && error.name === 'ExitStatus'; }
+  window.addEventListener('error', function (event) {
+    if (isEnd(event.error)) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    if (isEnd(event.reason)) event.preventDefault();
+  });
+})();
+
+// Without WebGL the program cannot draw: the page says so and the program is not
+// started. A context lost later (the browser took it back) is said too.
+Module.preRun.push(function () {
+  var probe = document.createElement('canvas');
+  var gl = null;
+  try {
+    gl = probe.getContext('webgl2') || probe.getContext('webgl');
+  } catch (error) {
+    gl = null;
+  }
+  if (!gl) {
+    tessaryMessage('WebGL cannot start in this browser, and the game needs it to draw. ' +
+                   'Try another browser, or switch on hardware acceleration.', false);
+    addRunDependency('tessary-webgl');  // never met: main() does not run
+    return;
+  }
+  var lose = gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+});
+Module.tessaryContextLost = function () {
+  tessaryMessage('The browser took WebGL away from the game (its context was lost). ' +
+                 'Reload the page to play again.', false);
+};
+document.getElementById('canvas').addEventListener('webglcontextlost', function () {
+  Module.tessaryContextLost();
 });
 
 // The address is anyone's to write: a link can carry any query. Options from it

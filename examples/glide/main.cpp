@@ -44,6 +44,7 @@ int GameMain() {
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));
         RenderText("Cursor keys: glide    Esc: quit", 10, 460, 1);  // the built-in font
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     std::printf("glide: stopped at %.6f, %.6f\n", x, y);

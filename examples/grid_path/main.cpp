@@ -97,6 +97,7 @@ int GameMain() {
         RenderText("Mouse: choose the goal ("_rt + cells + " cells)    Esc: quit", 10,
                    kRows * kCell + 2, 1);
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;

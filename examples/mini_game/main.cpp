@@ -234,6 +234,7 @@ int GameMain() {
                 break;
         }
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;  // the quit hook saves a best score made in the middle of a game

@@ -44,6 +44,7 @@ int GameMain() {
                    10, 430, 1);
         RenderText("Cursor keys: move    Esc: quit", 10, 460, 1);
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;

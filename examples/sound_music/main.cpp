@@ -52,6 +52,7 @@ int GameMain() {
         RenderText(paused ? "Music paused" : "Music playing", 10, 10, 1);
         RenderText("Space: laser    Return: explosion    M: pause music    Esc: quit", 10, 460, 1);
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     StopMusic();

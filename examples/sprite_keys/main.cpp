@@ -33,6 +33,7 @@ int GameMain() {
         DrawSlotImage(kShip, static_cast<int>(x), static_cast<int>(y));
         RenderText("Cursor keys: move    Esc: quit", 10, 460, 1);  // the built-in font
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;

@@ -71,6 +71,7 @@ int GameMain() {
         }
         RenderText("Left/Right: turn    Up/Down: size    T: tint    Esc: quit", 10, 460, 1);
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;

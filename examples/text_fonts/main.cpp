@@ -39,6 +39,7 @@ int GameMain() {
         UseFont(kBuiltInFont, 1.0);
         RenderText("Up / Down: text size    Esc: quit", 10, 460, 1);
         if (frame + 1 == limit && !screenshot.Empty()) SaveScreenshot(screenshot);
+        if (frame + 2 == limit) DrawNextFrame();  // the last frame is drawn, however late
         ShowFrame();
     }
     return 0;

@@ -32,7 +32,7 @@ bool IsChannelPlaying(int channel);
 
 // Stops and closes any current piece, then plays the file from its start;
 // loop ≠ 0 restarts it from the frame loop. A new piece plays at normal
-// volume and clears the runtime's paused state. Error 3 for a missing file
+// volume; a pause of the runtime stays as it is. Error 3 for a missing file
 // (printed and logged once while the same file is asked for again); a file
 // the mixer cannot decode sets no error, is logged once, and opens a silent
 // piece whose decoding is retried at most every 500 ms.

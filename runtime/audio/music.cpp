@@ -120,7 +120,6 @@ void StartMusic(const RtString& path, int loop) {
         g_music.volume_cache = 1.0;
         SendLevel(1.0);
     }
-    if (g_links.clear_pause != nullptr) g_links.clear_pause();
 }
 
 void StopMusic() {

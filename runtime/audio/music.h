@@ -37,13 +37,11 @@ void ShutdownMusic();
 // The music repeat check run by the frame loop, the pumps and the pause loop.
 void RestartLoopedMusic();
 
-// What music takes from the frame layer above it, which installs both while static
+// What music takes from the frame layer above it, which installs it while static
 // objects are built: the runtime clock (ElapsedMs) that loop restarts and decode
-// retries are timed on, and the clearing of the runtime's paused state that a new
-// piece brings. Until then the clock reads 0 and a new piece clears nothing.
+// retries are timed on. Until then the clock reads 0.
 struct MusicFrameLinks {
     double (*elapsed_ms)() = nullptr;
-    void (*clear_pause)() = nullptr;
 };
 void SetMusicFrameLinks(const MusicFrameLinks& links);
 

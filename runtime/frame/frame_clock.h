@@ -21,4 +21,12 @@ void SetFrameRate(double frames_per_second, int vsync);
 // default drawing state).
 void ShowFrame();
 
+// 1 when the frame being built will be drawn and shown; 0 when its drawing is
+// skipped because the frame before ended late (RuntimeSettings.frame_skipping): its
+// draw calls are accepted and counted as usual but nothing reaches the screen.
+int FrameIsDrawn();
+// The frame after the coming ShowFrame is drawn however late it is: for a frame a
+// screenshot will be taken of, or the last one before the program ends.
+void DrawNextFrame();
+
 }  // namespace tessary

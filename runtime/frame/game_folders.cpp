@@ -6,6 +6,7 @@
 #include "runtime/files/paths.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/program.h"
+#include "runtime/platform/process.h"
 
 // The data folder of the prefix the runtime was configured for, and the same folder
 // relative to an installed program's folder (an install moved to another prefix).
@@ -23,7 +24,10 @@ namespace {
 RtString GameName() {
     const RtString& name = Settings().game_name;
     if (!name.Empty()) return name;
-    const RtString& program = ProgramPathRef();
+    // Before start-up has recorded the program's path (the window's first checks),
+    // the platform tells it.
+    const RtString program =
+        ProgramPathRef().Empty() ? RtString(platform::ProgramPath().c_str()) : ProgramPathRef();
     return Substring(program, FindLast(program, RtString("/")) + 1, -1);
 }
 

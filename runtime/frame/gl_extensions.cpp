@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/errors_internal.h"
 #include "runtime/core/log.h"
+#include "runtime/files/channels.h"
 #include "runtime/files/memory_files.h"
 #include "runtime/files/paths_internal.h"
 #include "runtime/frame/gl_device.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/frame/program.h"
+#include "runtime/platform/fs.h"
 #include "runtime/platform/gl/gl_ops.h"
 #include "runtime/platform/platform.h"
 
@@ -143,6 +147,43 @@ void SetVerticalSync(bool on) {
     if (g_vsync_known) platform::Current().SetSwapInterval(on ? 1 : 0);
 }
 
+namespace {
+
+// The renderer the software-renderer notice was last shown for, in the user's data
+// folder: the box is shown once per user and renderer, not at every start.
+constexpr char kNoticeFile[] = "software_gl_notice.txt";
+
+std::string NoticeFilePath() {
+    const RtString folder = UserDataFolder();
+    if (folder.Empty()) return "";
+    return std::string(folder.c_str()) + "/" + kNoticeFile;
+}
+
+bool NoticeShownFor(const std::string& path, const std::string& renderer) {
+    std::vector<unsigned char> bytes;
+    int error = 0;
+    std::int64_t size = 0;
+    if (path.empty() || !platform::ReadFileWhole(path, bytes, error, size)) return false;
+    return std::string(bytes.begin(), bytes.end()) == renderer;
+}
+
+// Saved as any save of the runtime is (a new file that replaces the old one when
+// complete); a folder that cannot take it only means the box comes again.
+void RememberNotice(const std::string& path, const std::string& renderer) {
+    const std::size_t slash = path.rfind('/');
+    if (path.empty() || !platform::DirectoryWritable(path.substr(0, slash))) return;
+    const int channel = FreeChannel();
+    if (channel < 0) return;
+    const int error = LastError();
+    if (OpenChannel(static_cast<unsigned>(channel), RtString(path.c_str()), ModeCreate) != 0) {
+        WriteText(static_cast<unsigned>(channel), RtString(renderer.c_str()));
+        CloseChannel(static_cast<unsigned>(channel));
+    }
+    RecordError(error);
+}
+
+}  // namespace
+
 void CheckSoftwareRenderer() {
     if (g_software_warned) return;
     if (!g_renderer_read) {
@@ -157,7 +198,13 @@ void CheckSoftwareRenderer() {
     const char* quiet = std::getenv("TESSARY_NO_DRIVER_WARNING");
     if (quiet != nullptr && std::strcmp(quiet, "1") == 0) return;
     if (Settings().driver_warning == 0) return;
+    const std::string remembered = NoticeFilePath();
+    if (NoticeShownFor(remembered, g_renderer)) {
+        WriteLogF("the notice was shown for %s before; not again\n", g_renderer.c_str());
+        return;
+    }
     platform::Current().WarningBox("No OpenGL Hardware Drivers", text.c_str());
+    RememberNotice(remembered, g_renderer);
 }
 
 }  // namespace tessary

@@ -4,6 +4,7 @@
 #include "runtime/audio/music.h"
 #include "runtime/core/program_end.h"
 #include "runtime/frame/lifecycle.h"
+#include "runtime/frame/program.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
 #include "runtime/frame/window.h"
@@ -28,6 +29,39 @@ constexpr double kWakeMarginMs = 0.05;
 
 // Set while frames are shown without the wait for the cap.
 bool g_unpaced = false;
+
+// Frames skipped in a row at most; then one is drawn however late, so the picture
+// never freezes and a machine too slow even for the game's logic slows down.
+constexpr int kMostSkippedInARow = 5;
+
+// Frame skipping: whether the frame being built is drawn, the frames skipped
+// in a row, and whether the next one must be drawn whatever its lateness.
+struct FrameSkip {
+    bool dropping = false;
+    int in_a_row = 0;
+    bool keep_next = false;
+};
+FrameSkip g_skip;
+
+void DropDrawing(bool drop) {
+    g_skip.dropping = drop;
+    SetDrawingDropped(drop);
+}
+
+// After a frame's pacing: a frame that ended more than an interval behind its
+// slot has the drawing of the next one skipped (its logic, input and messages run
+// as always), until the frames are back on the grid or the limit is reached.
+void ChooseNextFrame(bool late) {
+    const bool was_dropping = g_skip.dropping;
+    const bool drop = late && Settings().frame_skipping != 0 && !g_skip.keep_next &&
+                      g_skip.in_a_row < kMostSkippedInARow && FramesStartAfresh();
+    g_skip.keep_next = false;
+    g_skip.in_a_row = drop ? g_skip.in_a_row + 1 : 0;
+    DropDrawing(drop);
+    // The frame-start clear of a skipped frame was dropped with its drawing; the
+    // frame to be drawn starts from its own.
+    if (was_dropping && !drop) ClearOrDrawBackground();
+}
 
 void BringWindowForward(OpenGLZuridedi* device) {
     platform::PrintStdout("activate\n");
@@ -118,6 +152,8 @@ void PresentFrame() {
 }
 
 void ShowUnpacedFrames(int count) {
+    DropDrawing(false);
+    g_skip.in_a_row = 0;
     g_unpaced = true;
     for (int i = 0; i < count; ++i) {
         PresentFrame();
@@ -128,6 +164,8 @@ void ShowUnpacedFrames(int count) {
 }
 
 bool SwapUnpaced(OpenGLZuridedi* device, NamedRoutine message_routine) {
+    DropDrawing(false);
+    g_skip.in_a_row = 0;
     g_unpaced = true;
     SwapAndPace(device, message_routine);
     g_unpaced = false;
@@ -145,13 +183,29 @@ void ResetFrameState() {
 
 bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine) {
     FlushDrawing();
-    platform::Current().SwapWindow(device->window);
+    if (g_skip.dropping) {
+        platform::Current().FrameDropped(device->window);
+    } else {
+        platform::Current().SwapWindow(device->window);
+    }
     ClearOrDrawBackground();
     PumpMessages(device, message_routine, false);
     if (g_unpaced) return true;
     const double now = PaceFrame(device, message_routine);
+    const bool late = device->clock.frame_interval > 0.0 &&
+                      now > device->clock.next_frame_time + device->clock.frame_interval;
     AdvanceFrameClock(device->clock, now);
+    ChooseNextFrame(late);
     return true;
+}
+
+int FrameIsDrawn() { return g_skip.dropping ? 0 : 1; }
+
+void DrawNextFrame() { g_skip.keep_next = true; }
+
+void ResetFrameSkipping() {
+    DropDrawing(false);
+    g_skip = FrameSkip{};
 }
 
 }  // namespace tessary

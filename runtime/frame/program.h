@@ -25,6 +25,11 @@ struct RuntimeSettings {
     // 0: the software-renderer notice goes to the log only, without the blocking box
     // (for unattended runs such as a self-playing demo).
     int driver_warning = 1;
+    // 1: when a frame ends more than a frame interval late, the drawing of the next
+    // frames (at most 5 in a row) is skipped, while their logic, input and messages
+    // run, so the game keeps its speed where drawing cannot keep up; 0: every frame
+    // is drawn.
+    int frame_skipping = 1;
     // The name of the folder that holds the game's read-only files (AssetFolder).
     RtString asset_folder = RtString("Media");
     // The game's name in shared places: its installed data folder and the user's

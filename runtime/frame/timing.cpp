@@ -15,11 +15,11 @@ namespace {
 
 ClockState g_clocks;
 
-void ClearPause() { SetPaused(0); }
-
-// Music is timed on this clock and a new piece resumes a pause; music sits below
-// the frame layer, so it is handed both while static objects are built.
-[[maybe_unused]] const bool g_music_linked = (SetMusicFrameLinks({&ElapsedMs, &ClearPause}), true);
+// Music is timed on this clock; music sits below the frame layer, so it is handed
+// the clock while static objects are built. Starting music never ends a pause: a
+// game that restarts its music every frame (which, without a sound device, never
+// becomes active) would otherwise never pause.
+[[maybe_unused]] const bool g_music_linked = (SetMusicFrameLinks({&ElapsedMs}), true);
 
 }  // namespace
 

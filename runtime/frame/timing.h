@@ -45,5 +45,7 @@ bool SwapAndPace(OpenGLZuridedi* device, NamedRoutine message_routine);
 // SwapAndPace without the wait for the cap, then the frame grid starts from now:
 // the swaps of start-up, before any frame of the game has been shown. Always true.
 bool SwapUnpaced(OpenGLZuridedi* device, NamedRoutine message_routine);
+// The next frame is drawn, with no skipped frames counted (a new window or run).
+void ResetFrameSkipping();
 
 }  // namespace tessary

@@ -362,6 +362,16 @@ void FlushDrawing() {
     if (g_graphics) gl::Flush(State().gl);
 }
 
+void SetDrawingDropped(bool on) {
+    if (g_graphics) State().gl.discard_draws = on;
+}
+
+bool FramesStartAfresh() {
+    if (!g_graphics) return true;
+    const DrawState& d = State();
+    return d.auto_clear || d.background_slot >= 0;
+}
+
 void DrawTextStrip(const TextVertex* vertices, int count) {
     DrawState& d = State();
     if (g_draw_checksum.on) {

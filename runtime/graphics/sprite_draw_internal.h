@@ -37,6 +37,13 @@ void ApplyFrameStartState();
 // Draws every collected quad now.
 void FlushDrawing();
 
+// While on, the frame's drawing is accepted (and counted in the draw checksum)
+// but dropped before the GL draws it: a frame that will not be shown.
+void SetDrawingDropped(bool on);
+// True when each frame starts from a clear screen or the background image, so a
+// frame whose drawing is dropped leaves nothing missing from the next one.
+bool FramesStartAfresh();
+
 // Draws text vertices (x, y, z, u, v) as one triangle strip with the texture
 // selected by BindSlot, in white at the blend alpha.
 void DrawTextStrip(const TextVertex* vertices, int count);

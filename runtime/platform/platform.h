@@ -124,8 +124,9 @@ public:
     virtual void KeepDisplayAwake() = 0;
     // A short audible warning.
     virtual void Beep() = 0;
-    // Modal warning box without owner; blocks until it is closed. SIGTERM and SIGINT
-    // end the process while it is open.
+    // Modal warning box without owner; blocks until it is closed, or for at most
+    // 10 seconds when nobody answers it. SIGTERM and SIGINT end the process while it
+    // is open.
     virtual void WarningBox(const char* caption, const char* text) = 0;
 
     // --- OpenGL context ---
@@ -135,6 +136,9 @@ public:
     // Address of a GL or GLX function; null when the platform does not return one.
     virtual void* GLProcAddress(const char* name) = 0;
     virtual void SwapWindow(WindowHandle window) = 0;
+    // Stands in for SwapWindow at the end of a frame whose drawing was skipped:
+    // nothing is shown.
+    virtual void FrameDropped(WindowHandle window) { (void)window; }
     // True when the swap interval (vertical sync) can be set.
     virtual bool HasSwapControl() = 0;
     virtual void SetSwapInterval(int interval) = 0;

@@ -87,7 +87,8 @@ TEST_F(MusicPlayback, StartPlaysAtNormalVolumeAndStopCloses) {
     EXPECT_EQ(g_music.restart_time, 0);
     EXPECT_EQ(g_music.volume_cache, 1.0);
     EXPECT_EQ(platform::MusicVolume(), 128);  // a level set before the piece does not carry over
-    EXPECT_EQ(Flags().paused, 0);
+    EXPECT_EQ(Flags().paused, 1);             // a new piece never ends a pause
+    SetPaused(0);
     EXPECT_NEAR(platform::MusicDurationMs(g_music.window), 1000, 150);
 
     StopMusic();

@@ -2,6 +2,7 @@
 // How start-up ends when nothing can be shown (no display, a driver without
 // windows), and the software-renderer warning box in unattended runs: it can be
 // switched off, and while it is open SIGTERM and SIGINT end the program.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
@@ -18,10 +20,12 @@ namespace tessary {
 namespace {
 
 using testing::Child;
+using ::testing::HasSubstr;
 using testing::ReadText;
 using testing::TempFolder;
 using testing::WaitFor;
 using testing::XServer;
+namespace fs = std::filesystem;
 
 const std::string kProbe = std::string(TESSARY_BINARY_DIR) + "/program_spine_probe";
 constexpr const char* kNoDisplay =
@@ -81,14 +85,23 @@ bool LiveProcessInGroup(pid_t group) {
     return false;
 }
 
+// The probe's environment on that display with the warning box allowed; the
+// user's data folder (where the notice is remembered) inside `folder`.
+std::vector<std::string> BoxEnvironment(const XServer& server, const fs::path& folder) {
+    return {"DISPLAY=" + server.display(),
+            "SDL_VIDEODRIVER=",
+            "TESSARY_NO_DRIVER_WARNING=",
+            "TMPDIR=" + folder.string(),
+            "XDG_DATA_HOME=" + (folder / "data").string(),
+            "SDL_AUDIODRIVER=dummy"};
+}
+
 // Runs the probe on a display of its own with the warning box allowed.
 struct BoxRun {
     explicit BoxRun(const char* argument)
         : folder("driver-box"),
           server(640, 480, folder.path()),
-          probe({kProbe, argument},
-                {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TESSARY_NO_DRIVER_WARNING=",
-                 "TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy"},
+          probe({kProbe, argument}, BoxEnvironment(server, folder.path()),
                 folder.path() / "out.txt", folder.path() / "err.txt", true) {}
     bool Software() {
         return ReadText(folder.path() / "ErrorLog.txt").find("*** OpenGL Software Emulation") !=
@@ -130,6 +143,58 @@ TEST(DriverWarningBox, SigtermAndSigintEndTheProgramWhileTheBoxIsOpen) {
         EXPECT_TRUE(group_gone) << "a process of the program outlived it";
         EXPECT_NE(run.server.Run("xwininfo -root -tree | grep -q 'No OpenGL Hardware Drivers'"), 0);
     }
+}
+
+TEST(DriverWarningBox, UnansweredItClosesItselfAndComesNoMoreForTheSameRenderer) {
+    BoxRun run("");
+    ASSERT_TRUE(run.server.ok() && run.probe.started());
+    const bool shown = WaitFor(
+        [&] {
+            return run.server.Run("xwininfo -root -tree | grep -q 'No OpenGL Hardware Drivers'") ==
+                       0 ||
+                   run.probe.WaitEnd(0);
+        },
+        30);
+    ASSERT_TRUE(shown);
+    if (run.probe.WaitEnd(0)) {
+        ASSERT_FALSE(run.Software()) << "a software renderer ran without its box";
+        GTEST_SKIP() << "hardware OpenGL: no warning box";
+    }
+    // Nobody answers: the box goes by itself and start-up goes on.
+    ASSERT_TRUE(run.probe.WaitEnd(120)) << "start-up blocked on the box";
+    ASSERT_TRUE(WIFEXITED(run.probe.status()));
+    EXPECT_EQ(WEXITSTATUS(run.probe.status()), 0);
+    EXPECT_THAT(ReadText(run.folder.path() / "ErrorLog.txt"), HasSubstr("game main\n"));
+    const fs::path remembered =
+        run.folder.path() / "data" / "program_spine_probe" / "software_gl_notice.txt";
+    const std::string renderer = ReadText(remembered);
+    EXPECT_FALSE(renderer.empty()) << "the renderer was not remembered";
+
+    // The same user and renderer again: the log line, no box.
+    fs::remove(run.folder.path() / "ErrorLog.txt");
+    Child again({kProbe, ""}, BoxEnvironment(run.server, run.folder.path()),
+                run.folder.path() / "out2.txt", run.folder.path() / "err2.txt", true);
+    ASSERT_TRUE(again.WaitEnd(60)) << "start-up blocked the second time";
+    ASSERT_TRUE(WIFEXITED(again.status()));
+    EXPECT_EQ(WEXITSTATUS(again.status()), 0);
+    const std::string log = ReadText(run.folder.path() / "ErrorLog.txt");
+    EXPECT_THAT(log, HasSubstr("*** OpenGL Software Emulation - update driver!\n"));
+    EXPECT_THAT(log, HasSubstr("the notice was shown for " + renderer + " before; not again\n"));
+    EXPECT_THAT(log, HasSubstr("game main\n"));
+
+    // Another renderer (as the file remembers it) brings the box back.
+    testing::WriteText(remembered, "another renderer");
+    fs::remove(run.folder.path() / "ErrorLog.txt");
+    Child other({kProbe, ""}, BoxEnvironment(run.server, run.folder.path()),
+                run.folder.path() / "out3.txt", run.folder.path() / "err3.txt", true);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return run.server.Run("xwininfo -root -tree | grep -q 'No OpenGL Hardware Drivers'") ==
+                   0;
+        },
+        30));
+    other.Signal(SIGTERM);
+    EXPECT_TRUE(other.WaitEnd(10));
 }
 
 TEST(DriverWarningBox, SwitchedOffItLogsTheNoticeAndStartUpGoesOn) {

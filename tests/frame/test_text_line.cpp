@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/frame/gl_device.h"
+#include "runtime/frame/program.h"
 #include "runtime/frame/pump.h"
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/graphics/texture_store.h"
@@ -149,7 +150,10 @@ TEST_F(TextLineTest, EntryIsDrawnOverTheCapturedScreen) {
     platform::SetPlatform(&watcher);
     RtString text;
     Type("ab\n");
+    // Every frame drawn, however late a loaded machine makes one.
+    Settings().frame_skipping = 0;
     ReadTextLine(text, 200, 200, 0);
+    Settings().frame_skipping = 1;
     platform::SetPlatform(nullptr);
     ASSERT_EQ(square.size(), 3u);
     for (std::size_t i = 0; i < square.size(); ++i) {

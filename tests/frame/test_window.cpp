@@ -445,6 +445,8 @@ void SoftwareWarningRun(const char* driver_text) {
         // The run ends with exit, which skips destructors: the folder goes first.
         const testing::TempFolder dir("driver");
         fs::current_path(dir.path());
+        // The notice is remembered in the user's data folder: here, a fresh one.
+        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
         if (driver_text != nullptr) std::ofstream(dir / "opengldriver.txt") << driver_text;
         ok = CreateGameWindow(&device, 100, 100, 0, 60, 0);
         DestroyGameWindow(&device);

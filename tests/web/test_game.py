@@ -49,7 +49,7 @@ SCREENSHOT = "/home/web_user/.local/share/screenshots/last.png"
 
 def summary_tail(line):
     """The games and scores of a summary line, without its timings."""
-    found = re.search(r"^vexolids: (\d+) frames, .*; (\d+ games, .*)$", line)
+    found = re.search(r"^vexolids: (\d+) frames \(\d+ drawn\), .*; (\d+ games, .*)$", line)
     assert found, line
     return found.group(1), found.group(2)
 

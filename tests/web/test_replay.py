@@ -44,7 +44,7 @@ def line(text, pattern):
 
 def games(summary):
     """The games and scores of a summary line, without its timings."""
-    return re.sub(r"^vexolids: \d+ frames, [^;]*; ", "", summary)
+    return re.sub(r"^vexolids: \d+ frames \(\d+ drawn\), [^;]*; ", "", summary)
 
 
 def main():

@@ -61,6 +61,7 @@ public:
     std::vector<std::string> fullscreen_requests;  // "WxHxB" of each EnterFullscreen
     int beeps = 0;
     int swaps = 0;
+    int dropped_frames = 0;  // FrameDropped calls: frames whose drawing was skipped
 
     // --- Platform ---
     std::uint64_t PerformanceFrequency() override { return frequency_; }
@@ -105,6 +106,10 @@ public:
     void DeleteGLContext(GLContextHandle context) override { real_.DeleteGLContext(context); }
     void* GLProcAddress(const char* name) override { return real_.GLProcAddress(name); }
     void SwapWindow(WindowHandle window) override;
+    void FrameDropped(WindowHandle window) override {
+        ++dropped_frames;
+        real_.FrameDropped(window);
+    }
     bool HasSwapControl() override { return real_.HasSwapControl(); }
     void SetSwapInterval(int interval) override { real_.SetSwapInterval(interval); }
     bool PollEvent(Event* event) override;

@@ -35,6 +35,10 @@ GLenum CapEnum(Cap cap) {
 
 void Flush(StateCache& c) {
     if (c.batch_quads == 0) return;
+    if (c.discard_draws) {
+        c.batch_quads = 0;
+        return;
+    }
     const int quads = c.batch_quads;
     c.batch_quads = 0;
     if (!PrepareDraw(c)) return;

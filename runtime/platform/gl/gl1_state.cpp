@@ -37,6 +37,10 @@ constexpr std::array<std::uint16_t, kBatchQuads* 6> kQuadIndices = MakeQuadIndic
 
 void Flush(StateCache& c) {
     if (c.batch_quads == 0) return;
+    if (c.discard_draws) {
+        c.batch_quads = 0;
+        return;
+    }
     const BatchVertex* v = c.batch.data();
     const bool textured = c.caps[kCapTexture2D] == 1;
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -49,6 +49,7 @@ void SetFixedDefaults(StateCache& c) { TESSARY_GL_CALL(SetFixedDefaults, c); }
 BatchVertex* NextQuad(StateCache& c) { TESSARY_GL_CALL(NextQuad, c); }
 void DrawTexturedStrip(StateCache& c, const float* vertices, int count, float r, float g, float b,
                        float a) {
+    if (c.discard_draws) return;
     TESSARY_GL_CALL(DrawTexturedStrip, c, vertices, count, r, g, b, a);
 }
 void SetViewport(StateCache& c, int x, int y, int w, int h, double units_w, double units_h,
@@ -58,7 +59,13 @@ void SetViewport(StateCache& c, int x, int y, int w, int h, double units_w, doub
 void SetClearColour(StateCache& c, float r, float g, float b, float a) {
     TESSARY_GL_CALL(SetClearColour, c, r, g, b, a);
 }
-void Clear(StateCache& c, bool colour, bool depth) { TESSARY_GL_CALL(Clear, c, colour, depth); }
+void Clear(StateCache& c, bool colour, bool depth) {
+    if (c.discard_draws) {
+        Flush(c);
+        return;
+    }
+    TESSARY_GL_CALL(Clear, c, colour, depth);
+}
 void ReadBackBuffer(StateCache& c, int w, int h, PixelLayout layout, unsigned char* out) {
     TESSARY_GL_CALL(ReadBackBuffer, c, w, h, layout, out);
 }

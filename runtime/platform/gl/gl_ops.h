@@ -86,6 +86,10 @@ struct StateCache {
 
     std::vector<BatchVertex> batch = std::vector<BatchVertex>(kBatchQuads * 4);
     int batch_quads = 0;
+    // While set, collected quads, strips and clears are dropped instead of drawn
+    // (a frame that will not be shown); state changes and textures still go to
+    // the GL, so the cache stays true.
+    bool discard_draws = false;
 };
 
 // --- Renderer ---

@@ -41,12 +41,18 @@ void EndOnSignal(int signal_number) {
 // kill), instead of keeping the box and this process's output open.
 std::atomic<pid_t> g_box_parent{0};
 
+// A box nobody answers closes itself after this long: the child that shows it
+// ends on its alarm (kept across an exec), and the program goes on.
+constexpr unsigned kBoxSeconds = 10;
+
 void TieChildToParent() {
     const pid_t parent = g_box_parent.load();
     if (parent == 0) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The parent may have ended before the call above took effect.
     if (getppid() != parent) _exit(1);
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(kBoxSeconds);
 }
 
 void RegisterBoxChildTie() {

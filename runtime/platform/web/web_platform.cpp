@@ -229,6 +229,11 @@ public:
         web::PresentFrame();
         YieldToPage();
     }
+    // A skipped frame shows nothing, but the page still gets control back.
+    void FrameDropped(WindowHandle) override {
+        web::FrameDropped();
+        YieldToPage();
+    }
     bool HasSwapControl() override { return false; }
     void SetSwapInterval(int) override {}
 

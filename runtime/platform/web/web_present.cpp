@@ -76,6 +76,11 @@ EM_JS(void, WatchDisplayFrames, (), {
 // software reads the whole canvas back), one goes every second display frame, which
 // keeps the game's speed at the cost of pictures a second. With no display frames
 // yet (or none at all: a hidden tab) every frame goes.
+EM_JS(void, CountDroppedFrame, (), {
+    var display = Module.tessaryDisplay;
+    if (display) display.frames++;
+});
+
 EM_JS(int, ShowThisFrame, (double now, double frame_ms), {
     var display = Module.tessaryDisplay;
     if (display) display.frames++;
@@ -142,6 +147,11 @@ void PresentFrame() {
         return;
     }
     if (HandOverFrame() == 0) emscripten_webgl_commit_frame();
+}
+
+void FrameDropped() {
+    g_last_frame_ms = emscripten_get_now();
+    CountDroppedFrame();
 }
 
 }  // namespace tessary::platform::web

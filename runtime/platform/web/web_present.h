@@ -12,5 +12,7 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE CreateFrameContext(EmscriptenWebGLContextAttribu
 void MatchCanvasSize();
 // The frame just finished: on the canvas when the display shows it next.
 void PresentFrame();
+// A frame whose drawing was skipped ended: counted, nothing goes to the canvas.
+void FrameDropped();
 
 }  // namespace tessary::platform::web
