@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/graphics/draw_checksum.h"
 #include "runtime/journal/journal.h"
 #include "runtime/journal/journal_session.h"
 #include "runtime/platform/fs.h"
@@ -159,6 +160,46 @@ void BM_FrameRecorded(benchmark::State& state) {
     platform::SetInputPlatform(nullptr);
 }
 BENCHMARK(BM_FrameRecorded)->Arg(4)->Arg(40)->Arg(400);
+
+// The draw calls' share: a frame of 40 seam calls and N draw calls shaped like the
+// game's (stars as rectangles drifting a pixel a frame, sprites, a line of text),
+// noted and journaled. Compare with BM_FrameRecorded/40: the difference is what
+// journaling every frame's drawing costs. Argument: the draw calls per frame.
+void DrawLikeTheGame(int calls, std::int64_t frame) {
+    for (int i = 0; i < calls; ++i) {
+        if (i % 10 == 9) {
+            NoteDrawCall(kDrawImage, i % 7, (i * 37 + frame * 3) % 1600, (i * 53) % 900);
+        } else {
+            NoteDrawCall(kDrawRectangle, (i * 97 + frame * (1 + i % 3)) % 1600, (i * 61) % 900, 2,
+                         2, 0x808080 + (i % 3) * 0x202020);
+        }
+    }
+    NoteDrawCall(kDrawText, 40, 1.0, 10, 10, static_cast<double>(frame % 1000));
+}
+
+void BM_FrameRecordedWithDraws(benchmark::State& state) {
+    platform::SetPlatform(&g_stub);
+    platform::SetInputPlatform(&g_stub_input);
+    const std::string path = platform::TempFolder() + "journal_bench_draws.tsj";
+    if (StartRecording(RtString(path.c_str())) == 0) {
+        state.SkipWithError("cannot record to the temporary folder");
+        return;
+    }
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        DrawLikeTheGame(static_cast<int>(state.range(0)), ++frame);
+        OneFrame(40);
+    }
+    StopRecording();
+    const platform::FileHandle file = platform::OpenRead(path);
+    state.counters["journal_bytes_per_frame"] =
+        static_cast<double>(platform::FileSize(file)) / static_cast<double>(state.iterations());
+    platform::Close(file);
+    platform::Unlink(path);
+    platform::SetPlatform(nullptr);
+    platform::SetInputPlatform(nullptr);
+}
+BENCHMARK(BM_FrameRecordedWithDraws)->Arg(300)->Arg(1000);
 
 }  // namespace
 

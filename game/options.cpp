@@ -224,6 +224,11 @@ void ParseGameOptions() {
     // file name means the folder the program was started from.
     options.screenshot = PathFromLaunchFolder(options.screenshot).c_str();
     options.score_file = PathFromLaunchFolder(options.score_file).c_str();
+    if (!options.replay.empty() && !options.record.empty() && IsReplaying() == 0) {
+        // A replay records nothing; keeping one of the two in silence would surprise.
+        std::fprintf(stderr, "vexolids: --record and --replay cannot be used together\n");
+        std::exit(kUsageErrorStatus);
+    }
     if (!options.replay.empty() && IsReplaying() == 0) {
         // The journal brings the recorded run's own arguments (a bad journal ends
         // here); only a screenshot of the replay is asked for on this command line.

@@ -80,6 +80,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.onExit = function (status) {
     tessaryEnded(document.title);
     document.title = document.title + ' (ended, ' + status + ')';
+    // A journal has its name from its first frame on; it is complete once the program
+    // has ended.
+    tessaryProgramEnded = true;
+    tessaryOfferRecordings();
   };
   overlay.addEventListener('pointerdown', function () { canvas.focus(); });
   window.addEventListener('load', function () { canvas.focus(); });
@@ -131,7 +135,9 @@ var tessaryJournalEnvironment = {};
 })();
 
 // A link under the canvas to download each completed recording.
+var tessaryProgramEnded = false;
 function tessaryOfferRecordings() {
+  if (!tessaryProgramEnded) return;
   tessaryRecordings.forEach(function (journal) {
     var found = FS.analyzePath(journal.path);
     // Not yet complete, or still an earlier session's of the same name.

@@ -11,5 +11,10 @@ using DeviceAnswerFilter = bool (*)(bool answer);
 void SetDeviceAnswerFilter(DeviceAnswerFilter filter);
 // The answer, through the filter when one is installed.
 bool DeviceAnswer(bool answer);
+// Whether the program has a sound device is an outside answer too: the filter gives
+// the one a replayed run had, so that a session recorded without sound replays on a
+// machine with it, and the reverse. Passes `opened` unchanged when none is installed.
+void SetDeviceOpenFilter(DeviceAnswerFilter filter);
+bool DeviceOpenAnswer(bool opened);
 
 }  // namespace tessary

@@ -143,6 +143,17 @@ bool CreateSoundDevice() {
     g_sound = system;
     std::string failure;
     system->device = platform::OpenAudio(kDeviceFrequency, kDeviceChannels, kDeviceBits, failure);
+    // A replay takes the recorded run's answer: without a device where it had none,
+    // with a silent one where it had one and this machine has none.
+    const bool wanted = DeviceOpenAnswer(system->device != nullptr);
+    if (wanted && system->device == nullptr) {
+        system->device =
+            platform::OpenSilentAudio(kDeviceFrequency, kDeviceChannels, kDeviceBits, failure);
+    } else if (!wanted && system->device != nullptr) {
+        platform::CloseAudio(system->device);
+        system->device = nullptr;
+        failure = "the recorded run had none";
+    }
     system->caps = platform::QueryAudio(system->device);
     if (system->device == nullptr) {
         // Said once, here: the loads that follow fail quietly.

@@ -16,6 +16,7 @@ namespace {
 bool g_ending = false;
 bool g_fatal_end = false;
 int g_status_override = -1;
+bool g_unwritten_save = false;
 ProgramShutdown g_shutdown = nullptr;
 ProcessExit g_process_exit = nullptr;
 }  // namespace
@@ -36,6 +37,7 @@ void ResetProgramEnd() {
     g_ending = false;
     g_fatal_end = false;
     g_status_override = -1;
+    g_unwritten_save = false;
 }
 
 void EndProgram() {
@@ -43,7 +45,10 @@ void EndProgram() {
     g_ending = true;
     if (g_shutdown != nullptr) g_shutdown();
     platform::PrintStdout("exit\n");
-    const int status = g_status_override >= 0 ? g_status_override : g_fatal_end ? 1 : 0;
+    const int status = g_status_override >= 0 ? g_status_override
+                       : g_fatal_end          ? 1
+                       : g_unwritten_save     ? kUnwrittenSaveStatus
+                                              : 0;
     if (g_process_exit != nullptr) g_process_exit(status);
     platform::Exit(status);
 }
@@ -68,6 +73,6 @@ void EndProgramAfterError() {
 
 void SetProgramEndStatus(int status) { g_status_override = status; }
 
-bool ProgramEnding() { return g_ending; }
+void NoteUnwrittenSave() { g_unwritten_save = true; }
 
 }  // namespace tessary

@@ -14,8 +14,11 @@ void EndProgramAfterError();
 // The status the end exits with from now on, in place of 0 and of a fatal error's 1
 // (a replay that diverged ends with 3 whatever the program does next).
 void SetProgramEndStatus(int status);
-// True once EndProgram has started.
-bool ProgramEnding();
+// Status of an end after a recording or screenshot the program was asked for could
+// not be written (wholly): 4 in place of 0; a fatal error's 1 and a status set with
+// SetProgramEndStatus come first.
+inline constexpr int kUnwrittenSaveStatus = 4;
+void NoteUnwrittenSave();
 // The work EndProgram does before the process ends; returns the one it replaces.
 using ProgramShutdown = void (*)();
 ProgramShutdown SetProgramShutdown(ProgramShutdown shutdown);

@@ -32,7 +32,13 @@ void StartReplay(const RtString& path, double speed) {
 
 void StartJournalFromEnvironment() {
     const char* replay = std::getenv("TESSARY_REPLAY");
-    if (replay != nullptr && replay[0] != 0) {
+    const char* record = std::getenv("TESSARY_RECORD");
+    const bool replaying = replay != nullptr && replay[0] != 0;
+    if (replaying && record != nullptr && record[0] != 0) {
+        // A replay records nothing; dropping one of the two in silence would surprise.
+        RefuseJournal("replay: TESSARY_RECORD and TESSARY_REPLAY are both set; set only one");
+    }
+    if (replaying) {
         double speed = 0.0;
         const char* speed_text = std::getenv("TESSARY_REPLAY_SPEED");
         if (speed_text != nullptr && speed_text[0] != 0) {
@@ -45,7 +51,6 @@ void StartJournalFromEnvironment() {
         StartReplay(RtString(replay), speed);
         return;
     }
-    const char* record = std::getenv("TESSARY_RECORD");
     if (record != nullptr && record[0] != 0) StartRecording(RtString(record));
 }
 

@@ -35,7 +35,8 @@ void SetWindowCaption(const RtString& text);
 // Writes the frame drawn so far (the whole window's back buffer) to `path` as
 // an 8-bit RGB PNG; called just before ShowFrame it saves the frame that is
 // presented next. A window shrunk to fit the desktop is saved at its own size.
-// Returns 1, or records error 3 and returns 0.
+// Returns 1, or records error 3 and returns 0; the program then ends with status 4
+// instead of 0.
 int SaveScreenshot(const RtString& path);
 
 // With `on` set, every frame drawn is read back just before it is shown and kept

@@ -8,6 +8,7 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/frame/lifecycle.h"
 #include "runtime/frame/pump.h"
 #include "runtime/frame/timing.h"
@@ -260,7 +261,10 @@ int SaveScreenshot(const RtString& path) {
     const WindowFit& fit = CurrentWindowFit();
     const int width = fit.scaled ? fit.window_width : g_device->width;
     const int height = fit.scaled ? fit.window_height : g_device->height;
-    return WriteScreenshot(path, width, height);
+    const int saved = WriteScreenshot(path, width, height);
+    // A screenshot asked for and not written is a failed run, not a success.
+    if (saved == 0) NoteUnwrittenSave();
+    return saved;
 }
 
 }  // namespace tessary

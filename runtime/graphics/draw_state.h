@@ -14,6 +14,7 @@ struct DrawState {
     float alpha_threshold = 1.0f;
     int bound_slot = -1;
     bool auto_clear = true;
+    int clear_colour = 0;  // 0xBBGGRR, as last set
     bool clear_depth_once = true;
     int background_slot = -1;
 

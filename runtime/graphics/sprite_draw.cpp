@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -50,9 +51,6 @@ void SelectNoTexture(DrawState& d) {
     d.bound_slot = -1;
     gl::SetCap(d.gl, gl::kCapTexture2D, false);
 }
-
-// Kinds of draw call in the draw checksum.
-enum DrawKind { kDrawImage = 1, kDrawRectangle, kDrawBlend, kDrawText, kDrawClear, kDrawImageEx };
 
 // Selects the slot with the wrap and filter its quad is drawn with: texels that
 // land on pixels one to one (`exact`) take nearest filtering where the
@@ -325,6 +323,7 @@ void ClearBackgroundImage() {
 void SetClearColour(int colour) {
     NoteDrawCall(kDrawClear, colour);
     DrawState& d = State();
+    d.clear_colour = colour;
     ClearBackgroundImage();
     if (colour == -1) {
         d.auto_clear = false;
@@ -348,6 +347,8 @@ void ClearOrDrawBackground() {
     }
     const bool depth = d.clear_depth_once;
     d.clear_depth_once = false;
+    // Each frame's clear counts, so a colour set once before is checked in every frame.
+    NoteDrawCall(kDrawClear, d.auto_clear ? d.clear_colour : -1);
     gl::Clear(d.gl, d.auto_clear, depth);
 }
 
@@ -374,10 +375,18 @@ bool FramesStartAfresh() {
 
 void DrawTextStrip(const TextVertex* vertices, int count) {
     DrawState& d = State();
-    if (g_draw_checksum.on) {
-        NoteDrawCall(kDrawText, count, d.blend_alpha);
-        for (int i = 0; i < count; ++i)
-            NoteDrawCall(kDrawText, vertices[i].x, vertices[i].y, vertices[i].u, vertices[i].v);
+    if (g_draw_checksum.on && count > 0) {
+        // The corners as one hash: a line of text is one call in the journal.
+        std::uint64_t h = 0xCBF29CE484222325ull;
+        for (int i = 0; i < count; ++i) {
+            for (float f : {vertices[i].x, vertices[i].y, vertices[i].u, vertices[i].v}) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &f, sizeof bits);
+                h = (h ^ bits) * 0x100000001B3ull;
+            }
+        }
+        NoteDrawCall(kDrawText, count, d.blend_alpha, vertices[0].x, vertices[0].y,
+                     static_cast<double>(h >> 12));
     }
     gl::DrawTexturedStrip(d.gl, &vertices->x, count, 1.0f, 1.0f, 1.0f, d.blend_alpha);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
+#include "runtime/graphics/draw_checksum.h"
 #include "runtime/graphics/graphics_state.h"
 #include "runtime/graphics/image_filters.h"
 #include "runtime/graphics/image_source.h"
@@ -177,6 +178,13 @@ bool UploadImageToSlot(int slot, const ImageBuffer& image, bool normal_map) {
     s.u_max = static_cast<float>(image.width) / static_cast<float>(tw);
     s.v_max = static_cast<float>(image.height) / static_cast<float>(th);
     if (!ok) ClearSlot(slot);
+    // The game's images; the fonts' slots are the runtime's own, built where the
+    // platform builds them (a browser may do so outside the journaled frames), and
+    // their use is journaled with each line of text.
+    if (ok && slot < kFirstFontSlot) {
+        const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+        NoteSlotPixels(slot, image.Row(0), image.height, row, row);
+    }
     return ok;
 }
 

@@ -10,10 +10,12 @@
 // While replaying, the real keyboard, mouse and joysticks are ignored; Esc and the
 // window's close button still end the program. At the end of the journal the
 // program prints "replay: N frames, matched" and ends with status 0; where it draws
-// something else than it did when recorded (a checksum of the draw calls every 60
-// frames) or asks for something else, it prints "replay: diverged at frame N" and
-// ends with status 3. A journal that cannot be read ends the program with a
-// one-line message and status 2 before any window opens.
+// something else than it did when recorded (every frame's draw calls, clear colour
+// and loaded images are compared) or asks for something else, it prints "replay:
+// diverged at frame N (what differed first)" and ends with status 3. A journal cut
+// off by a crash replays to its last whole frame ("matched (the journal ends early:
+// the recorded run stopped here)"). A journal that cannot be read ends the program
+// with a one-line message and status 2 before any window opens.
 #pragma once
 
 #include "runtime/values/rt_string.h"
@@ -23,11 +25,13 @@ namespace tessary {
 // Starts journaling this session to `path` (a journal file, conventionally *.tsj;
 // relative to the current folder). Called before start-up (from GamePreInit) the
 // journal replays the whole session; one started later can be kept but not replayed.
-// The file is written by a thread of its own and appears complete at `path` when
-// the recording stops (at StopRecording or the program's end); a disk that fills
-// up stops the recording with one log line and the game plays on. 1 when recording
-// started; 0 (with a log line) while recording or replaying already, or when the
-// file cannot be created.
+// The file takes the name at once (saved under the rules of every save: devices,
+// FIFOs, folders and read-only files are refused) and is written in place by a
+// thread of its own, reaching the disk at least about every second, so that a crash
+// leaves what came before it; a disk that fills up stops the recording with one log
+// line and the game plays on. 1 when recording started; 0 (with a log line) while
+// recording or replaying already, or when the file cannot be created there. A
+// recording that could not be written makes the program end with status 4.
 int StartRecording(const RtString& path);
 // Ends the recording and completes the journal; nothing when not recording.
 void StopRecording();

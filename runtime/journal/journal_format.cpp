@@ -25,7 +25,7 @@ constexpr Range kAny{kInt64Min, kInt64Max};
 constexpr Range kInt{kInt32Min, kInt32Max};
 constexpr Range kBool{0, 1};
 
-enum class Extra { kNone, kFixed, kKeyPairs, kGuid, kJoystickState, kText };
+enum class Extra { kNone, kFixed, kKeyPairs, kGuid, kJoystickState, kText, kBlob };
 
 // What follows a tag: its numbers with their allowed ranges, then its extra bytes.
 struct Layout {
@@ -40,8 +40,8 @@ Layout LayoutOf(JournalTag tag) {
     switch (tag) {
         case T::kFrame:
             return {"frame end"};
-        case T::kFrameChecksum:
-            return {"frame end", 0, {}, Extra::kFixed};
+        case T::kFrameDraws:
+            return {"frame end", 0, {}, Extra::kBlob};
         case T::kEnd:
             return {"journal end", 1, {Range{0, kInt64Max}}};
         case T::kFrequency:
@@ -119,6 +119,8 @@ Layout LayoutOf(JournalTag tag) {
             return {"RecordedValue", 0, {}, Extra::kFixed};
         case T::kDeviceAnswer:
             return {"an audio device answer", 1, {kBool}};
+        case T::kAudioOpen:
+            return {"OpenAudio", 1, {kBool}};
     }
     return {};
 }
@@ -315,19 +317,31 @@ bool JournalReader::ReadHeader(JournalHeader& header) {
     return true;
 }
 
+// A journal whose writing stopped (a crash, a kill): its last chunk is missing or
+// cut off. Only a shortage counts; a read error stays what it is.
+bool JournalReader::EndsEarly() {
+    if (error_ != "truncated" && !error_.empty()) return false;
+    error_.clear();
+    ends_early_ = true;
+    return Fail("ends early");
+}
+
 bool JournalReader::LoadChunk() {
     const std::uint64_t start = offset_;
     std::uint8_t head[12];
     bool at_end = false;
-    if (!ReadExactly(head, sizeof head, at_end)) return false;
+    if (!ReadExactly(head, sizeof head, at_end)) return EndsEarly();
     const std::uint32_t stored = GetU32(head);
     const std::uint32_t length = GetU32(head + 4);
+    // Zeros where a chunk should begin: space the file system gave the file before a
+    // power cut kept the chunk's bytes from it.
+    if (stored == 0 && length == 0 && GetU32(head + 8) == 0) return EndsEarly();
     const std::string corrupt = "corrupt at byte " + std::to_string(start);
     if (stored == 0 || stored > kMaxStoredChunkBytes || length == 0 || length > kMaxChunkBytes) {
         return Fail(corrupt);
     }
     stored_.resize(stored);
-    if (!ReadExactly(stored_.data(), stored, at_end)) return false;
+    if (!ReadExactly(stored_.data(), stored, at_end)) return EndsEarly();
     if (Crc32(stored_.data(), stored) != GetU32(head + 8)) return Fail(corrupt);
     chunk_.resize(length);
     if (!platform::InflateBuffer(stored_.data(), stored, chunk_.data(), length)) {
@@ -411,6 +425,14 @@ bool JournalReader::Next(JournalRecord& record) {
                 if (!Payload(record.bytes.data(), kJoystickStateBytes)) return false;
             }
             break;
+        case Extra::kBlob: {
+            std::int64_t n = 0;
+            if (!Varint(n)) return false;
+            if (n < 0 || n > kMaxFrameDrawBytes) return Fail("corrupt record (value out of range)");
+            record.bytes.resize(static_cast<std::size_t>(n));
+            if (!Payload(record.bytes.data(), record.bytes.size())) return false;
+            break;
+        }
         case Extra::kText: {
             std::int64_t n = 0;
             if (!Varint(n)) return false;

@@ -21,9 +21,20 @@
 //
 // A record is one tag byte (JournalTag) and the call's answer: numbers are zigzag
 // varints (clock readings as the difference from the previous reading of that
-// clock), then the tag's fixed bytes. Frames end with kFrame, or every N frames with
-// kFrameChecksum and an 8-byte checksum of that frame's draw calls' arguments. The
-// last record is kEnd with the frame count; nothing follows it.
+// clock), then the tag's fixed bytes. Every frame ends with a frame record: kFrame
+// when the frame drew exactly what the frame before drew, else kFrameDraws with the
+// frame's draw calls (a varint length and that many bytes: the call count, then each
+// call's kind byte, argument count byte and arguments, whole numbers as zigzag
+// varints of their difference from the frame before shifted left by one, other
+// numbers as the varint 1 and their 8 bytes; then the count of calls past the listed
+// 4096 and, when there are any, their 8-byte hash). Drawing counts the draw calls'
+// arguments, each frame's clear colour and a hash of the pixels of every image put
+// into a slot. The last record is kEnd with the frame count; nothing follows it. A
+// journal whose recording process died ends without kEnd (where a chunk begins or
+// inside its last chunk) and replays up to its last whole frame.
+//
+// Version 2 journals every frame's draw calls (version 1 had a checksum every 60
+// frames).
 #pragma once
 
 #include <cstddef>
@@ -34,7 +45,7 @@
 namespace tessary {
 
 inline constexpr char kJournalMagic[8] = {'T', 'S', 'Y', 'J', 'R', 'N', 'L', 0x1A};
-inline constexpr int kJournalFormatVersion = 1;
+inline constexpr int kJournalFormatVersion = 2;
 inline constexpr std::uint16_t kJournalFromStartUp = 1;
 inline constexpr std::uint32_t kMaxHeaderBytes = 1u << 20;
 inline constexpr std::uint32_t kMaxChunkBytes = 1u << 20;
@@ -43,10 +54,11 @@ inline constexpr std::uint32_t kMaxStoredChunkBytes = kMaxChunkBytes + kMaxChunk
 inline constexpr int kMaxJournalText = 4096;
 inline constexpr int kJoystickStateBytes = 80;
 inline constexpr int kGuidBytes = 16;
+inline constexpr std::uint32_t kMaxFrameDrawBytes = 512 * 1024;
 
 enum class JournalTag : std::uint8_t {
-    kFrame = 1,
-    kFrameChecksum,
+    kFrame = 1,   // the frame drew what the frame before drew
+    kFrameDraws,  // the frame's draw calls
     kEnd,
     kFrequency = 10,
     kCounter,
@@ -84,14 +96,15 @@ enum class JournalTag : std::uint8_t {
     kJoystickRumble,
     kRecordedValue,
     kDeviceAnswer,
+    kAudioOpen,
 };
 
 // The call a tag answers, for messages ("PollEvent"); "?" for no known tag.
 const char* JournalTagName(JournalTag tag);
 
 // One decoded record. `numbers` holds the varints in payload order; `fixed` the
-// 8-byte value of kFrameChecksum and kRecordedValue; `bytes` the key pairs of
-// kKeyboard (code, state, …), the GUID or a joystick state; `text` a joystick name.
+// 8-byte value of kRecordedValue; `bytes` the key pairs of kKeyboard (code, state,
+// …), the GUID, a joystick state or kFrameDraws's calls; `text` a joystick name.
 struct JournalRecord {
     JournalTag tag = JournalTag::kEnd;
     std::int64_t numbers[4] = {};
@@ -107,7 +120,7 @@ struct JournalHeader {
     std::string game_name;
     std::string command_line;
     std::vector<std::string> arguments;
-    int checksum_every = 60;
+    int checksum_every = 1;  // frames between draw records: every frame
 };
 
 // Appends records to a chunk payload.
@@ -162,11 +175,15 @@ public:
     // the file ends there (AtEnd() then tells the end was clean).
     bool Next(JournalRecord& record);
     bool AtEnd() const { return clean_end_; }
+    // After a failed Next: the file ended before its end record, where a chunk begins
+    // or inside the last one (the recording process died). What was read is sound.
+    bool EndedEarly() const { return ends_early_; }
     const std::string& Error() const { return error_; }
     std::uint64_t Offset() const { return offset_; }
 
 private:
     bool Fail(const std::string& what);
+    bool EndsEarly();
     bool ReadExactly(void* buffer, std::size_t n, bool& at_end);
     bool LoadChunk();
     bool Varint(std::int64_t& value);
@@ -179,6 +196,7 @@ private:
     std::uint64_t offset_ = 0;
     bool ended_ = false;
     bool clean_end_ = false;
+    bool ends_early_ = false;
     std::string error_;
 };
 

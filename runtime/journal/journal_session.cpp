@@ -3,6 +3,7 @@
 // replay, and the frame ends both count (see journal.h and journal_session.h).
 #include "runtime/journal/journal_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,7 +31,11 @@ namespace {
 // that cannot be replayed (a usage error).
 constexpr int kDivergedStatus = 3;
 constexpr int kBadJournalStatus = 2;
-constexpr int kChecksumEvery = 60;
+constexpr int kChecksumEvery = 1;
+// A real-time replay waits for a frame's time in slices no longer than this, looking
+// at the real events between them, so that a long gap in the recorded clock can be
+// ended like any frame.
+constexpr double kLongestWaitMs = 10.0;
 
 class FileJournalSource final : public JournalSource {
 public:
@@ -66,6 +71,11 @@ struct JournalSessionState {
     bool user_stop = false;
     double real_start_ms = -1.0;
     double replayed_start_ms = 0.0;
+    // The frame before, as drawn (recording) or as recorded (replaying), and the frame
+    // the journal has now.
+    DrawFrame previous;
+    DrawFrame recorded;
+    std::vector<std::uint8_t> draw_bytes;
 };
 
 JournalSessionState g_journal;
@@ -105,8 +115,8 @@ void RemoveWrappers() {
     g_journal.input = nullptr;
 }
 
-// Draw calls are summed only in the frames whose checksum is journaled.
-void ArmChecksum() { SetDrawChecksumOn((g_journal.frames + 1) % g_journal.checksum_every == 0); }
+// Every frame's draw calls are journaled, from a fresh list each frame.
+void ArmChecksum() { SetDrawChecksumOn(true); }
 
 void Say(const std::string& line) {
     platform::PrintStdout((line + "\n").c_str());
@@ -137,10 +147,17 @@ void CompleteReplay() {
 }
 
 // The next record of a replay; null (the replay ended) when it cannot be read,
-// which a journal changed since it was checked can cause.
+// which a journal changed since it was checked can cause. A journal whose recording
+// was cut off (a crash) matches up to its last whole frame.
 const JournalRecord* NextRecord() {
     if (g_journal.mode != JournalMode::kReplaying) return nullptr;
     if (g_journal.reader->Next(g_journal.record)) return &g_journal.record;
+    if (g_journal.reader->EndedEarly()) {
+        EndReplay("replay: " + std::to_string(g_journal.frames) +
+                      " frames, matched (the journal ends early: the recorded run stopped here)",
+                  -1);
+        return nullptr;
+    }
     EndReplay("replay: " + g_journal.path + " is " + g_journal.reader->Error(), kBadJournalStatus);
     return nullptr;
 }
@@ -152,19 +169,30 @@ double RealMs() {
     return static_cast<double>(real.PerformanceCounter()) * 1000.0 / static_cast<double>(frequency);
 }
 
-// At a speed, each frame waits until its recorded time, scaled, has come.
-void PaceReplay() {
-    if (g_journal.speed <= 0.0) return;
+void StopByUser(std::int64_t frame) {
+    EndReplay("replay: stopped at frame " + std::to_string(frame), -1);
+}
+
+// At a speed, each frame waits until its recorded time, scaled, has come. False when
+// the user ended the replay while it waited.
+bool PaceReplay() {
+    if (g_journal.speed <= 0.0) return true;
     const double replayed = g_journal.platform->ReplayedClockMs();
-    const double real = RealMs();
+    double real = RealMs();
     if (g_journal.real_start_ms < 0.0) {
         g_journal.real_start_ms = real;
         g_journal.replayed_start_ms = replayed;
-        return;
+        return true;
     }
     const double due =
         g_journal.real_start_ms + (replayed - g_journal.replayed_start_ms) / g_journal.speed;
-    if (due > real + 1.0) g_journal.platform->Real().DelayMs(static_cast<int>(due - real));
+    while (due > real + 1.0) {
+        g_journal.platform->Real().DelayMs(static_cast<int>(std::min(due - real, kLongestWaitMs)));
+        g_journal.platform->DrainRealEvents();
+        if (g_journal.user_stop) return false;
+        real = RealMs();
+    }
+    return true;
 }
 
 // Whether a voice still plays or the music has ended depends on the audio device's
@@ -182,8 +210,21 @@ bool JournalDeviceAnswer(bool answer) {
     return r != nullptr ? r->numbers[0] != 0 : answer;
 }
 
+bool JournalDeviceOpen(bool opened) {
+    if (g_journal.mode == JournalMode::kRecording) {
+        JournalEncoder& out = RecordOut();
+        out.Tag(JournalTag::kAudioOpen);
+        out.Number(opened ? 1 : 0);
+        RecordDone();
+        return opened;
+    }
+    if (g_journal.mode != JournalMode::kReplaying) return opened;
+    const JournalRecord* r = ReplayTake(JournalTag::kAudioOpen);
+    return r != nullptr ? r->numbers[0] != 0 : opened;
+}
+
 [[maybe_unused]] const bool g_device_answers_journaled =
-    (SetDeviceAnswerFilter(&JournalDeviceAnswer), true);
+    (SetDeviceAnswerFilter(&JournalDeviceAnswer), SetDeviceOpenFilter(&JournalDeviceOpen), true);
 
 }  // namespace
 
@@ -222,7 +263,8 @@ void CheckJournal(const std::string& path, JournalHeader& header) {
     JournalRecord record;
     while (reader.Next(record)) {
     }
-    if (!reader.AtEnd()) RefuseJournal("replay: " + path + " is " + reader.Error());
+    if (!reader.AtEnd() && !reader.EndedEarly())
+        RefuseJournal("replay: " + path + " is " + reader.Error());
 }
 
 }  // namespace
@@ -231,15 +273,22 @@ JournalMode CurrentJournalMode() { return g_journal.mode; }
 
 JournalEncoder& RecordOut() { return g_journal.writer.Records(); }
 
-void RecordDone() {
+namespace {
+
+void CommitRecords(bool frame_end) {
     std::string error;
-    if (g_journal.writer.Commit(error)) return;
+    if (g_journal.writer.Commit(error, frame_end)) return;
     WriteNotice("journal: recording to " + g_journal.path + " stopped: " + error +
                 "; the game plays on\n");
+    NoteUnwrittenSave();
     g_journal.mode = JournalMode::kOff;
     SetDrawChecksumOn(false);
     RemoveWrappers();
 }
+
+}  // namespace
+
+void RecordDone() { CommitRecords(false); }
 
 const JournalRecord* ReplayTake(JournalTag tag) { return ReplayTake(tag, tag); }
 
@@ -263,21 +312,28 @@ void JournalFrameEnd() {
     if (g_journal.mode == JournalMode::kRecording) {
         ++g_journal.frames;
         JournalEncoder& out = RecordOut();
-        if (g_draw_checksum.on) {
-            out.Tag(JournalTag::kFrameChecksum);
-            out.Fixed(DrawChecksum());
-        } else {
+        DrawFrame& drawn = g_draw_checksum.frame;
+        if (drawn == g_journal.previous) {
             out.Tag(JournalTag::kFrame);
+        } else {
+            g_journal.draw_bytes.clear();
+            EncodeDrawFrame(drawn, g_journal.previous, g_journal.draw_bytes);
+            out.Tag(JournalTag::kFrameDraws);
+            out.Number(static_cast<std::int64_t>(g_journal.draw_bytes.size()));
+            out.Raw(g_journal.draw_bytes.data(), g_journal.draw_bytes.size());
+            g_journal.previous.calls.swap(drawn.calls);
+            g_journal.previous.rest_count = drawn.rest_count;
+            g_journal.previous.rest_sum = drawn.rest_sum;
         }
-        RecordDone();
+        CommitRecords(true);
         if (g_journal.mode == JournalMode::kRecording) ArmChecksum();
         return;
     }
     if (g_journal.mode != JournalMode::kReplaying) return;
-    ++g_journal.frames;
+    const std::int64_t frame = g_journal.frames + 1;
     g_journal.platform->DrainRealEvents();
     if (g_journal.user_stop) {
-        EndReplay("replay: stopped at frame " + std::to_string(g_journal.frames), -1);
+        StopByUser(frame);
         return;
     }
     const JournalRecord* r = NextRecord();
@@ -286,18 +342,28 @@ void JournalFrameEnd() {
         CompleteReplay();
         return;
     }
-    if (r->tag != JournalTag::kFrame && r->tag != JournalTag::kFrameChecksum) {
-        Diverge(g_journal.frames,
+    if (r->tag != JournalTag::kFrame && r->tag != JournalTag::kFrameDraws) {
+        Diverge(frame,
                 std::string("the frame ended where the journal has ") + JournalTagName(r->tag));
         return;
     }
-    if (r->tag == JournalTag::kFrameChecksum &&
-        (!g_draw_checksum.on || DrawChecksum() != r->fixed)) {
-        Diverge(g_journal.frames, "it drew something else");
+    if (r->tag == JournalTag::kFrameDraws) {
+        if (!DecodeDrawFrame(r->bytes.data(), r->bytes.size(), g_journal.previous,
+                             g_journal.recorded)) {
+            EndReplay(
+                "replay: " + g_journal.path + " is corrupt (frame " + std::to_string(frame) + ")",
+                kBadJournalStatus);
+            return;
+        }
+        std::swap(g_journal.previous, g_journal.recorded);
+    }
+    if (!(CurrentDrawFrame() == g_journal.previous)) {
+        Diverge(frame, DescribeDrawDifference(CurrentDrawFrame(), g_journal.previous));
         return;
     }
+    g_journal.frames = frame;
     ArmChecksum();
-    PaceReplay();
+    if (!PaceReplay()) StopByUser(frame);
 }
 
 void FinishJournal() {
@@ -341,11 +407,13 @@ int BeginRecording(const std::string& path, const JournalProgram& program) {
     std::string error;
     if (target.empty() || !g_journal.writer.Open(target, header, error)) {
         WriteNotice("journal: cannot record to " + target + ": " + error + "\n");
+        NoteUnwrittenSave();
         return 0;
     }
     g_journal.mode = JournalMode::kRecording;
     g_journal.path = target;
     g_journal.frames = 0;
+    g_journal.previous = DrawFrame{};
     g_journal.checksum_every = kChecksumEvery;
     InstallWrappers();
     ArmChecksum();
@@ -365,6 +433,7 @@ void StopRecording() {
                      .c_str());
     } else {
         WriteNotice("journal: recording to " + g_journal.path + " failed: " + error + "\n");
+        NoteUnwrittenSave();
     }
     g_journal.mode = JournalMode::kOff;
     SetDrawChecksumOn(false);
@@ -399,6 +468,7 @@ JournalProgram BeginReplay(const std::string& path, double speed, bool started) 
     g_journal.mode = JournalMode::kReplaying;
     g_journal.path = source;
     g_journal.frames = 0;
+    g_journal.previous = DrawFrame{};
     g_journal.checksum_every = header.checksum_every;
     g_journal.recorded_runtime = header.runtime_version;
     g_journal.speed = speed;

@@ -25,6 +25,8 @@ public:
     // the disk falls this far behind.
     static constexpr std::size_t kChunkTarget = 64 * 1024;
     static constexpr std::size_t kMaxQueued = 16 * 1024 * 1024;
+    // Records are handed over at least this often, whatever their amount.
+    static constexpr double kFlushMs = 400.0;
 
     // `threaded`: a thread of its own writes the chunks; otherwise the frame that
     // fills a chunk writes it.
@@ -35,20 +37,24 @@ public:
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
 
-    // Creates the file beside `path` and writes the header; false with the reason
-    // in `error` when it cannot.
+    // Puts a new journal holding the header at `path` (replacing what was there);
+    // false with the reason in `error` (a few words) when the save rules refuse the
+    // name or nothing can be written there.
     bool Open(const std::string& path, const JournalHeader& header, std::string& error);
     // Where the records of the current chunk go.
     JournalEncoder& Records() { return records_; }
-    // Hands the current chunk to the thread once it is big enough (after a whole
-    // record). False when the writing failed or fell too far behind: the recording
-    // is over, and `error` says why in a few words.
-    bool Commit(std::string& error);
-    // Writes what is left, waits for the thread and renames the file into place;
-    // false with the reason when the journal could not be completed.
+    // Hands the current chunk to the thread once it is big enough, or at the end of
+    // a frame (`frame_end`) once kFlushMs have passed (after a whole record). False when the
+    // writing failed or fell too far behind: the recording is over, and `error` says why in a few
+    // words.
+    bool Commit(std::string& error, bool frame_end = false);
+    // Writes what is left, waits for the thread and flushes the file; false with the
+    // reason when the journal could not be completed.
     bool Close(std::string& error);
-    // Stops at once and removes the unfinished file.
+    // Stops at once: what reached the file stays, a journal that ends early.
     void Abandon();
+    // Bytes of the journal on the disk so far (the thread's count).
+    std::uint64_t WrittenBytes();
 
 private:
     void HandOver();
@@ -59,7 +65,6 @@ private:
     const bool threaded_;
     JournalEncoder records_;
     std::string path_;
-    std::string temp_path_;
     int file_ = -1;
     std::thread thread_;
     std::mutex mutex_;
@@ -68,6 +73,8 @@ private:
     std::size_t queued_bytes_ = 0;
     bool stopping_ = false;
     bool failed_ = false;
+    std::uint64_t written_ = 0;
+    double last_hand_over_ms_ = 0.0;
 };
 
 }  // namespace tessary

@@ -46,6 +46,11 @@ void SetAudioLibraryMessageSink(AudioLibraryMessageSink sink);
 // unless the environment names one; null when there is no usable audio
 // output, with the audio library's reason in `failure`.
 AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::string& failure);
+// An output that plays nothing but keeps time like a device (the audio library's
+// silent driver), for a replay of a session that had sound on a machine without;
+// null with the reason when even that cannot be had.
+AudioDevice* OpenSilentAudio(int frequency, int channels, int bits_per_sample,
+                             std::string& failure);
 // Halts everything, frees the device; null is ignored.
 void CloseAudio(AudioDevice* device);
 AudioDeviceCaps QueryAudio(const AudioDevice* device);

@@ -127,6 +127,7 @@ protected:
 };
 
 TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());  // real X key events
     // The best score on disk when recording is drawn on the screen; the replay must
     // show the recorded one and leave the file as it finds it.
     const fs::path hiscore = folder_ / "Media" / "hiscore.bin";
@@ -170,6 +171,7 @@ TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
 }
 
 TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges) {
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());  // real X key events
     const fs::path journal = folder_ / "glide.tsj";
     {
         // Two busy processes load the machine while the session is recorded.
@@ -201,7 +203,8 @@ TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges)
     const game_test::ProgramResult changed =
         game_test::RunCommand("TESSARY_REPLAY=" + Quoted(journal) + " " + Quoted(changed_glide_));
     EXPECT_EQ(changed.status, 3) << changed.out << changed.err;
-    EXPECT_THAT(changed.out, HasSubstr("replay: diverged at frame 60 (it drew something else)\n"));
+    EXPECT_THAT(changed.out, HasSubstr("replay: diverged at frame 1 (it drew slot 0 at (300, 221) "
+                                       "where the journal has (300, 220))\n"));
 }
 
 TEST_F(Replay, TheRecordedDemoReplaysAndABadJournalEndsTheProgramBeforeAWindowOpens) {
@@ -243,11 +246,11 @@ TEST_F(Replay, TheRecordedDemoReplaysAndABadJournalEndsTheProgramBeforeAWindowOp
         {"missing.tsj", "", "replay: cannot read {}: no such file"},
         {"empty.tsj", "", "replay: {} is empty"},
         {"text.tsj", "a bug report\n", "replay: {} is not a journal"},
-        {"truncated.tsj", good.substr(0, good.size() / 2), "replay: {} is truncated"},
+        {"truncated.tsj", good.substr(0, 20), "replay: {} is truncated"},
         {"corrupt.tsj", changed(good.size() - 6, good[good.size() - 6] ^ 0x10),
          "replay: {} is corrupt at byte "},
-        {"version.tsj", changed(8, 2),
-         "replay: {} is of format version 2; this runtime reads version 1"},
+        {"version.tsj", changed(8, 1),
+         "replay: {} is of format version 1; this runtime reads version 2"},
         {"middle.tsj", changed(10, 0),
          "replay: {} was recorded from the middle of a session; a replay starts at start-up"},
         {"other.tsj", FileText(folder_ / "other.tsj"),
@@ -328,22 +331,24 @@ TEST_F(Replay, ARunRecordedWithSkippedFramesReplaysMatchedDrawingEveryFrameAndTh
     }
 }
 
-TEST_F(Replay, ARecordingThatRunsOutOfFileSpaceStopsWithOneLineAndTheGamePlaysOn) {
+TEST_F(Replay, ARecordingThatRunsOutOfFileSpaceStopsWithOneLineAndTheGamePlaysOnToStatus4) {
     // The file-size limit makes the journal's writes fail as a full disk does.
     const fs::path journal = folder_ / "full.tsj";
     const game_test::ProgramResult run = game_test::RunCommand(
-        "cd " + Quoted(folder_.path()) + " && trap '' XFSZ && ulimit -f 8 && " +
-        "./vexolids --demo --seed 3 --frames 240 --record " + Quoted(journal));
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("vexolids: 240 frames"));
+        "cd " + Quoted(folder_.path()) + " && trap '' XFSZ && ulimit -f 64 && " +
+        "./vexolids --demo --seed 3 --frames 2400 --uncapped --record " + Quoted(journal));
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("vexolids: 2400 frames"));
     const std::string notice = "journal: recording to " + journal.string() + " ";
     EXPECT_THAT(run.err, HasSubstr(notice));
     EXPECT_THAT(run.err, HasSubstr("(is the disk full?)"));
     EXPECT_EQ(run.err.find("journal:"), run.err.rfind("journal:")) << run.err;
-    for (const auto& entry : fs::directory_iterator(folder_.path())) {
-        EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr("full.tsj")))
-            << "no journal, whole or partial, is left";
-    }
+    // What reached the disk is a journal that ends early.
+    const game_test::ProgramResult replay = Game("--replay " + Quoted(journal));
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_THAT(replay.out, ::testing::ContainsRegex("replay: [1-9][0-9]* frames, matched \\(the "
+                                                     "journal ends early: the recorded run stopped "
+                                                     "here\\)\n"));
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ Bytes SampleRecords(bool with_end) {
     std::uint8_t state[kJoystickStateBytes];
     for (int i = 0; i < kJoystickStateBytes; ++i) state[i] = static_cast<std::uint8_t>(i);
     e.Raw(state, sizeof state);
-    e.Tag(T::kFrameChecksum);
-    e.Fixed(0x0123456789ABCDEFull);
+    e.Tag(T::kFrameDraws);
+    e.Number(3);
+    e.Raw("\x00\x00\x07", 3);
     if (with_end) {
         e.Tag(T::kEnd);
         e.Number(1);
@@ -104,7 +105,7 @@ TEST(JournalFormat, RecordsReadBackAsWritten) {
     EXPECT_EQ(records[4].text, "Pad \xE9");
     ASSERT_EQ(records[5].bytes.size(), 80u);
     EXPECT_EQ(records[5].bytes[79], 79);
-    EXPECT_EQ(records[6].fixed, 0x0123456789ABCDEFull);
+    EXPECT_EQ(records[6].bytes, (Bytes{0x00, 0x00, 0x07}));
     EXPECT_EQ(records[14].tag, T::kEnd);
 
     MemoryJournalSource source(file.data(), file.size());
@@ -113,7 +114,7 @@ TEST(JournalFormat, RecordsReadBackAsWritten) {
     ASSERT_TRUE(reader.ReadHeader(header));
     EXPECT_EQ(header.game_name, "vexolids");
     EXPECT_EQ(header.arguments, (std::vector<std::string>{"vexolids", "--seed", "3"}));
-    EXPECT_EQ(header.checksum_every, 60);
+    EXPECT_EQ(header.checksum_every, 1);
 }
 
 TEST(JournalFormat, EveryDamageIsRefusedWithWhatIsWrong) {
@@ -139,15 +140,19 @@ TEST(JournalFormat, EveryDamageIsRefusedWithWhatIsWrong) {
         {"empty", {}, "empty"},
         {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a journal"},
         {"magic", with(0, 'X'), "not a journal"},
-        {"version", with(8, 2), "of format version 2; this runtime reads version 1"},
+        {"version", with(8, 3), "of format version 3; this runtime reads version 2"},
         {"header body", with(20, good[20] ^ 1), "corrupt (header)"},
-        {"header only", header, "truncated"},
-        {"cut in a chunk", Bytes(good.begin(), good.end() - 5), "truncated"},
+        // What a crash leaves: all that was read is sound, the rest is missing.
+        {"header only", header, "ends early"},
+        {"cut in a chunk", Bytes(good.begin(), good.end() - 5), "ends early"},
+        {"zeros after a chunk",
+         Concat({header, EncodeJournalChunk(SampleRecords(false)), Bytes(40)}), "ends early"},
+        {"cut in the header", Bytes(header.begin(), header.end() - 3), "truncated"},
         {"chunk byte", with(header.size() + 14, good[header.size() + 14] ^ 0x40),
          "corrupt at byte"},
         {"chunk length", with(header.size() + 3, 0x7F), "corrupt at byte"},
         {"after the end", Concat({good, chunk}), "corrupt (data after the end)"},
-        {"no end record", Concat({header, EncodeJournalChunk(SampleRecords(false))}), "truncated"},
+        {"no end record", Concat({header, EncodeJournalChunk(SampleRecords(false))}), "ends early"},
         {"unknown call", records([](JournalEncoder& e) { e.Tag(static_cast<T>(99)); }),
          "unknown call"},
         {"bool of 5", records([](JournalEncoder& e) {
@@ -236,7 +241,7 @@ void PlayFrame(std::ostringstream& out, int frame, int drawn_x) {
         in.JoystickClose(pad);
     }
     out << " v" << RecordedValue(frame * 1.5) << "\n";
-    NoteDrawCall(1, drawn_x, frame);
+    NoteDrawCall(kDrawImage, 3, drawn_x, frame);
     JournalFrameEnd();
 }
 
@@ -331,9 +336,11 @@ TEST_F(JournalSession, ADifferentCallOrDrawingIsReportedWithItsFrameAndTheUserCa
          3,
          "replay: diverged at frame 2 (the program asked for HasMouse where the journal has "
          "PerformanceCounter)\n"},
-        {"another drawing in frame 60", platform::EventType::kNone, 0,
-         [](std::ostringstream& out, int frame) { PlayFrame(out, frame, frame == 59 ? 11 : 10); },
-         3, "replay: diverged at frame 60 (it drew something else)\n"},
+        {"another drawing in frame 32", platform::EventType::kNone, 0,
+         [](std::ostringstream& out, int frame) { PlayFrame(out, frame, frame == 31 ? 11 : 10); },
+         3,
+         "replay: diverged at frame 32 (it drew slot 3 at (11, 31) where the journal has (10, "
+         "31))\n"},
         {"the close button", platform::EventType::kClose, 0, same, 0,
          "replay: stopped at frame 1\n"},
         {"Esc", platform::EventType::kKeyDown, 0x01, same, 0, "replay: stopped at frame 1\n"},
@@ -351,6 +358,50 @@ TEST_F(JournalSession, ADifferentCallOrDrawingIsReportedWithItsFrameAndTheUserCa
         EXPECT_EQ(status, c.status) << c.what;
         EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::HasSubstr(c.line))
             << c.what;
+    }
+}
+
+// A real-time replay across a 40-second gap in the recorded clock (the recording
+// process was stopped) waits in short slices and ends on the close button or Esc
+// that comes in the middle of the gap, as on a signal (SDL makes SIGTERM and SIGINT
+// a close request).
+TEST_F(JournalSession, ARealTimeReplayAcrossALongGapEndsOnCloseOrEsc) {
+    EXPECT_EQ(StartRecording(RtString(journal_.c_str())), 1);
+    std::ostringstream recorded;
+    for (int frame = 0; frame < 6; ++frame) {
+        if (frame == 3) fake_.AdvanceMs(40000.0);
+        PlayFrame(recorded, frame, 10);
+    }
+    StopRecording();
+    const struct {
+        const char* what;
+        platform::Event event;
+    } cases[] = {
+        {"the close button", {platform::EventType::kClose, 0, 0}},
+        {"Esc", {platform::EventType::kKeyDown, 0, 0x01}},
+    };
+    for (const auto& c : cases) {
+        CloseJournal();
+        fake_.sleeps.clear();
+        // Half a second into the wait, on the fake clock that the waits advance.
+        fake_.PushEventAt(fake_.NowMs() + 500.0, c.event);
+        testing::ProgramEndCapture end;
+        ::testing::internal::CaptureStdout();
+        std::ostringstream out;
+        const int status = end.Run([&] {
+            StartReplay(RtString(journal_.c_str()), 1.0);
+            for (int frame = 0; frame < 6; ++frame) PlayFrame(out, frame, 10);
+        });
+        EXPECT_EQ(status, 0) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "replay: stopped at frame 4\nexit\n")
+            << c.what;
+        int waited = 0;
+        for (int ms : fake_.sleeps) {
+            EXPECT_LE(ms, 10) << c.what;
+            waited += ms;
+        }
+        EXPECT_GE(waited, 400) << c.what;
+        EXPECT_LT(waited, 1000) << c.what << ": the gap was slept through";
     }
 }
 

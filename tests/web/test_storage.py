@@ -83,9 +83,13 @@ def full_storage(chromium, server):
                     f"index.html?demo&seed={SEED}&frames=300&record=full.tsj", quota=1)
     chromium.wait_for_line(tab, r"^vexolids: .*", seconds=300)
     chromium.pump(0.5)
-    log = error_log(chromium, tab)
-    found = re.search(r"journal: recording to \S*full\.tsj failed: .*", log)
-    assert found, f"no failed recording in the log:\n{log}"
+    # The journal takes its name at the start: a browser that will not store even its
+    # header refuses it there, before the log is open, on the console; one that stops
+    # storing later fails it at the end, in the log.
+    log = error_log(chromium, tab) + "\n" + "\n".join(chromium.console(tab))
+    found = re.search(r"journal: (cannot record to \S*full\.tsj|recording to \S*full\.tsj "
+                      r"failed): .*", log)
+    assert found, f"no failed recording in the log or on the console:\n{log}"
     assert not any(l.startswith("record: ") for l in chromium.console(tab))
     assert chromium.evaluate(tab, "document.querySelectorAll('a.tessary-recording').length") == 0
     print(f"recording: '{found.group(0)}', nothing offered")

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <cstdarg>
@@ -107,6 +108,20 @@ AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::st
     device->caps.frequency = got_frequency;
     device->caps.channels = got_channels;
     device->caps.bits_per_sample = SDL_AUDIO_BITSIZE(got_format);
+    return device;
+}
+
+AudioDevice* OpenSilentAudio(int frequency, int channels, int bits_per_sample,
+                             std::string& failure) {
+    const char* given = SDL_getenv("SDL_AUDIODRIVER");
+    const std::string before = given != nullptr ? given : "";
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioDevice* device = OpenAudio(frequency, channels, bits_per_sample, failure);
+    if (given != nullptr) {
+        SDL_setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
     return device;
 }
 

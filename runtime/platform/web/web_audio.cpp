@@ -246,6 +246,12 @@ AudioDevice* OpenAudio(int frequency, int channels, int bits_per_sample, std::st
     return &g_device;
 }
 
+// A page's audio context keeps time whether or not anything is heard.
+AudioDevice* OpenSilentAudio(int frequency, int channels, int bits_per_sample,
+                             std::string& failure) {
+    return OpenAudio(frequency, channels, bits_per_sample, failure);
+}
+
 void CloseAudio(AudioDevice* device) {
     if (device == nullptr) return;
     WebAudioClose();
