@@ -52,7 +52,7 @@ void EndWithoutWindow() {
 // left: what the program saves at its end it saves now ("TSY_ON_SAVE"), and it
 // plays on when it is not ended.
 void SaveBeforeAnEnd() {
-    if (ProgramEnding() || g_quit_hook_done) return;
+    if (g_quit_hook_done) return;
     CallByName(RtString("TSY_ON_SAVE"));
 }
 

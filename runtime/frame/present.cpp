@@ -61,7 +61,7 @@ void ChooseNextFrame(bool late) {
     DropDrawing(drop);
     // The frame-start clear of a skipped frame was dropped with its drawing; the
     // frame to be drawn starts from its own.
-    if (was_dropping && !drop) ClearOrDrawBackground();
+    if (was_dropping && !drop) RedoDroppedClear();
 }
 
 void BringWindowForward(OpenGLZuridedi* device) {

@@ -9,6 +9,7 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/log.h"
+#include "runtime/core/program_end_internal.h"
 #include "runtime/frame/screen.h"
 #include "runtime/frame/window.h"
 #include "runtime/graphics/screenshot.h"
@@ -46,12 +47,16 @@ void KeepFrameBeingShown() {
 }
 
 int SaveShownFrame(const RtString& path) {
+    int saved = 0;
     if (g_shown.pixels.empty()) {
         WriteLogF("no frame was shown yet; no screenshot %s\n", path.c_str());
         RaiseError(kErrNoFile);
-        return 0;
+    } else {
+        saved = WritePixelsPng(path, g_shown.pixels.data(), g_shown.width, g_shown.height);
     }
-    return WritePixelsPng(path, g_shown.pixels.data(), g_shown.width, g_shown.height);
+    // A screenshot asked for and not written is a failed run, not a success.
+    if (saved == 0) NoteUnwrittenSave();
+    return saved;
 }
 
 }  // namespace tessary

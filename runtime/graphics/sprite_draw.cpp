@@ -352,6 +352,14 @@ void ClearOrDrawBackground() {
     gl::Clear(d.gl, d.auto_clear, depth);
 }
 
+void RedoDroppedClear() {
+    // Counted once, as a frame that was never dropped counts it.
+    const bool counting = g_draw_checksum.on;
+    g_draw_checksum.on = false;
+    ClearOrDrawBackground();
+    g_draw_checksum.on = counting;
+}
+
 void ApplyFrameStartState() {
     DrawState& d = State();
     if (d.background_slot >= 0) DrawSlotQuad(d, d.background_slot, 0, 0);

@@ -29,6 +29,9 @@ void ClearBackgroundImage();
 // The frame-start clear, or the background image drawn at (0, 0); runs after
 // each buffer swap.
 void ClearOrDrawBackground();
+// The frame-start clear again, for its pixels only: after a frame whose drawing
+// was dropped, whose clear was dropped with it but counted in the draw checksum.
+void RedoDroppedClear();
 
 // The drawing state every frame starts with, applied after the viewport is
 // reset: background image (when set), alpha test off, alpha blending at 1.0.
