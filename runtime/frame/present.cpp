@@ -54,8 +54,14 @@ void DropDrawing(bool drop) {
 // as always), until the frames are back on the grid or the limit is reached.
 void ChooseNextFrame(bool late) {
     const bool was_dropping = g_skip.dropping;
-    const bool drop = late && Settings().frame_skipping != 0 && !g_skip.keep_next &&
-                      g_skip.in_a_row < kMostSkippedInARow && FramesStartAfresh();
+    const bool may_drop = Settings().frame_skipping != 0 && !g_skip.keep_next &&
+                          g_skip.in_a_row < kMostSkippedInARow && FramesStartAfresh();
+    // Where the platform shows only some of the frames (a browser, one a display
+    // frame), one whose picture would never be seen is not drawn either.
+    const bool unseen =
+        may_drop && g_device != nullptr &&
+        !platform::Current().NextFrameReachesScreen(g_device->clock.frame_interval);
+    const bool drop = may_drop && (late || unseen);
     g_skip.keep_next = false;
     g_skip.in_a_row = drop ? g_skip.in_a_row + 1 : 0;
     DropDrawing(drop);

@@ -139,6 +139,14 @@ public:
     // Stands in for SwapWindow at the end of a frame whose drawing was skipped:
     // nothing is shown.
     virtual void FrameDropped(WindowHandle window) { (void)window; }
+    // Asked as a frame starts, frames being paced `frame_interval_ms` apart: false
+    // when its picture would never reach the screen (a later frame finishes before
+    // the same display frame and is the one shown), so its drawing can be skipped.
+    // True where every frame is shown.
+    virtual bool NextFrameReachesScreen(double frame_interval_ms) {
+        (void)frame_interval_ms;
+        return true;
+    }
     // True when the swap interval (vertical sync) can be set.
     virtual bool HasSwapControl() = 0;
     virtual void SetSwapInterval(int interval) = 0;

@@ -113,6 +113,30 @@ TEST_F(FrameSkipTest, AFrameMoreThanAnIntervalLateSkipsTheDrawingOfTheNextUntilB
     EXPECT_EQ(checksums_.size(), 1u);
 }
 
+TEST_F(FrameSkipTest, AFrameThePlatformWouldNeverShowIsNotDrawnEither) {
+    // On the grid, but the platform (a browser showing one frame a display frame)
+    // says the next frames' pictures would not reach the screen: their drawing is
+    // skipped, never more than five in a row.
+    fake_->frames_unseen = 2;
+    EXPECT_EQ(Frames({5, 5, 5, 5}), (std::vector<int>{1, 0, 0, 1}));
+    fake_->frames_unseen = 7;
+    EXPECT_EQ(Frames({5, 5, 5, 5, 5, 5, 5, 5, 5, 5}),
+              (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(fake_->frames_unseen, 0);
+    // Neither with skipping off nor for a frame asked for: the platform is not asked.
+    Settings().frame_skipping = 0;
+    fake_->frames_unseen = 3;
+    EXPECT_EQ(Frames({5, 5, 5}), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(fake_->frames_unseen, 3);
+    Settings().frame_skipping = 1;
+    DrawNextFrame();
+    EXPECT_EQ(Frame(5), 1);
+    EXPECT_EQ(fake_->frames_unseen, 3);
+    fake_->frames_unseen = 0;
+    EXPECT_EQ(Frames({5, 5}), (std::vector<int>{1, 1}));
+    EXPECT_EQ(checksums_.size(), 1u);
+}
+
 TEST_F(FrameSkipTest, EveryFrameIsDrawnWhenAskedFor) {
     // Off by the setting; the next frame asked for (a screenshot's, the last one);
     // a program that draws over its last frame (no automatic clear).

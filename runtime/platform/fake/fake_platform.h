@@ -62,6 +62,9 @@ public:
     int beeps = 0;
     int swaps = 0;
     int dropped_frames = 0;  // FrameDropped calls: frames whose drawing was skipped
+    // NextFrameReachesScreen answers false this many times, as a browser does for
+    // frames finished before another in the same display frame.
+    int frames_unseen = 0;
 
     // --- Platform ---
     std::uint64_t PerformanceFrequency() override { return frequency_; }
@@ -109,6 +112,11 @@ public:
     void FrameDropped(WindowHandle window) override {
         ++dropped_frames;
         real_.FrameDropped(window);
+    }
+    bool NextFrameReachesScreen(double frame_interval_ms) override {
+        if (frames_unseen <= 0) return real_.NextFrameReachesScreen(frame_interval_ms);
+        --frames_unseen;
+        return false;
     }
     bool HasSwapControl() override { return real_.HasSwapControl(); }
     void SetSwapInterval(int interval) override { real_.SetSwapInterval(interval); }

@@ -234,6 +234,9 @@ public:
         web::FrameDropped();
         YieldToPage();
     }
+    bool NextFrameReachesScreen(double frame_interval_ms) override {
+        return web::NextFrameReachesScreen(frame_interval_ms);
+    }
     bool HasSwapControl() override { return false; }
     void SetSwapInterval(int) override {}
 

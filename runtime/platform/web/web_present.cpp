@@ -91,6 +91,23 @@ EM_JS(int, ShowThisFrame, (double now, double frame_ms), {
     return 1;
 });
 
+// As a frame starts at `now`: whether it will be the one handed over, judged as
+// ShowThisFrame will judge it, with the frame finishing within `frame_ms` and the
+// one after it another `frame_ms` later. With no display frames yet (or a hidden
+// tab) every frame may go.
+EM_JS(int, WillShowFrame, (double now, double frame_ms), {
+    var display = Module.tessaryDisplay;
+    if (!display || display.last === 0 || document.hidden || !(frame_ms > 0)) return 1;
+    var due = display.last + display.period;
+    var done = now + frame_ms;
+    // One was shown in this display frame already, or a dear handover waits for a
+    // later one: this frame would finish before the next display frame and stay unseen.
+    if ((display.shown || done < display.next) && done < due) return 0;
+    // The next frame finishes before the display frame too, and goes instead.
+    if (done + frame_ms < due) return 0;
+    return 1;
+});
+
 // Sends the frame's drawing to the browser's GPU process now, so that it draws
 // while the program paces rather than all at the next handover, which waits for it.
 EM_JS(void, SendDrawing, (), {
@@ -152,6 +169,14 @@ void PresentFrame() {
 void FrameDropped() {
     g_last_frame_ms = emscripten_get_now();
     CountDroppedFrame();
+}
+
+bool NextFrameReachesScreen(double frame_interval_ms) {
+    // The frames' own spacing when they run behind their interval.
+    const double now = emscripten_get_now();
+    const double since = g_last_frame_ms > 0.0 ? now - g_last_frame_ms : 0.0;
+    const double frame_ms = since > frame_interval_ms ? since : frame_interval_ms;
+    return WillShowFrame(now, frame_ms) != 0;
 }
 
 }  // namespace tessary::platform::web

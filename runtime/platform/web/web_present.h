@@ -14,5 +14,8 @@ void MatchCanvasSize();
 void PresentFrame();
 // A frame whose drawing was skipped ended: counted, nothing goes to the canvas.
 void FrameDropped();
+// As the next frame starts: false when it will not be the one handed over for
+// its display frame (see Platform::NextFrameReachesScreen).
+bool NextFrameReachesScreen(double frame_interval_ms);
 
 }  // namespace tessary::platform::web
