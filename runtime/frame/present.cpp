@@ -58,9 +58,8 @@ void ChooseNextFrame(bool late) {
                           g_skip.in_a_row < kMostSkippedInARow && FramesStartAfresh();
     // Where the platform shows only some of the frames (a browser, one a display
     // frame), one whose picture would never be seen is not drawn either.
-    const bool unseen =
-        may_drop && g_device != nullptr &&
-        !platform::Current().NextFrameReachesScreen(g_device->clock.frame_interval);
+    const bool unseen = may_drop && g_device != nullptr &&
+                        !platform::Current().NextFrameReachesScreen(g_device->clock.frame_interval);
     const bool drop = may_drop && (late || unseen);
     g_skip.keep_next = false;
     g_skip.in_a_row = drop ? g_skip.in_a_row + 1 : 0;
