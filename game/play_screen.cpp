@@ -2,9 +2,6 @@
 // One game: the per-frame order of input, movement, drawing, hit tests, scoring,
 // the score line, extra lives and the high score.
 //
-// Every pass over a list re-reads the extent before each step, so elements
-// appended during the pass are visited; a removal leaves the index where it is,
-// so the element that moves into it is visited next.
 #include "game/game.h"
 #include "game/options.h"
 
@@ -13,6 +10,21 @@ using namespace tessary;
 namespace vexolids {
 
 namespace {
+
+// One pass over a list that may remove what it visits: `step(i)` does element i's
+// work and says whether it goes. The extent is read again before each step, so
+// elements appended during the pass are visited; a removal leaves the index where it
+// is, so the element that moves into it is visited next.
+template <typename List, typename Step>
+void PassRemoving(List& list, Step step) {
+    for (int i = 0; i <= list.Extent(0) - 1;) {
+        if (step(i)) {
+            list.RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
 
 void HitSound() { StartSound(kHitSound, 0, GameState.sound_volume); }
 
@@ -23,92 +35,67 @@ void PlayerHit() {
 }
 
 void MoveAndDrawMissiles() {
-    for (int i = 0; i <= player_missiles.Extent(0) - 1;) {
+    PassRemoving(player_missiles, [](int i) {
         DrawPlayerMissile(player_missiles.At(i));
-        if (MovePlayerMissile(player_missiles.At(i))) {
-            player_missiles.RemoveAt(i);
-        } else {
-            ++i;
-        }
-    }
+        return MovePlayerMissile(player_missiles.At(i));
+    });
     for (int i = 0; i <= enemies.Extent(0) - 1; ++i) {
         UpdateEnemy(enemies.At(i));
         DrawEnemy(enemies.At(i));
     }
-    for (int i = 0; i <= enemy_missiles.Extent(0) - 1;) {
+    PassRemoving(enemy_missiles, [](int i) {
         DrawEnemyMissile(enemy_missiles.At(i));
-        if (MoveEnemyMissile(enemy_missiles.At(i))) {
-            enemy_missiles.RemoveAt(i);
-        } else {
-            ++i;
-        }
-    }
+        return MoveEnemyMissile(enemy_missiles.At(i));
+    });
 }
 
 void HitsOnPlayer() {
     for (int i = 0; i <= enemies.Extent(0) - 1; ++i) {
         if (EnemyHitsPlayer(enemies.At(i), player.x, player.y)) PlayerHit();
     }
-    for (int i = 0; i <= enemy_missiles.Extent(0) - 1;) {
-        if (EnemyMissileHitsPlayer(enemy_missiles.At(i), player.x, player.y)) {
-            PlayerHit();
-            enemy_missiles.RemoveAt(i);
-        } else {
-            ++i;
-        }
-    }
+    PassRemoving(enemy_missiles, [](int i) {
+        if (!EnemyMissileHitsPlayer(enemy_missiles.At(i), player.x, player.y)) return false;
+        PlayerHit();
+        return true;
+    });
 }
 
 // A player missile that hits is removed at once, so a missile overlapping an
 // enemy missile and an enemy scores only for the enemy missile, tested first.
 void HitsByPlayerMissiles() {
     for (int i = 0; i <= enemy_missiles.Extent(0) - 1; ++i) {
-        for (int j = 0; j <= player_missiles.Extent(0) - 1;) {
+        PassRemoving(player_missiles, [i](int j) {
             const __TESSARY__::PlayerMissileClass m = player_missiles.At(j);
-            if (EnemyMissileHitByMissile(enemy_missiles.At(i), m.x, m.y)) {
-                HitSound();
-                SpawnExplosion(m.x, m.y, 255, 255, 0);
-                player_missiles.RemoveAt(j);
-                GameState.score += kEnemyMissileScore;
-            } else {
-                ++j;
-            }
-        }
+            if (!EnemyMissileHitByMissile(enemy_missiles.At(i), m.x, m.y)) return false;
+            HitSound();
+            SpawnExplosion(m.x, m.y, 255, 255, 0);
+            GameState.score += kEnemyMissileScore;
+            return true;
+        });
     }
     for (int i = 0; i <= enemies.Extent(0) - 1; ++i) {
-        for (int j = 0; j <= player_missiles.Extent(0) - 1;) {
+        PassRemoving(player_missiles, [i](int j) {
             const __TESSARY__::PlayerMissileClass m = player_missiles.At(j);
-            if (EnemyHitByMissile(enemies.At(i), m.x, m.y)) {
-                HitSound();
-                SpawnExplosion(m.x, m.y, 255, 0, 0);
-                player_missiles.RemoveAt(j);
-                GameState.score += kEnemyScore;
-            } else {
-                ++j;
-            }
-        }
+            if (!EnemyHitByMissile(enemies.At(i), m.x, m.y)) return false;
+            HitSound();
+            SpawnExplosion(m.x, m.y, 255, 0, 0);
+            GameState.score += kEnemyScore;
+            return true;
+        });
     }
 }
 
 void UpdateEffects() {
-    for (int i = 0; i <= explosions.Extent(0) - 1;) {
+    PassRemoving(explosions, [](int i) {
         GrowExplosion(explosions.At(i));
         DrawExplosion(explosions.At(i));
-        if (ExplosionFinished(explosions.At(i))) {
-            explosions.RemoveAt(i);
-        } else {
-            ++i;
-        }
-    }
-    for (int i = 0; i <= popups.Extent(0) - 1;) {
+        return ExplosionFinished(explosions.At(i));
+    });
+    PassRemoving(popups, [](int i) {
         GrowPopup(popups.At(i));
         DrawPopup(popups.At(i));
-        if (PopupFinished(popups.At(i))) {
-            popups.RemoveAt(i);
-        } else {
-            ++i;
-        }
-    }
+        return PopupFinished(popups.At(i));
+    });
 }
 
 void DrawScoreLine() {

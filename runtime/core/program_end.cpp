@@ -75,6 +75,4 @@ void SetProgramEndStatus(int status) { g_status_override = status; }
 
 void NoteUnwrittenSave() { g_unwritten_save = true; }
 
-bool ProgramEnding() { return g_ending; }
-
 }  // namespace tessary

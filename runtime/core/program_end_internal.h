@@ -19,8 +19,6 @@ void SetProgramEndStatus(int status);
 // SetProgramEndStatus come first.
 inline constexpr int kUnwrittenSaveStatus = 4;
 void NoteUnwrittenSave();
-// True once EndProgram has started.
-bool ProgramEnding();
 // The work EndProgram does before the process ends; returns the one it replaces.
 using ProgramShutdown = void (*)();
 ProgramShutdown SetProgramShutdown(ProgramShutdown shutdown);

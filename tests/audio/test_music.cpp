@@ -2,8 +2,10 @@
 // Music on the real mixer (SDL's dummy driver) with MP3s made by lame:
 // start, stop, the level cache, pausing, looping restarts on the runtime
 // clock (a fake one that moves only when told), pieces that end, memory files.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -255,10 +257,24 @@ TEST_F(MusicPlayback, PausingMovesTheRestartByThePausedTime) {
     EXPECT_EQ(g_music.restart_time, restart + 5000);
 }
 
+// Bytes the sound device has mixed since it was last reset: the device's own clock.
+std::atomic<long> g_mixed_bytes{0};
+void CountMixed(void*, Uint8*, int length) { g_mixed_bytes += length; }
+
 TEST_F(MusicPlayback, PausedPieceStaysActiveAndAnEndedOneIsNot) {
     StartMusic(Blip(), 0);
     SetMusicPaused(1);
-    audiotest::SleepMs(600);  // three times the piece's length
+    // The device mixes on while the piece is paused: let it mix three times the
+    // piece's length (200 ms), however long that takes on a busy machine.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    const long three_lengths = 3L * rate / 5 * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    g_mixed_bytes = 0;
+    Mix_SetPostMix(CountMixed, nullptr);
+    const bool mixed = WaitUntil([&] { return g_mixed_bytes >= three_lengths; });
+    Mix_SetPostMix(nullptr, nullptr);
+    ASSERT_TRUE(mixed) << "the device mixed " << g_mixed_bytes << " bytes";
     EXPECT_TRUE(IsMusicActive());
     EXPECT_FALSE(PlayedOut());
 

@@ -362,6 +362,9 @@ TEST_F(ChannelTest, SaveCommitsWhereItWasOpenedAndReplacesAnEmptyFolder) {
 }
 
 TEST_F(ChannelTest, InterruptedSaveKeepsThePreviousFile) {
+    // The child must write in this test's folder, which a child started afresh would
+    // not share; no other thread runs here, so forking is safe.
+    GTEST_FLAG_SET(death_test_style, "fast");
     WriteBytes("hiscore.bin", {0x10, 0x00});
     EXPECT_EXIT(
         {

@@ -114,6 +114,9 @@ protected:
 // The fatal write happens in a child with a real window, so the program end
 // runs the runtime's whole shutdown, which closes every channel.
 TEST_F(SaveTest, FullDiskEndsTheProgramAndKeepsTheOldFile) {
+    // The child must fill this test's disk and log, which a child started afresh would
+    // not share; the window opens only in the child, so no other thread runs here.
+    GTEST_FLAG_SET(death_test_style, "fast");
     const FullDisk disk(root() / "disk", "hiscore.bin");
     if (!disk.skip_reason().empty()) GTEST_SKIP() << disk.skip_reason();
     const std::string path = (root() / "disk" / "hiscore.bin").string();

@@ -137,7 +137,6 @@ struct ProgramRun {
 };
 
 ProgramRun RunProbe(const std::string& argument) {
-    EXPECT_TRUE(tessary::testing::UseOwnDisplay());
     const tessary::testing::TempFolder folder("spine");
     const std::filesystem::path& temp = folder.path();
     const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_spine_probe";
@@ -192,7 +191,6 @@ TEST(ProgramRun, ArgumentsReadBackAsTheProgramReceivedThem) {
 // launch folder, where its assets are found and the user's folder it is given.
 TEST(ProgramRun, GameFoldersFollowTheLaunchTheProgramAndTheUser) {
     namespace fs = std::filesystem;
-    ASSERT_TRUE(tessary::testing::UseOwnDisplay());
     const tessary::testing::TempFolder folder("folders");
     const fs::path root = fs::canonical(folder.path());
     const fs::path bin = root / "prefix/bin";

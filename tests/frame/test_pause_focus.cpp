@@ -21,6 +21,7 @@
 #include "runtime/input/input_devices.h"
 #include "runtime/platform/platform.h"
 #include "tests/support/gl_window_fixture.h"
+#include "tests/support/x_server.h"
 
 namespace tessary {
 namespace {
@@ -56,6 +57,7 @@ bool PumpUntil(OpenGLZuridedi* device, Done done) {
 
 TEST(PauseFocusTest, FocusBackInARealWindowResumesWithoutAnyInput) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(testing::UseOwnDisplay());  // focus is the X server's
     EXPECT_EXIT(
         {
             alarm(20);  // a frame that never resumes fails the test instead of hanging it

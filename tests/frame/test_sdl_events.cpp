@@ -19,7 +19,6 @@ using platform::EventType;
 class SdlEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testing::UseOwnDisplay());
         ASSERT_TRUE(platform::NativePlatform().InitVideo());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         Event drained;

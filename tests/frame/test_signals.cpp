@@ -36,7 +36,6 @@ TEST_P(SignalTest, EndsWithTheNormalShutdownAndStatusZero) {
     const fs::path& temp = folder.path();
     const fs::path log = temp / "ErrorLog.txt";
     const std::string program = std::string(TESSARY_BINARY_DIR) + "/program_frame_loop";
-    ASSERT_TRUE(tessary::testing::UseOwnDisplay());
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);

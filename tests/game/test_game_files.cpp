@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -364,8 +366,9 @@ TEST_F(ScoreFileTest, TwoCopiesKeepTheHigherScore) {
         EXPECT_EQ(GameState.hiscore, c.kept);
     }
 
-    // The other copy is in the middle of its save (it holds the lock and writes
-    // 275 a moment later): this copy's save waits for it, then keeps its value.
+    // The other copy is in the middle of its save (it holds the lock, and writes 275
+    // once this copy waits for the lock): this copy's save waits for it, then keeps
+    // its value.
     tessary::testing::WriteBytes(file, {1, 0});
     GameState.hiscore = GameState.saved_hiscore = 1;
     int ready[2];
@@ -376,7 +379,15 @@ TEST_F(ScoreFileTest, TwoCopiesKeepTheHigherScore) {
         const int lock = LockFileUpdate(RtString("hiscore.bin"));
         const char byte = lock > 0 ? 'y' : 'n';
         if (write(ready[1], &byte, 1) != 1) _exit(1);
-        usleep(300 * 1000);
+        // Waiting for a lock, the save polls it between short naps: the first nap of
+        // this process's main thread shows that the save has found the lock taken.
+        const std::string wchan = "/proc/" + std::to_string(getppid()) + "/wchan";
+        // (The limit only ends a save that never waits, which the parent then reports.)
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (tessary::testing::ReadText(wchan).find("nanosleep") == std::string::npos &&
+               std::chrono::steady_clock::now() < give_up) {
+            sched_yield();
+        }
         tessary::testing::WriteBytes(file, {0x13, 0x01});
         _exit(0);  // the lock ends with the process
     }

@@ -8,11 +8,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/game/program_runner.h"
 #include "tests/support/temp_folder.h"
@@ -30,6 +29,36 @@ using tessary::testing::XServer;
 
 constexpr char kDuringAGame[] = "the program ends during a game with a new best score of ";
 
+// Pixels of the score line's first part ("SCORE:" and its digits) in the game's
+// window as the X screen shows it: the font's light blue (blue well above red), which
+// no star, sprite or explosion near the top of the field has. -1 when the window
+// cannot be read.
+long ScoreLinePixels(const XServer& x, const fs::path& folder) {
+    const fs::path shot = folder / "score.ppm";
+    fs::remove(shot);
+    // The window's id first: import given none would wait for a click on a window.
+    if (x.Run("id=$(xdotool search --name '^Vexolids 1.0$' | head -n 1) && [ -n \"$id\" ] && "
+              "import -window \"$id\" -crop 400x55+0+15 +repage -depth 8 ppm:'" +
+              shot.string() + "' 2>/dev/null") != 0) {
+        return -1;
+    }
+    std::istringstream in(ReadText(shot));
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255 || width <= 0 || height <= 0) return -1;
+    std::string rgb(static_cast<std::size_t>(width) * height * 3, '\0');
+    if (!in.read(rgb.data(), static_cast<std::streamsize>(rgb.size()))) return -1;
+    long count = 0;
+    for (std::size_t p = 0; p < rgb.size(); p += 3) {
+        const int red = static_cast<unsigned char>(rgb[p]);
+        const int blue = static_cast<unsigned char>(rgb[p + 2]);
+        if (blue > 200 && blue - red > 30) ++count;
+    }
+    return count;
+}
+
 struct QuitCase {
     const char* name;
     // Ends the running game.
@@ -45,12 +74,12 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
     game_test::CopyGame(folder.path() / "game");
 
     const QuitCase cases[] = {
-        // Held for a few frames: the game reads the key's state once a frame.
+        // Held until the game ends: the game reads the key's state once a frame.
         {"Esc",
          [](const XServer& x, Child&) {
              x.Run(
                  "xdotool search --sync --name '^Vexolids 1.0$' windowactivate --sync; "
-                 "xdotool keydown Escape; sleep 0.3; xdotool keyup Escape");
+                 "xdotool keydown Escape");
          }},
         {"close button", [](const XServer& x, Child&) { x.Run("wmctrl -c 'Vexolids 1.0'"); }},
         {"SIGTERM", [](const XServer&, Child& game) { game.Signal(SIGTERM); }},
@@ -60,30 +89,35 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
         const fs::path score = folder.path() / (std::string("best-") + c.name + ".bin");
         const fs::path log = folder.path() / "ErrorLog.txt";
         // Seed 3 scores its first points within 400 frames and loses its first game
-        // after 2500, 14 s at the game's cap: the end comes during that game, once
-        // points were scored. A loaded machine may need a longer wait.
-        bool ended_in_game = false;
-        for (int seconds = 4; seconds <= 16 && !ended_in_game; seconds *= 2) {
-            fs::remove(log);
-            Child game({(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "3",
-                        "--score-file", score.string()},
-                       {"DISPLAY=" + server.display(), "TMPDIR=" + folder.path().string(),
-                        "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
-                       folder.path() / "out.txt", folder.path() / "err.txt");
-            ASSERT_TRUE(game.started());
-            ASSERT_TRUE(WaitFor(
-                [&] { return ReadText(log).find("Init Finalized") != std::string::npos; }, 30))
-                << ReadText(folder.path() / "err.txt");
-            std::this_thread::sleep_for(std::chrono::seconds(seconds));
-            c.end(server, game);
-            ASSERT_TRUE(game.WaitEnd(20)) << "the game did not end";
-            ASSERT_TRUE(WIFEXITED(game.status()));
-            EXPECT_EQ(WEXITSTATUS(game.status()), 0) << ReadText(folder.path() / "err.txt");
-            ended_in_game = ReadText(log).find(kDuringAGame) != std::string::npos;
-            if (!ended_in_game) {
-                EXPECT_FALSE(fs::exists(score)) << "no game over came before";
-            }
-        }
+        // after 2500: the end comes during that game, once the score line shows
+        // points, however fast the machine runs the game.
+        Child game(
+            {(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "3",
+             "--score-file", score.string()},
+            {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
+             "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
+            folder.path() / "out.txt", folder.path() / "err.txt");
+        ASSERT_TRUE(game.started());
+        // The first reading with the score line up is the score the game started with
+        // (0, or more on a slow reading); any change after it is points scored.
+        long first = -1;
+        const bool scored = WaitFor(
+            [&] {
+                if (game.WaitEnd(0)) return true;
+                const long now = ScoreLinePixels(server, folder.path());
+                if (now <= 0) return false;
+                if (first < 0) first = now;
+                return now != first;
+            },
+            300);
+        ASSERT_TRUE(scored && !game.WaitEnd(0)) << "no points on the score line: " << ReadText(log)
+                                                << ReadText(folder.path() / "err.txt");
+        c.end(server, game);
+        ASSERT_TRUE(game.WaitEnd(60)) << "the game did not end";
+        server.Run("xdotool keyup Escape");
+        ASSERT_TRUE(WIFEXITED(game.status()));
+        EXPECT_EQ(WEXITSTATUS(game.status()), 0) << ReadText(folder.path() / "err.txt");
+        const bool ended_in_game = ReadText(log).find(kDuringAGame) != std::string::npos;
         ASSERT_TRUE(ended_in_game) << ReadText(log);
         const std::string said = ReadText(log);
         const int logged =

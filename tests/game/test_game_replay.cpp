@@ -127,6 +127,7 @@ protected:
 };
 
 TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());  // real X key events
     // The best score on disk when recording is drawn on the screen; the replay must
     // show the recorded one and leave the file as it finds it.
     const fs::path hiscore = folder_ / "Media" / "hiscore.bin";
@@ -170,6 +171,7 @@ TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
 }
 
 TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges) {
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());  // real X key events
     const fs::path journal = folder_ / "glide.tsj";
     {
         // Two busy processes load the machine while the session is recorded.

@@ -203,17 +203,14 @@ TEST_F(DecodeLimits, AChunkLengthOf2GBIsRefusedWithoutAllocatingIt) {
 // a JPEG whose data ends early fails instead of loading padded out in grey.
 TEST_F(DecodeLimits, HugeClaimsAreRefusedAtOnceAndTruncatedJpegsFail) {
     const Bytes huge = JpegClaiming(16000);
-    double seconds = 0;
-    const long growth = ChildPeakGrowthKib(
-        [&] {
-            ImageBuffer image;
-            if (DecodeJpegBytes(image, huge.data(), huge.size(), "huge.jpg", kNoKeyColour))
-                _exit(2);
-        },
-        &seconds);
+    // Decoding would take the image's 768 MB; refused from its header, the child
+    // grows by little more than the decoder's own state.
+    const long growth = ChildPeakGrowthKib([&] {
+        ImageBuffer image;
+        if (DecodeJpegBytes(image, huge.data(), huge.size(), "huge.jpg", kNoKeyColour)) _exit(2);
+    });
     ASSERT_GE(growth, 0) << "the child failed or decoded the file";
-    EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory";
-    EXPECT_LT(seconds, 5.0) << "refused before decoding, not after";
+    EXPECT_LT(growth, 64 * 1024) << "KiB of peak memory: refused before decoding, not after";
 
     Bytes pixels(64 * 64);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);

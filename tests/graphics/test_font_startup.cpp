@@ -94,7 +94,6 @@ protected:
 };
 
 TEST_F(FontStartUp, TheFirstCandidateThatExistsOnDiskOrInTheArchiveIsLoaded) {
-    ASSERT_TRUE(testing::UseOwnDisplay());
     struct Case {
         const char* name;
         std::vector<std::string> on_disk;

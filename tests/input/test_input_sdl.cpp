@@ -267,6 +267,7 @@ TEST_F(SdlInputTest, KeyCharactersComeFromTheDisplaysLayout) {
 }
 
 TEST_F(SdlInputTest, PointerFollowsTheMouseRecordInARealWindow) {
+    ASSERT_TRUE(testing::UseOwnDisplay());  // the X server's pointer
     testing::GLWindow window(640, 480);
     ASSERT_TRUE(window.ok());
     Start(false);

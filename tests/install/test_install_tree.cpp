@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/install/install_support.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ std::string WindowClassOf(const std::string& title) {
 // game sets its class itself, so a renamed copy of the program (a packed game
 // passed around under another name) still matches.
 TEST_F(InstallTree, TheGameWindowHasTheClassTheDesktopEntryNames) {
+    ASSERT_TRUE(tessary::testing::UseOwnDisplay());
     const std::string wm_class = DesktopKey(ReadText(Desktop()), "StartupWMClass");
     ASSERT_FALSE(wm_class.empty());
     const fs::path renamed = temp_.path() / "space-game";

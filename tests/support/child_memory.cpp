@@ -6,14 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-
 namespace tessary::testing {
 
-long ChildPeakGrowthKib(const std::function<void()>& work, double* seconds) {
+long ChildPeakGrowthKib(const std::function<void()>& work) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -31,8 +28,6 @@ long ChildPeakGrowthKib(const std::function<void()>& work, double* seconds) {
     close(fds[0]);
     int status = 0;
     if (pid > 0) waitpid(pid, &status, 0);
-    if (seconds != nullptr)
-        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
 }
 

@@ -8,8 +8,7 @@ namespace tessary::testing {
 
 // Growth of the peak resident memory, in KiB, while `work` runs in a child
 // process (the child's peak starts at what it holds when forked); -1 when the
-// child failed or was killed (an abort on bad_alloc, say). `seconds` receives
-// the wall time the work took.
-long ChildPeakGrowthKib(const std::function<void()>& work, double* seconds = nullptr);
+// child failed or was killed (an abort on bad_alloc, say).
+long ChildPeakGrowthKib(const std::function<void()>& work);
 
 }  // namespace tessary::testing

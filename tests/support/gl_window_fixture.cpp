@@ -23,7 +23,7 @@ GLWindow::GLWindow(int width, int height) : previous_device_(g_device) {
     setenv("TESSARY_NO_DRIVER_WARNING", "1", 0);
     device_ = new OpenGLZuridedi();
     g_device = device_;
-    ok_ = UseOwnDisplay() && CreateGameWindow(device_, width, height, 0, 60, 0);
+    ok_ = CreateGameWindow(device_, width, height, 0, 60, 0);
     if (ok_) SetWindowedMode(device_);
 }
 

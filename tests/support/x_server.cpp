@@ -175,12 +175,18 @@ XServer* g_own_display = nullptr;
 
 }  // namespace
 
+void UseHeadlessDisplay() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("DISPLAY");
+}
+
 bool UseOwnDisplay() {
+    unsetenv("SDL_VIDEODRIVER");
     if (g_own_display == nullptr) {
         // 24-bit colour: the default screen has 8 bits, too few for the pixel tests.
         g_own_display = new XServer(1920, 1080, std::filesystem::temp_directory_path());
-        if (g_own_display->ok()) setenv("DISPLAY", g_own_display->display().c_str(), 1);
     }
+    if (g_own_display->ok()) setenv("DISPLAY", g_own_display->display().c_str(), 1);
     return g_own_display->ok();
 }
 

@@ -80,10 +80,16 @@ private:
     std::unique_ptr<Child> window_manager_;
 };
 
-// The test process's own display: a 1920 x 1080 server started on first use, and
-// then named by DISPLAY. So a test process starts a server only when one of its tests
-// opens a window, and never shares one with another process. In a child forked by
-// a death test it is the parent's when the parent started it first, else the
+// The headless backend: windows and GL contexts of this process, and of the programs
+// it starts, go to SDL's offscreen video driver (EGL over Mesa, no X server), asked
+// for by name as the runtime requires of a driver that shows nothing. The test main
+// chooses it for every test process; a test that drives real X input (xdotool, a
+// window manager, focus, the keyboard layout) calls UseOwnDisplay instead.
+void UseHeadlessDisplay();
+// The test process's own X display: a 1920 x 1080 server started on first use, and
+// then named by DISPLAY (the headless driver is no longer asked for). So a test process starts a
+// server only when one of its tests opens a window, and never shares one with another process. In a
+// child forked by a death test it is the parent's when the parent started it first, else the
 // child's own. False when no server could be started.
 bool UseOwnDisplay();
 // Stops the server UseOwnDisplay started, if any; the test main calls it at the end.

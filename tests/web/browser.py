@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -23,6 +24,43 @@ CHROMIUM_FLAGS = [
     "--no-first-run", "--no-default-browser-check", "--mute-audio",
     "--autoplay-policy=document-user-activation-required",
 ]
+
+
+def require_pages(folder, *pages):
+    """Ends the test at once, with one line, when the web build lacks a page it loads."""
+    missing = [page for page in pages if not os.path.isfile(os.path.join(folder, page))]
+    if missing:
+        print(f"no web build: {os.path.join(folder, missing[0])} is missing "
+              "(scripts/build-web makes it)", file=sys.stderr)
+        sys.exit(1)
+
+
+def run_desktop(argv, env, timeout, screen=None):
+    """Runs a desktop build's program to its end. With `screen` ("WxH"), on an Xvfb
+    display of its own, which the server picks itself (-displayfd), so that servers
+    started side by side never take the same display; without, on the headless
+    backend (SDL's offscreen driver, asked for by name)."""
+    env = dict(env)
+    if screen is None:
+        env["SDL_VIDEODRIVER"] = "offscreen"
+        env.pop("DISPLAY", None)
+        return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        with os.fdopen(read_end, "rb") as ready:
+            number = ready.readline().strip().decode()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        env["DISPLAY"] = ":" + number
+        env.pop("SDL_VIDEODRIVER", None)
+        return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
+    finally:
+        server.terminate()
+        server.wait()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -11,7 +11,6 @@ Usage: test_examples.py BUILD_DIR WEB_BUILD_DIR"""
 
 import base64
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -25,11 +24,10 @@ FRAMES = 90
 def desktop_run(build, folder):
     shot = os.path.join(folder, "glide.png")
     env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
-    out = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-         os.path.join(build, "examples", "glide", "glide"),
-         "--frames", str(FRAMES), "--screenshot", shot],
-        env=env, capture_output=True, text=True, timeout=300, check=True)
+    out = browser.run_desktop(
+        [os.path.join(build, "examples", "glide", "glide"),
+         "--frames", str(FRAMES), "--screenshot", shot], env, timeout=300)
+    out.check_returncode()
     line = next(l for l in out.stdout.splitlines() if l.startswith("glide:"))
     with open(shot, "rb") as f:
         return line, f.read()
@@ -56,6 +54,7 @@ def overlay_states(chromium, server, running=False):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "examples/glide/index.html")
     folder = tempfile.mkdtemp(prefix="tessary-web-examples-")
     server = browser.Server(web_build)
     chromium = browser.Browser()

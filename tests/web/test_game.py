@@ -62,10 +62,11 @@ def desktop_demo(build, folder):
                     ignore=shutil.ignore_patterns("hiscore.bin"))
     shot = os.path.join(folder, "last.png")
     env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
-    out = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", os.path.join(folder, "vexolids"),
+    out = browser.run_desktop(
+        [os.path.join(folder, "vexolids"),
          "--demo", "--seed", str(SEED), "--frames", str(FRAMES), "--screenshot", shot],
-        env=env, capture_output=True, text=True, timeout=600, check=True)
+        env, timeout=600, screen="1920x1080")
+    out.check_returncode()
     line = next(l for l in out.stdout.splitlines() if l.startswith("vexolids:"))
     with open(shot, "rb") as f:
         return line, f.read()
@@ -142,6 +143,7 @@ def ship_x(chromium, tab):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "index.html")
     folder = tempfile.mkdtemp(prefix="tessary-web-game-")
     server = browser.Server(web_build)
     chromium = browser.Browser()
@@ -186,9 +188,18 @@ def main():
         def frames(tab):
             return chromium.evaluate(tab, "Module.tessaryDisplay ? Module.tessaryDisplay.frames : 0")
 
-        def advance(tab, seconds=1.5):
+        # Running: more than 30 frames come, however long a loaded machine takes for
+        # them. Stopped: none come while the browser runs on for 1.5 s (a slower
+        # machine only makes that likelier).
+        def advance(tab, running):
             before = frames(tab)
-            chromium.pump(seconds)
+            if not running:
+                chromium.pump(1.5)
+                return frames(tab) - before
+            for _ in range(600):
+                if frames(tab) - before > 30:
+                    break
+                chromium.pump(0.1)
             return frames(tab) - before
 
         chromium.open("about:blank")
@@ -197,18 +208,18 @@ def main():
         hidden = chromium.open(server.url("index.html"), background=True)
         game_target = chromium.last_target
         chromium.pump(3.0)
-        steps = [("opened hidden", advance(hidden))]
+        steps = [("opened hidden", advance(hidden, False))]
         for what, target in (("shown", game_target), ("behind another tab", other),
                              ("in front again", game_target)):
             chromium.send("Target.activateTarget", {"targetId": target})
             chromium.pump(0.5)
-            steps.append((what, advance(hidden)))
+            steps.append((what, advance(hidden, target == game_target)))
         ran = [moved > 30 for _, moved in steps]
         stopped = [moved == 0 for _, moved in steps]
         assert stopped[0] and ran[1] and stopped[2] and ran[3], steps
         for target in (other, game_target):
             chromium.send("Target.closeTarget", {"targetId": target})
-        print("game frames in 1.5 s: " + ", ".join(f"{what} {moved}" for what, moved in steps))
+        print("game frames (running: until past 30; stopped: in 1.5 s): " + ", ".join(f"{what} {moved}" for what, moved in steps))
 
         # Keys start a game and move the ship; a click starts the sound.
         tab3 = chromium.open(server.url("index.html"))

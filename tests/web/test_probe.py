@@ -24,9 +24,9 @@ import browser  # noqa: E402
 
 def desktop_lines(build):
     env = dict(os.environ, TESSARY_RENDERER="gles2", TESSARY_NO_DRIVER_WARNING="1")
-    out = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", os.path.join(build, "web_probe"),
-         "--frames", "2"], env=env, capture_output=True, text=True, timeout=120, check=True)
+    out = browser.run_desktop([os.path.join(build, "web_probe"), "--frames", "2"], env,
+                              timeout=120)
+    out.check_returncode()
     return out.stdout.splitlines()
 
 
@@ -55,6 +55,7 @@ def compare_frames(desktop, web):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "probe.html")
     desktop = desktop_lines(build)
     assert "probe renderer gles2" in desktop, desktop
     desktop_frame = next(l for l in desktop if l.startswith("probe frame"))

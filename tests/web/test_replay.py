@@ -18,7 +18,6 @@ Usage: test_replay.py BUILD_DIR WEB_BUILD_DIR"""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -33,9 +32,8 @@ def desktop(folder, *arguments, audio="dummy"):
     """The desktop game on a 1920 x 1080 screen; `audio` names SDL's sound driver
     ("dummy" opens a device, a driver that does not exist fails to)."""
     env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER=audio)
-    out = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", os.path.join(folder, "vexolids"),
-         *arguments], env=env, capture_output=True, text=True, timeout=600)
+    out = browser.run_desktop([os.path.join(folder, "vexolids"), *arguments], env, timeout=600,
+                              screen="1920x1080")
     assert out.returncode == 0, (arguments, out.returncode, out.stdout, out.stderr)
     return out.stdout + out.stderr
 
@@ -53,6 +51,7 @@ def games(summary):
 
 def main():
     build, web_build = sys.argv[1], sys.argv[2]
+    browser.require_pages(web_build, "index.html")
     folder = tempfile.mkdtemp(prefix="tessary-web-replay-")
     # The desktop game with a fresh Media folder, so no best score of an earlier run is read.
     shutil.copy2(os.path.join(build, "vexolids"), folder)
