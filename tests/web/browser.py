@@ -18,8 +18,12 @@ import time
 
 import websocket  # Debian's python3-websocket
 
+# WebGL through ANGLE on SwiftShader. This Chromium's GPU process accepts no other GL
+# here: asked for plain "--use-gl=swiftshader" it fails to start, several times over
+# before it falls back, and a WebGL context a page makes meanwhile is lost.
 CHROMIUM_FLAGS = [
-    "--headless=new", "--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
+    "--headless=new", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--no-default-browser-check", "--mute-audio",
     "--autoplay-policy=document-user-activation-required",

@@ -4,7 +4,8 @@
 game's icon and logs no error, warning or uncaught exception; the end of the
 program (here the end of a frames= run) leaves "Vexolids has ended — click to play
 again" over the canvas, and a click starts the game again; a browser without WebGL
-gets a message in words instead of a black page.
+gets a message in words instead of a black page, and so does a game whose WebGL
+context the browser takes back while it plays (it plays on, nothing uncaught).
 
 Usage: test_page.py BUILD_DIR WEB_BUILD_DIR"""
 
@@ -86,12 +87,40 @@ def without_webgl(server):
         chromium.close()
 
 
+def frames_done(chromium, tab):
+    """Frames the program has finished; 0 until the page has set up its Module."""
+    done = chromium.evaluate(tab, "typeof Module !== 'undefined' && Module.tessaryDisplay"
+                                  " ? Module.tessaryDisplay.frames : 0")
+    return done or 0
+
+
+def context_lost(server):
+    chromium = browser.Browser()
+    try:
+        tab = chromium.open(server.url("index.html"))
+        assert wait_for(chromium, lambda: frames_done(chromium, tab) > 10), "the game did not run"
+        # The browser takes back the context the frames are drawn with.
+        chromium.evaluate(tab, "GL.currentContext.GLctx.getExtension('WEBGL_lose_context')"
+                               ".loseContext(), 1")
+        assert wait_for(chromium, lambda: (message(chromium, tab) or "").startswith(
+            "The browser took WebGL away"), 60), message(chromium, tab)
+        before = frames_done(chromium, tab)
+        assert wait_for(chromium, lambda: frames_done(chromium, tab) > before + 10), \
+            "the game stopped when its context was lost"
+        uncaught = [p for p in problems(chromium, tab) if p.startswith("uncaught")]
+        assert uncaught == [], uncaught
+        return "context lost: " + message(chromium, tab)
+    finally:
+        chromium.close()
+
+
 def main():
     web_build = sys.argv[2]
     server = browser.Server(web_build)
     try:
         print(ended_and_restarted(server))
         print(without_webgl(server))
+        print(context_lost(server))
     finally:
         server.close()
 

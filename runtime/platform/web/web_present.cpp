@@ -97,12 +97,23 @@ EM_JS(void, SendDrawing, (), {
     if (GL.currentContext) GL.currentContext.GLctx.flush();
 });
 
-// Hands the off-screen canvas's frame to the shown canvas; 0 without one.
+// Hands the off-screen canvas's frame to the shown canvas; 0 without one. Once the
+// browser has taken the frames' context back there is no picture to hand over: the
+// page says so once and the program plays on unseen, rather than end on an
+// uncaught exception.
 EM_JS(int, HandOverFrame, (), {
     var frames = Module.tessaryFrames;
     if (!frames) return 0;
+    if (frames.lost) return 1;
     var start = performance.now();
-    frames.display.transferFromImageBitmap(frames.canvas.transferToImageBitmap());
+    try {
+        frames.display.transferFromImageBitmap(frames.canvas.transferToImageBitmap());
+    } catch (error) {
+        frames.lost = true;
+        console.warn('tessary: no frame to show: ' + error.message);
+        if (Module.tessaryContextLost) Module.tessaryContextLost();
+        return 1;
+    }
     var display = Module.tessaryDisplay;
     display.cost += (performance.now() - start - display.cost) / 4;
     display.next = display.cost > display.period / 4 ? start + 1.5 * display.period : 0;
