@@ -11,10 +11,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/graphics/draw_checksum.h"
 #include "runtime/journal/journal.h"
 #include "runtime/journal/journal_session.h"
+#include "runtime/platform/deflate.h"
+#include "runtime/platform/fixed_deflate.h"
 #include "runtime/platform/fs.h"
 #include "runtime/platform/platform.h"
 
@@ -200,6 +203,54 @@ void BM_FrameRecordedWithDraws(benchmark::State& state) {
     platform::SetInputPlatform(nullptr);
 }
 BENCHMARK(BM_FrameRecordedWithDraws)->Arg(300)->Arg(1000);
+
+// A journal chunk's compression (64 KiB of records, the writer's chunk size): zlib's
+// on the desktop, and the fixed-code deflate the browser build compresses with on
+// the page's own thread, with the bytes each leaves of the chunk. The records are
+// those of a recording of this file's stub frames with draws.
+std::vector<std::uint8_t> ChunkOfRecords() {
+    std::vector<std::uint8_t> chunk;
+    std::uint32_t seed = 1;
+    while (chunk.size() < 64 * 1024) {
+        // A frame: clock differences, empty polls, and draw calls' small differences.
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const std::uint8_t record[] = {3, static_cast<std::uint8_t>(0x80 | (seed >> 25)),
+                                           static_cast<std::uint8_t>(seed >> 28), 9};
+            chunk.insert(chunk.end(), record, record + sizeof record);
+        }
+        for (int i = 0; i < 30; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const std::uint8_t call[] = {21, static_cast<std::uint8_t>(i),
+                                         static_cast<std::uint8_t>((seed >> 29) * 2), 0, 2};
+            chunk.insert(chunk.end(), call, call + sizeof call);
+        }
+    }
+    chunk.resize(64 * 1024);
+    return chunk;
+}
+
+void BM_ChunkZlib(benchmark::State& state) {
+    const std::vector<std::uint8_t> chunk = ChunkOfRecords();
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        platform::DeflateBuffer(chunk.data(), chunk.size(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["compressed_bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_ChunkZlib);
+
+void BM_ChunkFixedDeflate(benchmark::State& state) {
+    const std::vector<std::uint8_t> chunk = ChunkOfRecords();
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        platform::FixedDeflate(chunk.data(), chunk.size(), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["compressed_bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_ChunkFixedDeflate);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/frame/window.h"
+#include "runtime/graphics/screen_mapping.h"
 #include "runtime/graphics/sprite_draw_internal.h"
 #include "runtime/platform/gl/gl_ops.h"
 
@@ -66,8 +67,9 @@ void SetViewport2D(OpenGLZuridedi* device, int x, int y, int w, int h, double sc
         h = turned ? device->virtual_width : device->virtual_height;
     }
     // Edges in window pixels, in double: caller values near the int limits and the
-    // window fit's scale must not overflow.
-    const WindowFit& fit = CurrentWindowFit();
+    // window fit's scale must not overflow. The picture goes to the window as it is
+    // shown (a replay's window fits the real screen).
+    const WindowFit& fit = ShownWindowFitState();
     const double left = std::round(static_cast<double>(x) * fit.scale_x);
     const double right = std::round((static_cast<double>(x) + w) * fit.scale_x);
     const double top = std::round(static_cast<double>(y) * fit.scale_y);

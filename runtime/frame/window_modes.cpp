@@ -15,6 +15,7 @@
 #include "runtime/frame/window.h"
 #include "runtime/graphics/screenshot.h"
 #include "runtime/input/input_devices.h"
+#include "runtime/journal/journal_session.h"
 #include "runtime/platform/platform.h"
 
 namespace tessary {
@@ -74,6 +75,35 @@ Placement PlaceWindow(int width, int height, const platform::Rect& area,
     return place;
 }
 
+// The fit the picture is shown with, for the fit the program placed its window with.
+// They are the same but in a replay: the program placed its window on the recorded
+// desktop (the journal gives it that desktop's sizes) and keeps that fit for what it
+// reads, while the real window is placed again on the real screen's usable area, read
+// live outside the journal, scaled to fit and centred as a screen too large for the
+// desktop is; a journal from a larger screen so shows whole. Only drawing and
+// screenshots follow the shown fit, so the replay draws and reads what it did.
+void FitShownWindow(OpenGLZuridedi* device, const WindowFit& placed, bool windowed) {
+    ShownWindowFitState() = placed;
+    platform::Platform* real = ReplayShownPlatform();
+    if (real == nullptr || (!windowed && ReplayShownFullscreen())) return;
+    const platform::Rect area = real->UsableBounds(device->window);
+    const auto place_on = [&](const platform::Borders& frame) {
+        const Placement place = PlaceWindow(device->width, device->height, area, frame);
+        ShownWindowFitState() = place.fit;
+        real->SetWindowSize(device->window, place.width, place.height);
+        real->SetWindowPosition(device->window, place.x, place.y);
+    };
+    // Placed without a frame first, so that the window is never shown off the screen
+    // while the frame it needs is learnt.
+    place_on(platform::Borders{});
+    if (windowed &&
+        (device->width > area.w - kFrameAllowance || device->height > area.h - kFrameAllowance)) {
+        real->ShowWindow(device->window);
+        const platform::Borders frame = real->WindowBorders(device->window);
+        if ((frame.left | frame.top | frame.right | frame.bottom) != 0) place_on(frame);
+    }
+}
+
 // Waits, taking the window's messages, until the window system reports the size
 // the window was given, or the wait's bound has passed.
 void AwaitWindowSize(OpenGLZuridedi* device) {
@@ -127,7 +157,11 @@ void ReturnToWindowedPlace(OpenGLZuridedi* device) {
             return;
         }
         if (!moved) {
-            p.SetWindowPosition(device->window, g_windowed_place.x, g_windowed_place.y);
+            // A replay's real window is placed on the screen it is shown on
+            // (FitShownWindow), not where the recorded run's window went.
+            if (ReplayShownPlatform() == nullptr) {
+                p.SetWindowPosition(device->window, g_windowed_place.x, g_windowed_place.y);
+            }
             moved = true;
         }
         p.DelayMs(1);
@@ -138,7 +172,10 @@ void ReturnToWindowedPlace(OpenGLZuridedi* device) {
 
 const WindowFit& CurrentWindowFit() { return CurrentWindowFitState(); }
 
-void ResetWindowFit() { CurrentWindowFitState() = WindowFit{}; }
+void ResetWindowFit() {
+    CurrentWindowFitState() = WindowFit{};
+    ShownWindowFitState() = WindowFit{};
+}
 
 void RecordDesktopMode(int width, int height, int bits) {
     g_desktop_width = width;
@@ -166,6 +203,7 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     p.SetWindowPosition(device->window, place.x, place.y);
     g_windowed_place =
         WindowedPlace{true, place.x, place.y, from_fullscreen || g_windowed_place.from_fullscreen};
+    FitShownWindow(device, place.fit, true);
     p.ShowWindow(device->window);
     p.RaiseWindow(device->window);
     SetViewport2D(device, 0, 0, 0, 0, 1.0);
@@ -189,8 +227,10 @@ bool SetFullscreenMode(OpenGLZuridedi* device) {
         return false;
     }
     CurrentWindowFitState() = WindowFit{};
+    ShownWindowFitState() = WindowFit{};
     SetViewport2D(device, 0, 0, 0, 0, 1.0);
     p.SetWindowBordered(device->window, false);
+    FitShownWindow(device, WindowFit{}, false);
     p.ShowWindow(device->window);
     p.RaiseWindow(device->window);
     SetViewport2D(device, 0, 0, 0, 0, 1.0);
@@ -258,7 +298,7 @@ void NotifyScreenSize(int width, int height) {
 
 int SaveScreenshot(const RtString& path) {
     // A window shrunk to fit the desktop holds the picture at its own size.
-    const WindowFit& fit = CurrentWindowFit();
+    const WindowFit& fit = ShownWindowFitState();
     const int width = fit.scaled ? fit.window_width : g_device->width;
     const int height = fit.scaled ? fit.window_height : g_device->height;
     const int saved = WriteScreenshot(path, width, height);

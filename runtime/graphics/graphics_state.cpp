@@ -21,6 +21,11 @@ WindowFit& CurrentWindowFitState() {
     return fit;
 }
 
+WindowFit& ShownWindowFitState() {
+    static WindowFit fit;
+    return fit;
+}
+
 namespace {
 
 // Saturating conversion of a mapped coordinate.

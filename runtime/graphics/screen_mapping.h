@@ -29,8 +29,13 @@ struct WindowFit {
     double scale_y = 1.0;
 };
 
-// The current fit, written by the window code only.
+// The current fit, written by the window code only. It is the one the program
+// sees (the mouse's mapping, the window sizes it reads).
 WindowFit& CurrentWindowFitState();
+// The fit the picture is shown with: the current fit, except in a replay on a
+// screen other than the recorded one, where the real window is fitted to the real
+// screen. Drawing (viewport, filtering) and screenshots follow it.
+WindowFit& ShownWindowFitState();
 
 // Window pixels to screen pixels and back, through the current fit.
 void WindowToScreen(int* x, int* y);

@@ -32,7 +32,7 @@ float LogicalScale() { return Logical().logical_scale; }
 // the 2D projection, and a window shrunk to fit the desktop the viewport.
 bool PixelExact() {
     const float scale = LogicalScale();
-    return (scale == 0.0f || scale == 1.0f) && !CurrentWindowFitState().scaled;
+    return (scale == 0.0f || scale == 1.0f) && !ShownWindowFitState().scaled;
 }
 
 // Selects a slot for drawing without the repeat wrapping, which the quads

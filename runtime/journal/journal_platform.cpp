@@ -160,6 +160,7 @@ bool JournalPlatform::EnterFullscreen(platform::WindowHandle window, int width, 
     if (Replaying()) {
         // The display changes as it did, as far as this one can.
         const bool live = real_.EnterFullscreen(window, width, height, bits);
+        shown_fullscreen_ = live;
         const JournalRecord* r = ReplayTake(T::kEnterFullscreen);
         return r != nullptr ? r->numbers[0] != 0 : live;
     }

@@ -62,7 +62,12 @@ public:
     platform::Rect UsableBounds(platform::WindowHandle window) override;
     platform::Borders WindowBorders(platform::WindowHandle window) override;
     bool EnterFullscreen(platform::WindowHandle window, int width, int height, int bits) override;
-    void LeaveFullscreen(platform::WindowHandle window) override { real_.LeaveFullscreen(window); }
+    void LeaveFullscreen(platform::WindowHandle window) override {
+        shown_fullscreen_ = false;
+        real_.LeaveFullscreen(window);
+    }
+    // While replaying: whether the real display took the last full-screen switch.
+    bool ShownFullscreen() const { return shown_fullscreen_; }
     bool WindowHasFocus(platform::WindowHandle window) override;
     void KeepDisplayAwake() override { real_.KeepDisplayAwake(); }
     void Beep() override { real_.Beep(); }
@@ -88,6 +93,7 @@ private:
     std::uint64_t frequency_ = 0;
     std::uint64_t last_counter_ = 0;
     std::uint32_t last_monotonic_ = 0;
+    bool shown_fullscreen_ = false;
 };
 
 class JournalInput final : public platform::InputPlatform {

@@ -115,6 +115,20 @@ void RemoveWrappers() {
     g_journal.input = nullptr;
 }
 
+}  // namespace
+
+platform::Platform* ReplayShownPlatform() {
+    const bool replaying =
+        g_journal.mode == JournalMode::kReplaying || g_journal.mode == JournalMode::kReplayOver;
+    return replaying && g_journal.platform != nullptr ? &g_journal.platform->Real() : nullptr;
+}
+
+bool ReplayShownFullscreen() {
+    return ReplayShownPlatform() != nullptr && g_journal.platform->ShownFullscreen();
+}
+
+namespace {
+
 // Every frame's draw calls are journaled, from a fresh list each frame.
 void ArmChecksum() { SetDrawChecksumOn(true); }
 

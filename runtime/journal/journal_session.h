@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/journal/journal_format.h"
+#include "runtime/platform/platform.h"
 
 namespace tessary {
 
@@ -29,6 +30,13 @@ const JournalRecord* ReplayTake(JournalTag tag, JournalTag other);
 bool ReplayInRealTime();
 // A close request or Esc seen on the real devices while replaying.
 void ReplayNoteUserStop();
+// While replaying, the real platform under the journal's: the window's place on the
+// screen the replay is shown on is read from it, outside the journal, since the
+// program must go on seeing the recorded screen. Null when not replaying.
+platform::Platform* ReplayShownPlatform();
+// While replaying: whether the real display is in full screen (it took the last
+// switch the replayed program asked for).
+bool ReplayShownFullscreen();
 
 // What a journal's header says of the program it journals; the frame layer, which
 // owns the program's arguments, gives it and takes it back.

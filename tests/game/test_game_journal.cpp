@@ -10,11 +10,14 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/game/program_runner.h"
 #include "tests/support/temp_folder.h"
@@ -187,6 +190,100 @@ TEST_F(JournalProbe, AGameRecordedWithOrWithoutASoundDeviceReplaysWhereTheOtherI
         EXPECT_EQ(replay.status, 0) << c.recorded << "\n" << replay.out << replay.err;
         EXPECT_THAT(replay.out, ContainsRegex("replay: [0-9]+ frames, matched\n")) << c.recorded;
     }
+}
+
+// The geometry xwininfo gives of the game's window while it is shown on `server`;
+// false while it is not there or not mapped.
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+bool ShownGameWindow(const tessary::testing::XServer& server, const fs::path& file, Geometry* out) {
+    if (server.Run("xwininfo -name 'Vexolids 1.0' >" + Q(file) + " 2>/dev/null") != 0) return false;
+    const std::string text = ReadWhole(file);
+    if (text.find("Map State: IsViewable") == std::string::npos) return false;
+    const auto number = [&](const char* label) {
+        const std::size_t at = text.find(label);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(label));
+    };
+    out->x = number("Absolute upper-left X:");
+    out->y = number("Absolute upper-left Y:");
+    out->width = number("Width:");
+    out->height = number("Height:");
+    return true;
+}
+
+// The game's 1600 x 900 window recorded on a 1920 x 1080 screen and replayed on a
+// 1366 x 768 one: the replay's window lies inside that screen the whole time it is
+// shown, and the replay still matches (the game sees the recorded sizes).
+TEST_F(JournalProbe, AReplayOnASmallerScreenFitsItsWindowInsideIt) {
+    const fs::path game = fs::path(TESSARY_BINARY_DIR) / "vexolids";
+    const fs::path journal = folder_ / "large-screen.tsj";
+    const fs::path window = folder_ / "window.txt";
+    const auto environment = [&](const tessary::testing::XServer& server) {
+        return std::vector<std::string>{
+            "DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy",
+            "HOME=" + folder_.path().string(), "XDG_DATA_HOME=" + (folder_ / "data").string()};
+    };
+    // Runs the game on `server`, sampling its window's geometry until it ends.
+    const auto run_sampling = [&](const tessary::testing::XServer& server,
+                                  const std::vector<std::string>& arguments, const char* name,
+                                  std::vector<Geometry>* seen) {
+        tessary::testing::Child run(arguments, environment(server),
+                                    folder_ / (std::string(name) + ".out"),
+                                    folder_ / (std::string(name) + ".err"));
+        EXPECT_TRUE(run.started());
+        const bool ended = tessary::testing::WaitFor(
+            [&] {
+                Geometry g;
+                if (ShownGameWindow(server, window, &g)) seen->push_back(g);
+                return run.WaitEnd(0);
+            },
+            180);
+        EXPECT_TRUE(ended);
+        return ended && WIFEXITED(run.status()) ? WEXITSTATUS(run.status()) : -1;
+    };
+
+    std::vector<Geometry> recorded;
+    {
+        tessary::testing::TempFolder server_folder("x-large");
+        tessary::testing::XServer large(1920, 1080, server_folder.path());
+        ASSERT_TRUE(large.ok());
+        ASSERT_EQ(run_sampling(large,
+                               {game.string(), "--demo", "--seed", "5", "--frames", "240",
+                                "--record", journal.string()},
+                               "record", &recorded),
+                  0)
+            << ReadWhole(folder_ / "record.err");
+    }
+    ASSERT_FALSE(recorded.empty()) << "the recorded window was never seen";
+    EXPECT_EQ(recorded.back().width, 1600);
+    EXPECT_EQ(recorded.back().height, 900);
+
+    std::vector<Geometry> replayed;
+    tessary::testing::TempFolder server_folder("x-small");
+    tessary::testing::XServer small(1366, 768, server_folder.path());
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(
+        run_sampling(small, {game.string(), "--replay", journal.string(), "--replay-speed", "1"},
+                     "replay", &replayed),
+        0)
+        << ReadWhole(folder_ / "replay.err");
+    EXPECT_THAT(ReadWhole(folder_ / "replay.out"),
+                ContainsRegex("replay: [0-9]+ frames, matched\n"));
+    ASSERT_FALSE(replayed.empty()) << "the replayed window was never seen";
+    for (const Geometry& g : replayed) {
+        EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= 1366 && g.y + g.height <= 768)
+            << g.width << " x " << g.height << " at (" << g.x << ", " << g.y << ")";
+    }
+    // Scaled to the screen's height, in the recorded shape, centred.
+    const Geometry& last = replayed.back();
+    EXPECT_EQ(last.height, 768);
+    EXPECT_NEAR(last.width, 1600 * 768 / 900, 1);
+    EXPECT_NEAR(last.x, (1366 - last.width) / 2, 1);
 }
 
 // Both asked for at once: one line and status 2, before a window opens.

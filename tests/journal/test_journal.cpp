@@ -4,6 +4,7 @@
 // with the first different call and a different drawing found.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "runtime/journal/journal_writer.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
+#include "runtime/platform/fixed_deflate.h"
 #include "tests/support/runtime_state.h"
 #include "tests/support/temp_folder.h"
 
@@ -87,6 +89,48 @@ std::string ReadAll(const Bytes& bytes, std::vector<JournalRecord>* records = nu
         if (records != nullptr) records->push_back(record);
     }
     return reader.AtEnd() ? "ok" : reader.Error();
+}
+
+// The browser's compressor against zlib: every stream inflates with zlib to exactly
+// its input, and data with repeats comes out smaller.
+TEST(FixedDeflate, ZlibInflatesEveryStreamToItsInput) {
+    std::vector<std::vector<std::uint8_t>> inputs(8);
+    inputs[1] = {42};
+    inputs[2] = std::vector<std::uint8_t>(100000, 7);  // runs of 258 at distance 1
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 300000; ++i) {  // noise: literals of all 256 values
+        seed = seed * 1103515245u + 12345u;
+        inputs[3].push_back(static_cast<std::uint8_t>(seed >> 16));
+    }
+    for (int i = 0; i < 20000; ++i) {  // a journal's kind of text: numbers and tags
+        const std::string r = "tag " + std::to_string(i % 97) + " n " + std::to_string(i * 7) + ";";
+        inputs[4].insert(inputs[4].end(), r.begin(), r.end());
+    }
+    // A block repeated just inside and just outside the window's reach.
+    for (const std::size_t gap : {32768u - 300u, 32768u + 5u}) {
+        std::vector<std::uint8_t>& v = inputs[gap < 32768 ? 5 : 6];
+        v.assign(inputs[3].begin(), inputs[3].begin() + 300);
+        v.insert(v.end(), inputs[3].begin() + 1000, inputs[3].begin() + 1000 + gap - 300);
+        v.insert(v.end(), inputs[3].begin(), inputs[3].begin() + 300);
+    }
+    inputs[7].assign(inputs[4].begin(), inputs[4].end());  // 1 MiB, the largest chunk
+    while (inputs[7].size() < (1u << 20))
+        inputs[7].insert(inputs[7].end(), inputs[3].begin(), inputs[3].begin() + 70000);
+    inputs[7].resize(1u << 20);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::uint8_t>& in = inputs[i];
+        std::vector<std::uint8_t> packed;
+        platform::FixedDeflate(in.data(), in.size(), packed);
+        std::vector<std::uint8_t> back(in.size() + 1);
+        uLongf length = back.size();
+        ASSERT_EQ(uncompress(back.data(), &length, packed.data(), packed.size()), Z_OK);
+        back.resize(length);
+        EXPECT_TRUE(back == in);
+        if (i == 2) EXPECT_LT(packed.size(), in.size() / 100) << packed.size();
+        if (i == 4) EXPECT_LT(packed.size(), in.size() / 2) << packed.size();
+        if (i == 3) EXPECT_LT(packed.size(), in.size() * 9 / 8 + 16);
+    }
 }
 
 TEST(JournalFormat, RecordsReadBackAsWritten) {

@@ -28,8 +28,10 @@ SEED, FRAMES = 7, 600
 PAGE_FILES = ["index.html", "tessary-pre.js", "vexolids.js", "vexolids.wasm", "vexolids.data"]
 
 
-def desktop(folder, *arguments):
-    env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy")
+def desktop(folder, *arguments, audio="dummy"):
+    """The desktop game on a 1920 x 1080 screen; `audio` names SDL's sound driver
+    ("dummy" opens a device, a driver that does not exist fails to)."""
+    env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER=audio)
     out = browser.run_desktop([os.path.join(folder, "vexolids"), *arguments], env, timeout=600,
                               screen="1920x1080")
     assert out.returncode == 0, (arguments, out.returncode, out.stdout, out.stderr)
@@ -98,14 +100,19 @@ def main():
         assert len(web_journal) == int(done.group(2)), (len(web_journal), done.group(0))
         with open(os.path.join(folder, "web.tsj"), "wb") as f:
             f.write(web_journal)
+        # On the desktop with a sound device and without one: the browser's sound
+        # set-up is the journal's, whatever the machine's.
         on_desktop = line(desktop(folder, "--replay", os.path.join(folder, "web.tsj")),
                           r"^replay: .*")
         assert re.fullmatch(r"replay: \d+ frames, matched", on_desktop), on_desktop
+        no_device = line(desktop(folder, "--replay", os.path.join(folder, "web.tsj"),
+                                 audio="nosuchdriver"), r"^replay: .*")
+        assert no_device == on_desktop, (no_device, on_desktop)
         tab4 = chromium.open(server.url("index.html?replay=web.tsj"))
         in_browser = chromium.wait_for_line(tab4, r"^replay: .*", seconds=600).group(0)
         assert in_browser == on_desktop, (in_browser, on_desktop)
         print(f"browser journal ({len(web_journal)} bytes, offered as '{link[2]}'): "
-              f"'{on_desktop}' on the desktop and in the browser")
+              f"'{on_desktop}' on the desktop (with and without a sound device) and in the browser")
 
         # A journal that is not there is reported, not replayed.
         tab2 = chromium.open(server.url("index.html?replay=missing.tsj"))

@@ -10,7 +10,9 @@ hostile address:
 - options that write files, when the address gives them with a folder, a ".."
   or no name at all, are refused with a line in the console and on the page, and
   nothing saved in the browser changes; a plain screenshot name is written to the
-  screenshots' own folder and offered as a download.
+  screenshots' own folder and offered as a download;
+- temporaries that closed tabs left beside a journal in the saved files are
+  removed when a recording of that name starts, and it is recorded.
 
 Usage: test_storage.py BUILD_DIR WEB_BUILD_DIR"""
 
@@ -147,11 +149,38 @@ def hostile_address(chromium, server):
     print(f"screenshot=shot.png written to {done.group(1)} ({len(png)} bytes) and offered")
 
 
+def leftover_temporaries(chromium, server):
+    # Temporaries closed tabs left beside a journal among the saved files, more than
+    # the hundred names a save tries; they were written under the process id every
+    # page has, which once made none of them look stale.
+    tab = open_page(chromium, server, f"index.html?demo&seed={SEED}&frames=30")
+    chromium.wait_for_line(tab, r"^vexolids: .*", seconds=300)
+    stored = chromium.evaluate(tab, """new Promise(function (done) {
+        var dir = %r;
+        try { FS.mkdir(dir); } catch (e) {}
+        var old = Date.now() - 3600 * 1000;
+        for (var i = 0; i < 120; i++) {
+            var path = dir + '/.web.tsj.42.' + i + '.tmp';
+            FS.writeFile(path, 'left by a closed tab');
+            FS.utime(path, old, old);
+        }
+        FS.syncfs(false, function (e) { done(e ? String(e) : 'stored'); });
+    })""" % (SAVES + "/journals"))
+    assert stored == "stored", stored
+    tab = open_page(chromium, server, f"index.html?demo&seed={SEED}&frames=60&record=web.tsj")
+    done = chromium.wait_for_line(tab, r"^record: (\S+) complete, (\d+) bytes", seconds=300)
+    files = saved_files(chromium, tab)
+    assert done.group(1) in files, (done.group(0), sorted(files))
+    left = sorted(p for p in files if p.endswith(".tmp"))
+    assert not left, left[:5]
+    print(f"120 leftover temporaries removed at the recording's start; '{done.group(0)}'")
+
+
 def main():
     web_build = sys.argv[2]
     server = browser.Server(web_build)
     try:
-        for case in (full_storage, hostile_address):
+        for case in (full_storage, hostile_address, leftover_temporaries):
             chromium = browser.Browser()  # a fresh profile each: its own storage
             try:
                 case(chromium, server)

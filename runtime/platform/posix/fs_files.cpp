@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace tessary::platform {
 
@@ -47,7 +49,44 @@ FileHandle OpenRegular(const std::string& path, int flags) {
     return fd;
 }
 
-// A temporary of an earlier save of the same target: ".<base>.<pid>.<n>.tmp".
+// Who owns a temporary: the process id on the desktop. A browser gives every page
+// the same process id, so there each session draws a number of its own instead, and
+// the saved files (which outlive the tab) tell a closed session's temporaries by
+// their age: written before this session began.
+#ifdef __EMSCRIPTEN__
+struct TemporarySession {
+    long id = 0;
+    std::time_t start = 0;
+    TemporarySession() : start(std::time(nullptr)) {
+        std::uint32_t random = 0;
+        if (getentropy(&random, sizeof random) != 0) random = static_cast<std::uint32_t>(start);
+        // Positive in a 32-bit long, and never the fixed process id.
+        id = 1000 + static_cast<long>(random % 2000000000u);
+    }
+};
+
+const TemporarySession& Session() {
+    static const TemporarySession session;
+    return session;
+}
+
+long TemporaryOwnerId() { return Session().id; }
+
+bool OwnerGone(long owner, const std::string& path) {
+    if (owner == Session().id) return false;
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && st.st_mtime < Session().start;
+}
+#else
+long TemporaryOwnerId() { return static_cast<long>(getpid()); }
+
+bool OwnerGone(long owner, const std::string& /*path*/) {
+    if (owner == static_cast<long>(getpid())) return false;
+    return kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+}
+#endif
+
+// A temporary of an earlier save of the same target: ".<base>.<owner>.<n>.tmp".
 // Gives the pid, or -1 for any other name.
 long TemporaryOwner(const std::string& name, const std::string& base) {
     const std::string prefix = "." + base + ".";
@@ -63,7 +102,7 @@ long TemporaryOwner(const std::string& name, const std::string& base) {
     return std::strtol(middle.c_str(), nullptr, 10);
 }
 
-// Removes the temporaries of earlier saves whose process is gone. A live save
+// Removes the temporaries of earlier saves whose process (session) is gone. A live save
 // holds a lock on its temporary, and a process that still runs may be about to
 // take it, so only an unlocked file of a finished process is removed.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
@@ -71,9 +110,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
         const long owner = TemporaryOwner(entry->d_name, base);
-        if (owner <= 0 || owner == static_cast<long>(getpid())) continue;
-        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
         const std::string path = folder + entry->d_name;
+        if (owner <= 0 || !OwnerGone(owner, path)) continue;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
@@ -126,7 +164,7 @@ FileHandle CreateTempBeside(const std::string& target, std::string& temp_path) {
     // O_EXCL with a fresh name per try keeps an existing file from being taken over.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()), attempt);
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", TemporaryOwnerId(), attempt);
         const std::string candidate = folder + "." + base + suffix;
         const FileHandle fd = OpenWith(candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
         if (fd != kNoFile) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: Zlib
-// zlib-format buffers on the web (see deflate.h): written as stored blocks,
-// read through the browser's DecompressionStream, which the program waits for
-// through Asyncify.
+// zlib-format buffers on the web (see deflate.h): written by our own fixed-code
+// deflate (fixed_deflate.h), read through the browser's DecompressionStream, which
+// the program waits for through Asyncify.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "runtime/platform/deflate.h"
+#include "runtime/platform/fixed_deflate.h"
 
 namespace tessary::platform {
 namespace {
@@ -48,34 +49,11 @@ EM_ASYNC_JS(unsigned char*, RunStream,
 
 }  // namespace
 
-// Stored (uncompressed) deflate blocks in a zlib stream: written at once, where
-// a compression stream would have the program wait, which a recording cannot do
-// from every place it writes (its last chunk is written as the program exits).
+// Compressed at once by our own fixed-code deflate, where a compression stream would
+// have the program wait, which a recording cannot do from every place it writes (its
+// last chunk is written as the program exits).
 bool DeflateBuffer(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
-    out.clear();
-    out.reserve(size + size / 65535 * 5 + 11);
-    out.push_back(0x78);  // deflate, 32 KiB window
-    out.push_back(0x01);  // fastest; header check bits make 0x7801 a multiple of 31
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(size - at, 65535);
-        out.push_back(at + n == size ? 1 : 0);  // the last block's flag, stored type
-        out.push_back(static_cast<std::uint8_t>(n));
-        out.push_back(static_cast<std::uint8_t>(n >> 8));
-        out.push_back(static_cast<std::uint8_t>(~n));
-        out.push_back(static_cast<std::uint8_t>(~n >> 8));
-        out.insert(out.end(), data + at, data + at + n);
-        at += n;
-    } while (at < size);
-    std::uint32_t a = 1, b = 0;  // Adler-32 of the data
-    for (std::size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    const std::uint32_t adler = (b << 16) | a;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(adler >> shift));
-    }
+    FixedDeflate(data, size, out);
     return true;
 }
 
