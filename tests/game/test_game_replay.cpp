@@ -138,12 +138,15 @@ TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
                folder_ / "rec.err");
     ASSERT_TRUE(game.started());
     // S again and again for a while: the title screen reads it only once the assets
-    // are loaded, which takes longer on a busy machine.
+    // are loaded, which takes longer on a busy machine. Every key is held for many
+    // frames: the game reads the keyboard once a frame, and a press and release
+    // between two readings (xdotool's "key") is never seen.
     EXPECT_EQ(SendKeys("Vexolids",
                        "for i in 1 2 3 4 5 6 7 8 9 10; do xdotool keydown s && sleep 0.1 && "
                        "xdotool keyup s && sleep 0.1; done && xdotool keydown Left && sleep 0.5 "
-                       "&& xdotool keyup Left key Up && sleep 0.2 && xdotool keydown Right && "
-                       "sleep 0.6 && xdotool keyup Right key Up"),
+                       "&& xdotool keyup Left keydown Up && sleep 0.2 && xdotool keyup Up && "
+                       "xdotool keydown Right && sleep 0.6 && xdotool keyup Right keydown Up && "
+                       "sleep 0.2 && xdotool keyup Up"),
               0);
     ASSERT_TRUE(game.WaitEnd(60.0));
     ASSERT_TRUE(WIFEXITED(game.status()) && WEXITSTATUS(game.status()) == 0)

@@ -127,9 +127,15 @@ TEST(FixedDeflate, ZlibInflatesEveryStreamToItsInput) {
         ASSERT_EQ(uncompress(back.data(), &length, packed.data(), packed.size()), Z_OK);
         back.resize(length);
         EXPECT_TRUE(back == in);
-        if (i == 2) EXPECT_LT(packed.size(), in.size() / 100) << packed.size();
-        if (i == 4) EXPECT_LT(packed.size(), in.size() / 2) << packed.size();
-        if (i == 3) EXPECT_LT(packed.size(), in.size() * 9 / 8 + 16);
+        if (i == 2) {
+            EXPECT_LT(packed.size(), in.size() / 100) << packed.size();
+        }
+        if (i == 4) {
+            EXPECT_LT(packed.size(), in.size() / 2) << packed.size();
+        }
+        if (i == 3) {
+            EXPECT_LT(packed.size(), in.size() * 9 / 8 + 16);
+        }
     }
 }
 
