@@ -245,11 +245,16 @@ def main():
         chromium.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "code": "ArrowLeft",
                                                  "key": "ArrowLeft", "windowsVirtualKeyCode": 37},
                       session=tab3)
-        chromium.pump(2.0)
+        # Held until the ship shows left of where it was: a ship lost to an enemy on the
+        # way is off the screen for a while, and comes back to go on moving left.
+        deadline = time.time() + 60
+        after = -1
+        while not 0 <= after < before - 20 and time.time() < deadline:
+            chromium.pump(0.5)
+            after = ship_x(chromium, tab3)
         chromium.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": "ArrowLeft",
                                                  "key": "ArrowLeft", "windowsVirtualKeyCode": 37},
                       session=tab3)
-        after = ship_x(chromium, tab3)
         assert 0 <= after < before - 20, f"the ship did not move left: {before} -> {after}"
         print(f"S started a game; the left key moved the ship from x {before:.0f} to {after:.0f}")
     finally:
