@@ -22,12 +22,15 @@ import websocket  # Debian's python3-websocket
 # here: asked for plain "--use-gl=swiftshader" it fails to start, several times over
 # before it falls back, and a WebGL context a page makes meanwhile is lost.
 CHROMIUM_FLAGS = [
-    "--headless=new", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
+    "--headless=new", "--use-gl=angle", "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--no-default-browser-check", "--mute-audio",
     "--autoplay-policy=document-user-activation-required",
 ]
+# Chromium's sandbox refuses to start as root; anyone else keeps it.
+if os.geteuid() == 0:
+    CHROMIUM_FLAGS.append("--no-sandbox")
 
 
 def require_pages(folder, *pages):
