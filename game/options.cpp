@@ -63,6 +63,16 @@ std::vector<float> g_frame_ms;
 int g_games = 0;
 double g_last_score = 0.0;
 
+// The options followed by a value.
+constexpr const char* kValuedOptions[] = {"--seed",       "--joystick",    "--frames",
+                                          "--screenshot", "--score-file",  "--record",
+                                          "--replay",     "--replay-speed"};
+
+bool TakesValue(const std::string& word) {
+    return std::find(std::begin(kValuedOptions), std::end(kValuedOptions), word) !=
+           std::end(kValuedOptions);
+}
+
 bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -121,14 +131,10 @@ void CheckFullscreenToggle() {
 // as given ("--seed 5, --demo"); empty when there are none. The words parsed
 // without error.
 std::string IgnoredByReplay(const std::vector<std::string>& words) {
-    static const char* const kValued[] = {"--seed",       "--joystick",    "--frames",
-                                          "--screenshot", "--score-file",  "--record",
-                                          "--replay",     "--replay-speed"};
     std::string ignored;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool valued =
-            std::find(std::begin(kValued), std::end(kValued), word) != std::end(kValued);
+        const bool valued = TakesValue(word);
         const bool kept = word == "--replay" || word == "--replay-speed" || word == "--screenshot";
         if (!kept) {
             if (!ignored.empty()) ignored += ", ";
@@ -186,10 +192,8 @@ bool ParseOptionList(const std::vector<std::string>& words, GameOptions& options
                    ParseReal(words[i + 1], 0.0, 1000.0, options.replay_speed)) {
             ++i;
         } else {
-            const bool known = word == "--seed" || word == "--joystick" || word == "--frames" ||
-                               word == "--screenshot" || word == "--score-file" ||
-                               word == "--record" || word == "--replay" || word == "--replay-speed";
-            error = known ? "option " + word + " needs a valid value" : "unknown option " + word;
+            error = TakesValue(word) ? "option " + word + " needs a valid value"
+                                     : "unknown option " + word;
             return false;
         }
     }

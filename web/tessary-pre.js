@@ -139,25 +139,30 @@ var tessaryProgramEnded = false;
 function tessaryOfferRecordings() {
   if (!tessaryProgramEnded) return;
   tessaryRecordings.forEach(function (journal) {
-    var found = FS.analyzePath(journal.path);
-    // Not yet complete, or still an earlier session's of the same name.
-    if (!found.exists || found.object.timestamp === journal.before) return;
-    var data = FS.readFile(journal.path);
-    if (journal.offered) URL.revokeObjectURL(journal.offered.href);
-    var link = journal.offered || document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([data], {type: 'application/octet-stream'}));
-    link.download = journal.path.split('/').pop();
-    link.className = 'tessary-recording';
-    link.textContent = 'download the recording ' + link.download + ' (' + data.length + ' bytes)';
-    if (!journal.offered) {
-      var place = document.getElementById('controls') || document.body;
-      var line = document.createElement('div');
-      line.appendChild(link);
-      place.appendChild(line);
-      journal.offered = link;
-      console.log('record: ' + journal.path + ' complete, ' + data.length + ' bytes');
-    }
+    tessaryOfferDownload(journal, 'application/octet-stream', 'recording', 'record');
   });
+}
+
+// A link under the canvas to download `file` ({path, before, offered}) once it is
+// written (its time stamp no longer the one it had before, an earlier session's),
+// made again with the newest data when it changes; the console says so once.
+function tessaryOfferDownload(file, type, kind, prefix) {
+  var found = FS.analyzePath(file.path);
+  if (!found.exists || found.object.timestamp === file.before) return;
+  var data = FS.readFile(file.path);
+  if (file.offered) URL.revokeObjectURL(file.offered.href);
+  var link = file.offered || document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([data], {type: type}));
+  link.download = file.path.split('/').pop();
+  link.className = 'tessary-' + kind;
+  link.textContent = 'download the ' + kind + ' ' + link.download + ' (' + data.length + ' bytes)';
+  if (!file.offered) {
+    var line = document.createElement('div');
+    line.appendChild(link);
+    (document.getElementById('controls') || document.body).appendChild(line);
+    file.offered = link;
+    console.log(prefix + ': ' + file.path + ' complete, ' + data.length + ' bytes');
+  }
 }
 
 Module.preRun = Module.preRun || [];
@@ -419,22 +424,7 @@ function tessaryPrepareFolders() {
 // request, once it is written.
 function tessaryOfferScreenshots() {
   tessaryAddressWrites().shots.forEach(function (shot) {
-    var found = FS.analyzePath(shot.path);
-    if (!found.exists || found.object.timestamp === shot.before) return;
-    var data = FS.readFile(shot.path);
-    if (shot.offered) URL.revokeObjectURL(shot.offered.href);
-    var link = shot.offered || document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([data], {type: 'image/png'}));
-    link.download = shot.path.split('/').pop();
-    link.className = 'tessary-screenshot';
-    link.textContent = 'download the screenshot ' + link.download + ' (' + data.length + ' bytes)';
-    if (!shot.offered) {
-      var line = document.createElement('div');
-      line.appendChild(link);
-      (document.getElementById('controls') || document.body).appendChild(line);
-      shot.offered = link;
-      console.log('screenshot: ' + shot.path + ' complete, ' + data.length + ' bytes');
-    }
+    tessaryOfferDownload(shot, 'image/png', 'screenshot', 'screenshot');
   });
 }
 

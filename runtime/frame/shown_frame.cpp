@@ -35,10 +35,9 @@ void KeepShownFrames(int on) {
 
 void KeepFrameBeingShown() {
     if (!g_shown.keeping || g_device == nullptr || g_device->window == nullptr) return;
-    // A window shrunk to fit the desktop holds the picture at its own size.
-    const WindowFit& fit = CurrentWindowFit();
-    const int width = fit.scaled ? fit.window_width : g_device->width;
-    const int height = fit.scaled ? fit.window_height : g_device->height;
+    int width = 0;
+    int height = 0;
+    ShownPictureSize(&width, &height);
     if (width < 1 || height < 1) return;
     g_shown.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     g_shown.width = width;

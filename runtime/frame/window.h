@@ -53,6 +53,10 @@ void NotifyScreenSize(int width, int height);
 // sides); 0 x 0 without a device. Input clamps mouse positions to it.
 void DeviceScreenSize(int* width, int* height);
 
+// The size of the picture in the window as it is shown: the screen's, or the
+// window's own where the window was made smaller to fit the screen it is on.
+void ShownPictureSize(int* width, int* height);
+
 // Runtime-internal: the desktop mode recorded at window creation.
 void RecordDesktopMode(int width, int height, int bits);
 

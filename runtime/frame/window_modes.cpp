@@ -296,11 +296,19 @@ void NotifyScreenSize(int width, int height) {
     }
 }
 
-int SaveScreenshot(const RtString& path) {
-    // A window shrunk to fit the desktop holds the picture at its own size.
+void ShownPictureSize(int* width, int* height) {
+    *width = *height = 0;
+    if (g_device == nullptr) return;
+    // A window shrunk to fit the screen it is shown on holds the picture at its own size.
     const WindowFit& fit = ShownWindowFitState();
-    const int width = fit.scaled ? fit.window_width : g_device->width;
-    const int height = fit.scaled ? fit.window_height : g_device->height;
+    *width = fit.scaled ? fit.window_width : g_device->width;
+    *height = fit.scaled ? fit.window_height : g_device->height;
+}
+
+int SaveScreenshot(const RtString& path) {
+    int width = 0;
+    int height = 0;
+    ShownPictureSize(&width, &height);
     const int saved = WriteScreenshot(path, width, height);
     // A screenshot asked for and not written is a failed run, not a success.
     if (saved == 0) NoteUnwrittenSave();
