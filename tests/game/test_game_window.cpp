@@ -84,8 +84,12 @@ TEST(GameWindow, BackFromFullScreenTheWindowIsCentredWhereItWas) {
     ASSERT_EQ(server.Run("xdotool search --sync --name '^Vexolids 1.0$' windowactivate --sync"), 0);
 
     // The keys are held until the mode has changed: the game reads them once a frame.
+    // The window is made active first: a window manager need not give the keyboard
+    // back to a window leaving full screen.
     const auto toggle = [&](int width, int height) {
-        server.Run("xdotool keydown alt keydown Return");
+        server.Run(
+            "xdotool search --sync --name '^Vexolids 1.0$' windowactivate --sync "
+            "keydown alt keydown Return");
         Geometry now;
         const bool changed = WaitFor(
             [&] {
