@@ -70,11 +70,12 @@ TEST(GamePause, WithoutASoundDeviceFocusLossStopsTheFramesUntilFocusReturns) {
     const fs::path log = folder.path() / "ErrorLog.txt";
     const fs::path journal = folder.path() / "run.tsj";
 
-    Child game({(folder.path() / "game" / "vexolids").string(), "--record", journal.string(),
-                "--score-file", (folder.path() / "best.bin").string()},
-               {"DISPLAY=" + server.display(), "TMPDIR=" + folder.path().string(),
-                "SDL_AUDIODRIVER=no-such-driver", "TESSARY_NO_DRIVER_WARNING=1"},
-               folder.path() / "out.txt", folder.path() / "err.txt");
+    Child game(
+        {(folder.path() / "game" / "vexolids").string(), "--record", journal.string(),
+         "--score-file", (folder.path() / "best.bin").string()},
+        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
+         "SDL_AUDIODRIVER=no-such-driver", "TESSARY_NO_DRIVER_WARNING=1"},
+        folder.path() / "out.txt", folder.path() / "err.txt");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(
         WaitFor([&] { return ReadText(log).find("Init Finalized") != std::string::npos; }, 30))

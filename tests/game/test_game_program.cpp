@@ -15,6 +15,7 @@
 #include "tests/game/game_harness.h"
 #include "tests/game/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x_server.h"
 
 using namespace tessary;
 using namespace vexolids;
@@ -236,6 +237,32 @@ TEST_F(ProgramRun, TheDemoKeepsItsScoreInMemoryUnlessAScoreFileIsNamed) {
     ASSERT_EQ(read.status, 0) << read.out << read.err;
     EXPECT_THAT(read.out, ::testing::HasSubstr("score 0, high score 12345\n"));
     EXPECT_EQ(tessary::testing::ReadBytes(player), (std::vector<unsigned char>{25, 0}));
+}
+
+// The headless backend (the test main's: no X server, a 1920 x 1080 desktop) shows the
+// game exactly as an X screen of that size does; a desktop size it cannot read is said
+// and left at the driver's own.
+TEST_F(ProgramRun, OnTheHeadlessBackendTheGameDrawsWhatAnXScreenShows) {
+    const tessary::testing::XServer server(1920, 1080, folder_.path());
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+    const game_test::ProgramResult on_x =
+        Start("--demo --seed 1 --frames 300 --uncapped --screenshot x.png",
+              "DISPLAY=" + server.display() + " SDL_VIDEODRIVER= TESSARY_HEADLESS_DESKTOP= ");
+    ASSERT_EQ(on_x.status, 0) << on_x.out << on_x.err;
+    const game_test::ProgramResult headless =
+        Start("--demo --seed 1 --frames 300 --uncapped --screenshot headless.png");
+    ASSERT_EQ(headless.status, 0) << headless.out << headless.err;
+    EXPECT_EQ(game_test::CompareScreenshots(folder_ / "x.png", folder_ / "headless.png"), "");
+
+    const game_test::ProgramResult unread =
+        Start("--demo --seed 1 --frames 3 --uncapped --screenshot small.png",
+              "TESSARY_HEADLESS_DESKTOP=1920by1080 ");
+    ASSERT_EQ(unread.status, 0) << unread.out << unread.err;
+    EXPECT_THAT(unread.err,
+                ::testing::HasSubstr("TESSARY_HEADLESS_DESKTOP=1920by1080 is not WIDTHxHEIGHT; "
+                                     "ignored"));
+    EXPECT_THAT(game_test::CompareScreenshots(folder_ / "x.png", folder_ / "small.png"),
+                ::testing::HasSubstr("not 1600 x 900"));
 }
 
 // The one-file game: the whole Media folder appended to a copy of the program,

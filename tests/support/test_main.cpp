@@ -44,9 +44,6 @@ int main(int argc, char** argv) {
     // process, so each test gets the backend it asks for; a run of many tests (the
     // binary started directly) puts all of its windows on its own X display, since some
     // of them drive X.
-#ifdef TESSARY_TEST_OWN_DISPLAY
-    const bool own_display = true;  // the game's field wants a 1600 x 900 desktop
-#else
     const std::string filter = GTEST_FLAG_GET(filter);
     const bool one_test = !filter.empty() && filter.find_first_of("*?:-") == std::string::npos;
     // TESSARY_TEST_DISPLAY=x11 (the leak-checked sanitizer run): SDL's EGL libraries,
@@ -54,7 +51,6 @@ int main(int argc, char** argv) {
     // longer attribute; the X display's GL library stays loaded.
     const char* asked = std::getenv("TESSARY_TEST_DISPLAY");
     const bool own_display = !one_test || (asked != nullptr && std::string(asked) == "x11");
-#endif
     tessary::testing::UseHeadlessDisplay();
     if (own_display && !tessary::testing::UseOwnDisplay()) {
         std::fprintf(stderr, "test: could not start Xvfb\n");

@@ -177,11 +177,14 @@ XServer* g_own_display = nullptr;
 
 void UseHeadlessDisplay() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The size of the own X display's screen, room for the game's 1600 x 900 field.
+    setenv("TESSARY_HEADLESS_DESKTOP", "1920x1080", 1);
     unsetenv("DISPLAY");
 }
 
 bool UseOwnDisplay() {
     unsetenv("SDL_VIDEODRIVER");
+    unsetenv("TESSARY_HEADLESS_DESKTOP");
     if (g_own_display == nullptr) {
         // 24-bit colour: the default screen has 8 bits, too few for the pixel tests.
         g_own_display = new XServer(1920, 1080, std::filesystem::temp_directory_path());

@@ -82,7 +82,8 @@ private:
 
 // The headless backend: windows and GL contexts of this process, and of the programs
 // it starts, go to SDL's offscreen video driver (EGL over Mesa, no X server), asked
-// for by name as the runtime requires of a driver that shows nothing. The test main
+// for by name as the runtime requires of a driver that shows nothing, with a 1920 x 1080
+// desktop (TESSARY_HEADLESS_DESKTOP) like the own X display's. The test main
 // chooses it for every test process; a test that drives real X input (xdotool, a
 // window manager, focus, the keyboard layout) calls UseOwnDisplay instead.
 void UseHeadlessDisplay();

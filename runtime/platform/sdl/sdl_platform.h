@@ -65,6 +65,10 @@ private:
     std::string failure_;  // what FailureReason answers
     // False once a shown window got no frame in time: no window manager frames them.
     bool frames_expected_ = true;
+    // The desktop the headless driver reports, when TESSARY_HEADLESS_DESKTOP sets one
+    // (0 x 0: the driver's own).
+    int headless_width_ = 0;
+    int headless_height_ = 0;
     // Characters of a multi-character text-input event still to be handed out.
     std::deque<char> typed_backlog_;
 };

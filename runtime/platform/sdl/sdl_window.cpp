@@ -5,9 +5,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runtime/platform/gl/gl_ops.h"
@@ -28,6 +30,22 @@ bool IsHeadlessDriver(const char* name) {
     if (name == nullptr) return true;
     const std::string driver = name;
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// "WIDTHxHEIGHT" with sizes a window can have; false for anything else.
+bool ParseDesktopSize(const char* text, int* width, int* height) {
+    if (text == nullptr) return false;
+    char* end = nullptr;
+    const long w = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X')) return false;
+    const char* second = end + 1;
+    const long h = std::strtol(second, &end, 10);
+    if (end == second || *end != '\0') return false;
+    constexpr long kLargest = 16384;
+    if (w < 1 || h < 1 || w > kLargest || h > kLargest) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
 }
 
 // The default action of the signal: the process ends as killed by it.
@@ -144,6 +162,13 @@ bool SdlPlatformImpl::InitVideo() {
         failure_ = kNoDisplay;
         return false;
     }
+    // SDL's headless driver has one fixed 1024 x 768 desktop; a program run on it
+    // (tests, recordings made without a screen) may ask for a desktop of its size.
+    const char* desktop = SDL_getenv("TESSARY_HEADLESS_DESKTOP");
+    if (desktop != nullptr && std::string(SDL_GetCurrentVideoDriver()) == "offscreen" &&
+        !ParseDesktopSize(desktop, &headless_width_, &headless_height_)) {
+        std::fprintf(stderr, "TESSARY_HEADLESS_DESKTOP=%s is not WIDTHxHEIGHT; ignored\n", desktop);
+    }
     video_started_ = true;
     return true;
 }
@@ -153,6 +178,10 @@ std::string SdlPlatformImpl::FailureReason() { return failure_; }
 void SdlPlatformImpl::DesktopMode(int* width, int* height, int* bits) {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode = SDL_DisplayMode{};
+    if (headless_width_ > 0) {
+        mode.w = headless_width_;
+        mode.h = headless_height_;
+    }
     *width = mode.w;
     *height = mode.h;
     *bits = mode.format != 0 ? static_cast<int>(SDL_BITSPERPIXEL(mode.format)) : 24;
@@ -162,10 +191,27 @@ WindowHandle SdlPlatformImpl::CreateWindow(const char* title, int width, int hei
                                            const PixelFormat& format) {
     if (!InitVideo()) return nullptr;
     ApplyPixelFormat(format);
-    SDL_Window* window =
-        SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, width > 0 ? width : 1,
-                         height > 0 ? height : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) failure_ = std::string("cannot create the window: ") + SDL_GetError();
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    // The headless driver makes a window's drawing surface once, at the size the window
+    // is created with, and never resizes it. Made as large as the desktop, it holds the
+    // window at any size that fits there: the picture stays in its lower left corner,
+    // where GL draws and reads the window's area.
+    const bool fixed_surface = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
+    int surface_w = width, surface_h = height;
+    if (fixed_surface) {
+        int desktop_w = 0, desktop_h = 0, bits = 0;
+        DesktopMode(&desktop_w, &desktop_h, &bits);
+        surface_w = std::max(width, desktop_w);
+        surface_h = std::max(height, desktop_h);
+    }
+    SDL_Window* window = SDL_CreateWindow(ToUtf8(title).c_str(), 0, 0, surface_w, surface_h,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        failure_ = std::string("cannot create the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (surface_w != width || surface_h != height) SDL_SetWindowSize(window, width, height);
     return window;
 }
 
@@ -209,6 +255,7 @@ void SdlPlatformImpl::WindowPosition(WindowHandle window, int* x, int* y) {
 }
 
 Rect SdlPlatformImpl::UsableBounds(WindowHandle window) {
+    if (headless_width_ > 0) return Rect{0, 0, headless_width_, headless_height_};
     int display = window != nullptr ? SDL_GetWindowDisplayIndex(AsWindow(window)) : 0;
     if (display < 0) display = 0;
     SDL_Rect area{};
