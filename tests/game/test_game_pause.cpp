@@ -54,7 +54,8 @@ AwayCounts CountWhileAway(const fs::path& journal) {
             continue;
         }
         if (event && type == EventType::kFocusGained) away.regained = true;
-        if (record.tag == JournalTag::kFrame) ++away.frames;
+        if (record.tag == JournalTag::kFrame || record.tag == JournalTag::kFrameDraws)
+            ++away.frames;
         if (event || record.tag == JournalTag::kPollNone) ++away.pumped;
     }
     return away;
@@ -104,10 +105,13 @@ TEST(GamePause, WithoutASoundDeviceFocusLossStopsTheFramesUntilFocusReturns) {
         WaitFor([&] { return ReadText(log).find("pause loop ended") != std::string::npos; }, 20))
         << "the focus's return did not resume the game";
     other.Stop();
+    // Esc is held until the game has ended on it.
     server.Run(
         "timeout 20 xdotool search --sync --name '^Vexolids 1.0' windowactivate --sync; "
-        "xdotool keydown Escape; sleep 0.3; xdotool keyup Escape");
-    ASSERT_TRUE(game.WaitEnd(20)) << "the game did not end";
+        "xdotool keydown Escape");
+    const bool ended = game.WaitEnd(20);
+    server.Run("xdotool keyup Escape");
+    ASSERT_TRUE(ended) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(game.status()));
     EXPECT_EQ(WEXITSTATUS(game.status()), 0) << ReadText(folder.path() / "err.txt");
 

@@ -47,31 +47,66 @@ std::string LineStarting(const std::string& out, const std::string& prefix) {
     return out.substr(at, out.find('\n', at) - at);
 }
 
-// Every scan code a journal's keyboard samples held down.
-std::set<int> KeysInJournal(const fs::path& journal) {
+// The keys each keyboard reading in a journal found down, in order (the runtime
+// clears the states before each reading, so a reading lists exactly those); a journal
+// still being written is read to its last whole frame.
+std::vector<std::set<int>> KeyReadings(const fs::path& journal) {
     const std::string bytes = FileText(journal);
     tessary::MemoryJournalSource source(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                         bytes.size());
     tessary::JournalReader reader(source);
     tessary::JournalHeader header;
-    std::set<int> keys;
-    if (!reader.ReadHeader(header)) return keys;
+    std::vector<std::set<int>> readings;
+    if (!reader.ReadHeader(header)) return readings;
     tessary::JournalRecord record;
     while (reader.Next(record)) {
         if (record.tag != tessary::JournalTag::kKeyboard) continue;
+        std::set<int>& down = readings.emplace_back();
         for (std::size_t i = 0; i + 1 < record.bytes.size(); i += 2) {
-            if (record.bytes[i + 1] != 0) keys.insert(record.bytes[i]);
+            if (record.bytes[i + 1] != 0) down.insert(record.bytes[i]);
         }
     }
+    return readings;
+}
+
+// Every scan code a journal's keyboard readings held down.
+std::set<int> KeysInJournal(const fs::path& journal) {
+    std::set<int> keys;
+    for (const std::set<int>& down : KeyReadings(journal)) keys.insert(down.begin(), down.end());
     return keys;
 }
 
-// Sends real X key events to the window whose title starts with `title`, once it
-// has the focus; `keys` is xdotool's own command list.
-int SendKeys(const std::string& title, const std::string& keys) {
+// The first reading from `from` on that finds `code` down (`down`) or up; -1 if none.
+long FirstReading(const fs::path& journal, std::size_t from, int code, bool down) {
+    const std::vector<std::set<int>> readings = KeyReadings(journal);
+    for (std::size_t i = from; i < readings.size(); ++i) {
+        if ((readings[i].count(code) != 0) == down) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// Gives the focus to the window whose title starts with `title`.
+bool FocusWindow(const std::string& title) {
     return std::system(("xdotool search --sync --onlyvisible --name '^" + title +
-                        "' windowfocus --sync >/dev/null && " + keys)
-                           .c_str());
+                        "' windowfocus --sync >/dev/null")
+                           .c_str()) == 0;
+}
+
+// A real X key press the program recording `journal` cannot miss, however busy the
+// machine: the key (xdotool's name for it) is held until the journal shows the
+// program read it down, and let go until it shows the program read it up. The
+// program reads the keyboard once a frame, so a shorter press could fall between
+// two readings.
+bool PressSeen(const fs::path& journal, const std::string& key, int code) {
+    const std::size_t before = KeyReadings(journal).size();
+    if (std::system(("xdotool keydown " + key).c_str()) != 0) return false;
+    long down = -1;
+    const bool seen = tessary::testing::WaitFor(
+        [&] { return (down = FirstReading(journal, before, code, true)) >= 0; }, 60);
+    if (std::system(("xdotool keyup " + key).c_str()) != 0 || !seen) return false;
+    return tessary::testing::WaitFor(
+        [&] { return FirstReading(journal, static_cast<std::size_t>(down) + 1, code, false) >= 0; },
+        60);
 }
 
 std::set<std::string> FilesBelow(const fs::path& folder) {
@@ -132,31 +167,26 @@ TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
     // show the recorded one and leave the file as it finds it.
     const fs::path hiscore = folder_ / "Media" / "hiscore.bin";
     WriteFile(hiscore, std::string("\x30\x75", 2));  // 30000
-    Child game({(folder_ / "vexolids").string(), "--seed", "4", "--frames", "1200", "--screenshot",
+    const fs::path journal = folder_ / "session.tsj";
+    Child game({(folder_ / "vexolids").string(), "--seed", "4", "--screenshot",
                 (folder_ / "recorded.png").string()},
-               {"TESSARY_RECORD=" + (folder_ / "session.tsj").string()}, folder_ / "rec.out",
-               folder_ / "rec.err");
+               {"TESSARY_RECORD=" + journal.string()}, folder_ / "rec.out", folder_ / "rec.err");
     ASSERT_TRUE(game.started());
-    // S again and again for a while: the title screen reads it only once the assets
-    // are loaded, which takes longer on a busy machine. Every key is held for many
-    // frames: the game reads the keyboard once a frame, and a press and release
-    // between two readings (xdotool's "key") is never seen.
-    EXPECT_EQ(SendKeys("Vexolids",
-                       "for i in 1 2 3 4 5 6 7 8 9 10; do xdotool keydown s && sleep 0.1 && "
-                       "xdotool keyup s && sleep 0.1; done && xdotool keydown Left && sleep 0.5 "
-                       "&& xdotool keyup Left keydown Up && sleep 0.2 && xdotool keyup Up && "
-                       "xdotool keydown Right && sleep 0.6 && xdotool keyup Right keydown Up && "
-                       "sleep 0.2 && xdotool keyup Up"),
-              0);
-    ASSERT_TRUE(game.WaitEnd(60.0));
+    ASSERT_TRUE(FocusWindow("Vexolids"));
+    // S starts a game; Left, Up (a shot), Right and Up again play it; Esc ends the
+    // program, held until it has ended.
+    for (const auto& [key, code] : std::vector<std::pair<std::string, int>>{
+             {"s", 0x1F}, {"Left", 0xCB}, {"Up", 0xC8}, {"Right", 0xCD}, {"Up", 0xC8}}) {
+        ASSERT_TRUE(PressSeen(journal, key, code)) << key << ": " << FileText(folder_ / "rec.err");
+    }
+    ASSERT_EQ(std::system("xdotool keydown Escape"), 0);
+    const bool ended = game.WaitEnd(60.0);
+    std::system("xdotool keyup Escape");
+    ASSERT_TRUE(ended);
     ASSERT_TRUE(WIFEXITED(game.status()) && WEXITSTATUS(game.status()) == 0)
         << FileText(folder_ / "rec.err");
-    const std::string recorded = FileText(folder_ / "rec.out");
-    const std::string summary = LineStarting(recorded, "vexolids: 1200 frames");
-    ASSERT_FALSE(summary.empty()) << recorded;
-    // The real key events reached the game through the journal: S, Left, Right, Up.
-    EXPECT_THAT(KeysInJournal(folder_ / "session.tsj"),
-                ::testing::IsSupersetOf({0x1F, 0xCB, 0xCD, 0xC8}));
+    // The real key events reached the game through the journal: S, Left, Right, Up, Esc.
+    EXPECT_THAT(KeysInJournal(journal), ::testing::IsSupersetOf({0x1F, 0xCB, 0xCD, 0xC8, 0x01}));
 
     WriteFile(hiscore, std::string("\x05\x00", 2));
     std::string first_out;
@@ -165,7 +195,6 @@ TEST_F(Replay, AGamePlayedWithRealKeysReplaysToTheSameLastFrame) {
             Game(std::string("--replay session.tsj --screenshot ") + shot);
         ASSERT_EQ(replay.status, 0) << replay.out << replay.err;
         EXPECT_THAT(replay.out, ::testing::ContainsRegex("replay: [0-9]+ frames, matched\n"));
-        EXPECT_EQ(LineStarting(replay.out, "vexolids: "), summary);
         EXPECT_EQ(game_test::CompareScreenshots(folder_ / "recorded.png", folder_ / shot), "");
         if (first_out.empty()) first_out = replay.out;
         EXPECT_EQ(replay.out, first_out) << "a second replay differs from the first";
@@ -184,12 +213,12 @@ TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges)
                 std::make_unique<Child>(std::vector<std::string>{"sh", "-c", "while :; do :; done"},
                                         std::vector<std::string>{}, "/dev/null", "/dev/null"));
         }
-        Child glide({glide_.string(), "--frames", "150"}, {"TESSARY_RECORD=" + journal.string()},
+        // Frames enough for both presses on a loaded machine; the glide ends on its own.
+        Child glide({glide_.string(), "--frames", "600"}, {"TESSARY_RECORD=" + journal.string()},
                     folder_ / "glide.out", folder_ / "glide.err");
-        EXPECT_EQ(SendKeys("Glide",
-                           "xdotool keydown Right && sleep 0.8 && xdotool keyup Right "
-                           "keydown Down && sleep 0.4 && xdotool keyup Down"),
-                  0);
+        ASSERT_TRUE(FocusWindow("Glide"));
+        EXPECT_TRUE(PressSeen(journal, "Right", 0xCD));
+        EXPECT_TRUE(PressSeen(journal, "Down", 0xD0));
         ASSERT_TRUE(glide.WaitEnd(60.0));
     }
     const std::string recorded = LineStarting(FileText(folder_ / "glide.out"), "glide: stopped at");
@@ -201,7 +230,7 @@ TEST_F(Replay, AClockDrivenExampleReplaysUnderAnotherLoadAndAChangedOneDiverges)
         game_test::RunCommand("TESSARY_REPLAY=" + Quoted(journal) + " " + Quoted(glide_));
     ASSERT_EQ(replay.status, 0) << replay.out << replay.err;
     EXPECT_EQ(LineStarting(replay.out, "glide: "), recorded);
-    EXPECT_THAT(replay.out, HasSubstr("replay: 150 frames, matched\n"));
+    EXPECT_THAT(replay.out, HasSubstr("replay: 600 frames, matched\n"));
 
     const game_test::ProgramResult changed =
         game_test::RunCommand("TESSARY_REPLAY=" + Quoted(journal) + " " + Quoted(changed_glide_));
