@@ -199,15 +199,44 @@ class Browser:
         }})()""")
         return base64.b64decode(data)
 
-    def key(self, session, code, key, key_code, hold=0.1):
-        """A key pressed, held for `hold` seconds and released, as a user's (trusted
-        events). Games sample key states once a frame: hold it for a few frames."""
-        for kind in ("rawKeyDown", "keyUp"):
-            self.send("Input.dispatchKeyEvent",
-                      {"type": kind, "code": code, "key": key,
-                       "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code},
-                      session=session)
-            self.pump(hold)
+    def wait_until(self, condition, seconds=60):
+        """Collects events until condition() holds; whether it did. The limit only
+        stops a hang."""
+        deadline = time.time() + seconds
+        while not condition():
+            if time.time() >= deadline:
+                return condition()
+            self.pump(0.1)
+        return True
+
+    def key_event(self, session, kind, code, key, key_code):
+        """A key going down ("rawKeyDown") or up ("keyUp"), as a user's (a trusted event)."""
+        self.send("Input.dispatchKeyEvent",
+                  {"type": kind, "code": code, "key": key,
+                   "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code},
+                  session=session)
+
+    def key(self, session, code, key, key_code, seen):
+        """A key pressed and held until seen() says the program saw it, then released:
+        programs sample key states once a frame, and a press shorter than a frame, or
+        than a busy machine's frame, can fall between two samples."""
+        self.key_event(session, "rawKeyDown", code, key, key_code)
+        try:
+            if not self.wait_until(seen):
+                raise AssertionError(f"no sign that the program saw {code} held down")
+        finally:
+            self.key_event(session, "keyUp", code, key, key_code)
+
+    def close_tab(self, target):
+        """Closes a tab and waits until the browser has let it go (its page has run
+        its leaving handlers)."""
+        self.send("Target.closeTarget", {"targetId": target})
+        gone = self.wait_until(lambda: all(
+            t["targetId"] != target for t in self.send("Target.getTargets")["targetInfos"]))
+        assert gone, "the tab did not close"
+
+    def has_line(self, session, pattern):
+        return any(re.search(pattern, line) for line in self.console(session))
 
     def click(self, session, x, y):
         for kind in ("mousePressed", "mouseReleased"):

@@ -44,7 +44,9 @@ def overlay_states(chromium, server, running=False):
                                        "Module.tessaryAudioContext.state : null")
         if state is not None and (state == "running") == running:
             break
-    chromium.pump(0.5)
+    # The overlay follows the audio context's state change.
+    chromium.wait_until(lambda: chromium.evaluate(
+        tab, "document.getElementById('click-to-play').hidden") == running)
     hidden = chromium.evaluate(tab, "document.getElementById('click-to-play').hidden")
     assert state == ("running" if running else "suspended"), state
     assert hidden == running, f"'click to play' hidden: {hidden} with the audio {state}"
@@ -64,7 +66,6 @@ def main():
             f"examples/glide/index.html?frames={FRAMES}&screenshot=glide.png"))
         web_line = chromium.wait_for_line(tab, r"^glide: .*", seconds=300).group(0)
         assert web_line == desktop_line, (web_line, desktop_line)
-        chromium.pump(0.5)
         data = chromium.evaluate(tab, """(function () {
             var d = FS.readFile('/home/web_user/.local/share/screenshots/glide.png'), s = '';
             for (var i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);

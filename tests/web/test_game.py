@@ -32,7 +32,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -159,7 +158,9 @@ def main():
         games = summary_tail(web_line)[1]
         best = int(re.search(r"high score (\d+)", web_line).group(1))
         assert best > 0, f"the demo scored nothing to keep: {web_line}"
-        chromium.pump(1.0)
+        # The screenshot is saved as the program ends, after the summary.
+        assert chromium.wait_until(lambda: chromium.evaluate(
+            tab, f"FS.analyzePath({SCREENSHOT!r}).exists")), "no screenshot saved"
         differing, total = compare_frames(desktop_png, chromium.read_file(tab, SCREENSHOT))
         print(f"demo summary equal ({games}); last frames: {differing} of {total} pixels differ")
 
@@ -172,9 +173,7 @@ def main():
 
         # Pictures taken at uneven moments while the demo plays: each a finished frame.
         tab2 = chromium.open(server.url(f"index.html?demo&seed={SEED}&frames=100000"))
-        deadline = time.time() + 60
-        while score_line_pixels(chromium, tab2) < 100 and time.time() < deadline:
-            chromium.pump(0.5)
+        chromium.wait_until(lambda: score_line_pixels(chromium, tab2) >= 100)
         counts = []
         for i in range(24):
             chromium.pump(0.05 + 0.037 * (i % 5))
@@ -188,73 +187,86 @@ def main():
         def frames(tab):
             return chromium.evaluate(tab, "Module.tessaryDisplay ? Module.tessaryDisplay.frames : 0")
 
+        # How often the game's log says it paused for want of the focus, which a
+        # hidden tab lacks.
+        def pauses(tab):
+            return chromium.evaluate(tab, """(function () {
+                try {
+                    return FS.readFile('/tmp/ErrorLog.txt', {encoding: 'utf8'})
+                        .split('pause loop in showscreen/hibernate').length - 1;
+                } catch (e) { return 0; }
+            })()""") or 0
+
+        # The animation frames the other tab has drawn: the browser's own clock for
+        # as long as that tab is in front.
+        def front_frames(tab):
+            return chromium.evaluate(tab, """(function () {
+                if (window.counted === undefined) {
+                    window.counted = 0;
+                    (function count() { window.counted++; requestAnimationFrame(count); })();
+                }
+                return window.counted;
+            })()""")
+
         # Running: more than 30 frames come, however long a loaded machine takes for
-        # them. Stopped: none come while the browser runs on for 1.5 s (a slower
-        # machine only makes that likelier).
-        def advance(tab, running):
-            before = frames(tab)
+        # them. Stopped: once the game has said it paused, none come while the tab in
+        # front draws 90 animation frames (about 1.5 s; a loaded machine only makes
+        # that longer).
+        def advance(tab, running, paused_before):
             if not running:
-                chromium.pump(1.5)
+                assert chromium.wait_until(lambda: pauses(tab) > paused_before), "the game did not pause"
+                before, start = frames(tab), front_frames(other_tab)
+                assert chromium.wait_until(lambda: front_frames(other_tab) - start >= 90), \
+                    "the tab in front drew no animation frames"
                 return frames(tab) - before
-            for _ in range(600):
-                if frames(tab) - before > 30:
-                    break
-                chromium.pump(0.1)
+            before = frames(tab)
+            chromium.wait_until(lambda: frames(tab) - before > 30)
             return frames(tab) - before
 
-        chromium.open("about:blank")
+        other_tab = chromium.open("about:blank")
         other = chromium.last_target
         chromium.send("Target.activateTarget", {"targetId": other})
         hidden = chromium.open(server.url("index.html"), background=True)
         game_target = chromium.last_target
-        chromium.pump(3.0)
-        steps = [("opened hidden", advance(hidden, False))]
+        steps = [("opened hidden", advance(hidden, False, 0))]
         for what, target in (("shown", game_target), ("behind another tab", other),
                              ("in front again", game_target)):
+            paused = pauses(hidden)
             chromium.send("Target.activateTarget", {"targetId": target})
-            chromium.pump(0.5)
-            steps.append((what, advance(hidden, target == game_target)))
+            steps.append((what, advance(hidden, target == game_target, paused)))
         ran = [moved > 30 for _, moved in steps]
         stopped = [moved == 0 for _, moved in steps]
         assert stopped[0] and ran[1] and stopped[2] and ran[3], steps
         for target in (other, game_target):
             chromium.send("Target.closeTarget", {"targetId": target})
-        print("game frames (running: until past 30; stopped: in 1.5 s): " + ", ".join(f"{what} {moved}" for what, moved in steps))
+        print("game frames (running: until past 30; stopped: while the tab in front drew 90): " + ", ".join(f"{what} {moved}" for what, moved in steps))
 
         # Keys start a game and move the ship; a click starts the sound.
         tab3 = chromium.open(server.url("index.html"))
-        for _ in range(50):
-            chromium.pump(0.2)
-            if chromium.evaluate(tab3, "!!Module.tessaryAudioContext"):
-                break
+        chromium.wait_until(lambda: chromium.evaluate(tab3, "!!Module.tessaryAudioContext"))
         assert chromium.evaluate(tab3, "!document.getElementById('click-to-play').hidden")
         state = chromium.evaluate(tab3, "Module.tessaryAudioContext.state")
         assert state == "suspended", state
         chromium.click(tab3, 50, 50)
-        chromium.pump(1.0)
+        chromium.wait_until(
+            lambda: chromium.evaluate(tab3, "Module.tessaryAudioContext.state") == "running")
         state = chromium.evaluate(tab3, "Module.tessaryAudioContext.state")
         assert state == "running", f"the click did not start the sound ({state})"
         assert chromium.evaluate(tab3, "document.getElementById('click-to-play').hidden")
-        chromium.key(tab3, "KeyS", "s", 83, hold=1.0)
-        deadline = time.time() + 60
+        # S is held until the game has started: its ship is on the screen.
+        chromium.key(tab3, "KeyS", "s", 83, seen=lambda: ship_x(chromium, tab3) >= 0)
         before = ship_x(chromium, tab3)
-        while before < 0 and time.time() < deadline:
-            chromium.pump(0.5)
-            before = ship_x(chromium, tab3)
         assert before >= 0, "no ship on screen after S"
-        chromium.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "code": "ArrowLeft",
-                                                 "key": "ArrowLeft", "windowsVirtualKeyCode": 37},
-                      session=tab3)
-        # Held until the ship shows left of where it was: a ship lost to an enemy on the
-        # way is off the screen for a while, and comes back to go on moving left.
-        deadline = time.time() + 60
-        after = -1
-        while not 0 <= after < before - 20 and time.time() < deadline:
-            chromium.pump(0.5)
-            after = ship_x(chromium, tab3)
-        chromium.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": "ArrowLeft",
-                                                 "key": "ArrowLeft", "windowsVirtualKeyCode": 37},
-                      session=tab3)
+        # Left is held until the ship shows left of where it was: a ship lost to an enemy
+        # on the way is off the screen for a while, and comes back to go on moving left.
+        moved = []
+
+        def moved_left():
+            moved.append(ship_x(chromium, tab3))
+            return 0 <= moved[-1] < before - 20
+
+        chromium.key(tab3, "ArrowLeft", "ArrowLeft", 37, seen=moved_left)
+        after = moved[-1]
         assert 0 <= after < before - 20, f"the ship did not move left: {before} -> {after}"
         print(f"S started a game; the left key moved the ship from x {before:.0f} to {after:.0f}")
     finally:

@@ -10,7 +10,6 @@ final line as the desktop build; and a session recorded on the page
 
 Usage: test_kit.py BUILD_DIR WEB_BUILD_DIR SOURCE_DIR"""
 
-import base64
 import os
 import re
 import shutil
@@ -113,7 +112,6 @@ def main():
             f"index.html?frames={FRAMES}&screenshot=glide.png"))
         web_line = chromium.wait_for_line(tab, r"^glide: .*", seconds=300).group(0)
         assert web_line == desktop_line, (web_line, desktop_line)
-        chromium.pump(0.5)
         title = chromium.evaluate(tab, "document.title")
         assert title.startswith("Glide"), title
         width, height, pixels = read_png_rgb(chromium.read_file(tab, "/home/web_user/.local/share/screenshots/glide.png"))
@@ -128,7 +126,6 @@ def main():
             tab3 = chromium.open(mygame_server.url("index.html"))
             found = chromium.wait_for_line(tab3, r"^assets: .*", seconds=300).group(0)
             assert found == "assets: /assets/mygame/Media", found
-            chromium.pump(0.5)
             title = chromium.evaluate(tab3, "document.title")
             assert title.startswith("My Game"), title
             print(f"README's page call: '{found}', title '{title}'")

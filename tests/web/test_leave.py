@@ -108,8 +108,7 @@ def reloaded(chromium, server):
 
 def closed(chromium, server):
     tab, target, at = demo_in_its_first_game(chromium, server, "closed.bin")
-    chromium.send("Target.closeTarget", {"targetId": target})
-    chromium.pump(0.5)
+    chromium.close_tab(target)
     after = chromium.open("about:blank")
     read = best_score_read_back(chromium, server, after, "closed.bin")
     assert read > 0, f"no best score after the tab was closed (read {read})"

@@ -14,7 +14,6 @@ apart; pixels drawn without blending, and the clear colour, must be identical.
 Usage: test_probe.py BUILD_DIR WEB_BUILD_DIR"""
 
 import os
-import re
 import subprocess
 import sys
 
@@ -68,11 +67,11 @@ def main():
         web_frame = chromium.wait_for_line(tab, r"^probe frame \w+$").group(0)
         compare_frames(bytes.fromhex(desktop_frame.split()[2]), bytes.fromhex(web_frame.split()[2]))
         # The cursor key the game steers with, by its physical name.
-        chromium.key(tab, "ArrowUp", "ArrowUp", 38)
-        chromium.wait_for_line(tab, r"^probe key 0xC8$")
-        chromium.key(tab, "KeyS", "s", 83)
-        chromium.wait_for_line(tab, r"^probe key 0x1F$")
-        chromium.key(tab, "Escape", "Escape", 27)
+        chromium.key(tab, "ArrowUp", "ArrowUp", 38,
+                     seen=lambda: chromium.has_line(tab, r"^probe key 0xC8$"))
+        chromium.key(tab, "KeyS", "s", 83, seen=lambda: chromium.has_line(tab, r"^probe key 0x1F$"))
+        chromium.key(tab, "Escape", "Escape", 27,
+                     seen=lambda: chromium.has_line(tab, r"^probe loop \d+ frames"))
         loop = chromium.wait_for_line(tab, r"^probe loop (\d+) frames in ([\d.]+) s$")
         frames, seconds = int(loop.group(1)), float(loop.group(2))
         assert frames > 10, loop.group(0)

@@ -16,7 +16,6 @@ hostile address:
 
 Usage: test_storage.py BUILD_DIR WEB_BUILD_DIR"""
 
-import base64
 import os
 import re
 import sys
@@ -69,7 +68,7 @@ def full_storage(chromium, server):
     line = chromium.wait_for_line(tab, r"^vexolids: .*", seconds=600).group(0)
     best = int(re.search(r"high score (\d+)", line).group(1))
     assert best > 0, f"the demo scored nothing to save: {line}"
-    chromium.pump(0.5)
+    chromium.wait_until(lambda: "(ended" in chromium.evaluate(tab, "document.title"))
     title = chromium.evaluate(tab, "document.title")
     assert "(ended, 0)" in title, title
     log = error_log(chromium, tab)
@@ -84,7 +83,7 @@ def full_storage(chromium, server):
     tab = open_page(chromium, server,
                     f"index.html?demo&seed={SEED}&frames=300&record=full.tsj", quota=1)
     chromium.wait_for_line(tab, r"^vexolids: .*", seconds=300)
-    chromium.pump(0.5)
+    chromium.wait_until(lambda: "(ended" in chromium.evaluate(tab, "document.title"))
     # The journal takes its name at the start: a browser that will not store even its
     # header refuses it there, before the log is open, on the console; one that stops
     # storing later fails it at the end, in the log.
