@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -18,28 +17,21 @@
 #include "runtime/graphics/sprite_draw.h"
 #include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/fake_platform.h"
-#include "tests/support/gl_window_fixture.h"
+#include "tests/frame/fake_clock_window.h"
 
 namespace tessary {
 namespace {
 
-using platform::FakePlatform;
 using testing::Rgba;
 
 constexpr Rgba kSkipRed{255, 0, 0, 255};
 constexpr Rgba kSkipBlack{0, 0, 0, 255};
 
-class FrameSkipTest : public ::testing::Test {
+class FrameSkipTest : public testing::FakeClockWindowTest {
 protected:
     void SetUp() override {
-        fake_ = std::make_unique<FakePlatform>();
-        fake_->SetStepPerReadingMs(0.01);
-        Clocks() = ClockState{};
-        Flags() = FrameFlags{};
-        InitTimer();
-        window_ = std::make_unique<testing::GLWindow>(64, 64);
-        ASSERT_TRUE(window_->ok());
-        ResetFrameClock();
+        FakeClockWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         Settings().frame_skipping = 1;
         ResetFrameSkipping();
         SetFrameRate(60, 0);
@@ -51,8 +43,7 @@ protected:
         Settings().frame_skipping = 1;
         SetDrawChecksumOn(false);
         ResetFrameSkipping();
-        window_.reset();
-        fake_.reset();
+        FakeClockWindowTest::TearDown();
     }
 
     // One frame of the game: a red square, `work_ms` of the game's own time, then
@@ -82,8 +73,6 @@ protected:
         return drawn;
     }
 
-    std::unique_ptr<FakePlatform> fake_;
-    std::unique_ptr<testing::GLWindow> window_;
     std::set<std::uint64_t> checksums_;
 };
 

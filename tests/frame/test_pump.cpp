@@ -16,7 +16,7 @@
 #include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/fake_platform.h"
 #include "runtime/platform/fake/input_fake.h"
-#include "tests/support/gl_window_fixture.h"
+#include "tests/frame/fake_clock_window.h"
 #include "tests/support/runtime_state.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,7 +26,6 @@ namespace {
 namespace fake_input = platform::fake;
 using platform::Event;
 using platform::EventType;
-using platform::FakePlatform;
 using ::testing::HasSubstr;
 using testing::ProgramEndCapture;
 using testing::ScopedNamedRoutine;
@@ -34,18 +33,12 @@ using testing::ScopedNamedRoutine;
 constexpr int kEsc = 0x01, kKeyS = 0x1F, kLeftAlt = 0x38, kF4 = 0x3E;
 
 // Fake platform and input, a real window as the device and fresh input devices.
-class PumpTest : public ::testing::Test {
+class PumpTest : public testing::FakeClockWindowTest {
 protected:
+    void BeforeWindow() override { fake_input::UseFakeInput(); }
     void SetUp() override {
-        fake_ = std::make_unique<FakePlatform>();
-        fake_->SetStepPerReadingMs(0.01);
-        Clocks() = ClockState{};
-        Flags() = FrameFlags{};
-        InitTimer();
-        fake_input::UseFakeInput();
-        window_ = std::make_unique<testing::GLWindow>(64, 64);
-        ASSERT_TRUE(window_->ok());
-        ResetFrameClock();
+        FakeClockWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         g_input = new InputDevices;
         InitInput(g_input, g_device->window, &DeviceScreenSize, false);
         g_input->window = window_->device()->window;
@@ -56,12 +49,9 @@ protected:
         g_input = nullptr;
         window_.reset();
         fake_input::UseRealInput();
-        fake_.reset();
+        FakeClockWindowTest::TearDown();
     }
     void Pump() { PumpMessages(window_->device(), nullptr, false); }
-
-    std::unique_ptr<FakePlatform> fake_;
-    std::unique_ptr<testing::GLWindow> window_;
 };
 
 TEST_F(PumpTest, CloseEventEndsTheProgramOnce) {

@@ -16,34 +16,16 @@
 #include "runtime/frame/timing.h"
 #include "runtime/input/input_devices.h"
 #include "runtime/platform/fake/fake_platform.h"
-#include "tests/support/gl_window_fixture.h"
+#include "tests/frame/fake_clock_window.h"
 
 namespace tessary {
 namespace {
 
 using platform::FakePlatform;
 
-class FrameClockTest : public ::testing::Test {
+class FrameClockTest : public testing::FakeClockWindowTest {
 protected:
-    void SetUp() override {
-        fake_ = std::make_unique<FakePlatform>();
-        // Each clock reading costs 10 microseconds, so waiting loops make progress.
-        fake_->SetStepPerReadingMs(0.01);
-        Clocks() = ClockState{};
-        Flags() = FrameFlags{};
-        InitTimer();
-        window_ = std::make_unique<testing::GLWindow>(64, 64);
-        ASSERT_TRUE(window_->ok());
-        ResetFrameClock();
-    }
-    void TearDown() override {
-        window_.reset();
-        fake_.reset();
-    }
     FrameClock& clock() { return window_->device()->clock; }
-
-    std::unique_ptr<FakePlatform> fake_;
-    std::unique_ptr<testing::GLWindow> window_;
 };
 
 TEST(Clocks, ElapsedCountsFromTheFirstReading) {
