@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Zlib
 // The main of every test binary. Each test process gets a temporary folder of its own
-// ($TMPDIR: the runtime's log, scratch files) and, when it opens windows, an X display
-// of its own, so that test processes can run side by side: none shares files,
-// windows, focus or the pointer with another.
+// ($TMPDIR: the runtime's log, scratch files), windows on the headless backend and,
+// where a test drives X, an X display of its own, so that test processes can run side
+// by side: none shares files, windows, focus or the pointer with another.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,28 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_server.h"
+
+namespace {
+
+// SDL loads the headless backend's EGL and GL driver libraries with its video and
+// unloads them after; what they keep for the process could then no longer be told
+// apart from this process's own leaks. Kept loaded, LeakSanitizer names them (and
+// tests/lsan.supp lets them keep it).
+[[maybe_unused]] void KeepHeadlessDriversLoaded() {
+    constexpr int kKeep = RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE;
+    for (const char* library :
+         {"libEGL.so.1", "libgbm.so.1", "libglapi.so.0", "libGLESv2.so.2", "libOpenGL.so.0"}) {
+        dlopen(library, kKeep);
+    }
+    // Mesa's EGL loads its software driver from the dri folder beside it.
+    void* mesa = dlopen("libEGL_mesa.so.0", kKeep);
+    link_map* map = nullptr;
+    if (mesa == nullptr || dlinfo(mesa, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return;
+    const std::filesystem::path folder = std::filesystem::path(map->l_name).parent_path();
+    dlopen((folder / "dri" / "swrast_dri.so").c_str(), kKeep);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A death test's child starts the binary afresh rather than forking a process that
@@ -46,11 +70,10 @@ int main(int argc, char** argv) {
     // of them drive X.
     const std::string filter = GTEST_FLAG_GET(filter);
     const bool one_test = !filter.empty() && filter.find_first_of("*?:-") == std::string::npos;
-    // TESSARY_TEST_DISPLAY=x11 (the leak-checked sanitizer run): SDL's EGL libraries,
-    // which it loads and unloads with the video, leave allocations LeakSanitizer can no
-    // longer attribute; the X display's GL library stays loaded.
-    const char* asked = std::getenv("TESSARY_TEST_DISPLAY");
-    const bool own_display = !one_test || (asked != nullptr && std::string(asked) == "x11");
+    const bool own_display = !one_test;
+#ifdef __SANITIZE_ADDRESS__
+    KeepHeadlessDriversLoaded();
+#endif
     tessary::testing::UseHeadlessDisplay();
     if (own_display && !tessary::testing::UseOwnDisplay()) {
         std::fprintf(stderr, "test: could not start Xvfb\n");
