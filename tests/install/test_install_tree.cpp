@@ -5,15 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "tests/install/install_support.h"
 #include "tests/support/x_server.h"
@@ -140,24 +133,20 @@ TEST_F(InstallTree, TheGameWindowHasTheClassTheDesktopEntryNames) {
     const fs::path renamed = temp_.path() / "space-game";
     fs::copy_file(prefix_ / TESSARY_GAME_BINDIR / "vexolids", renamed);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        setenv("TESSARY_NO_DRIVER_WARNING", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(renamed.c_str(), renamed.c_str(), "--demo", "--frames", "100000", nullptr);
-        _exit(127);
-    }
+    tessary::testing::Child game({renamed.string(), "--demo", "--frames", "100000"},
+                                 {"TESSARY_NO_DRIVER_WARNING=1", "SDL_AUDIODRIVER=dummy"},
+                                 "/dev/null", temp_.path() / "game-err.txt");
+    ASSERT_TRUE(game.started());
+    // Until the window shows, or the game ends without one.
     std::string seen;
-    for (int i = 0; i < 300 && seen.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        seen = WindowClassOf("Vexolids 1.0");
-    }
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    tessary::testing::WaitFor(
+        [&] {
+            seen = WindowClassOf("Vexolids 1.0");
+            return !seen.empty() || game.WaitEnd(0);
+        },
+        60);
+    EXPECT_FALSE(game.WaitEnd(0)) << "the game ended: " << ReadText(temp_.path() / "game-err.txt");
+    game.Stop();
     EXPECT_EQ(seen, wm_class);
 }
 
