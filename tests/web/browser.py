@@ -43,31 +43,16 @@ def require_pages(folder, *pages):
 
 
 def run_desktop(argv, env, timeout, screen=None):
-    """Runs a desktop build's program to its end. With `screen` ("WxH"), on an Xvfb
-    display of its own, which the server picks itself (-displayfd), so that servers
-    started side by side never take the same display; without, on the headless
-    backend (SDL's offscreen driver, asked for by name)."""
+    """Runs a desktop build's program to its end on the headless backend (SDL's
+    offscreen driver, asked for by name), with a desktop of `screen` ("WxH") when
+    given, else the driver's own."""
     env = dict(env)
-    if screen is None:
-        env["SDL_VIDEODRIVER"] = "offscreen"
-        env.pop("DISPLAY", None)
-        return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    try:
-        with os.fdopen(read_end, "rb") as ready:
-            number = ready.readline().strip().decode()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        env["DISPLAY"] = ":" + number
-        env.pop("SDL_VIDEODRIVER", None)
-        return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
-    finally:
-        server.terminate()
-        server.wait()
+    env["SDL_VIDEODRIVER"] = "offscreen"
+    env.pop("DISPLAY", None)
+    env.pop("TESSARY_HEADLESS_DESKTOP", None)
+    if screen is not None:
+        env["TESSARY_HEADLESS_DESKTOP"] = screen
+    return subprocess.run(argv, env=env, capture_output=True, text=True, timeout=timeout)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

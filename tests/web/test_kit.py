@@ -43,10 +43,8 @@ def run_block(folder, home, block):
 def desktop_glide(build, folder, *arguments, env_extra=None):
     env = dict(os.environ, TESSARY_NO_DRIVER_WARNING="1", SDL_AUDIODRIVER="dummy",
                TMPDIR=folder, **(env_extra or {}))
-    out = subprocess.run(
-        ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-         os.path.join(build, "examples", "glide", "glide"), *arguments],
-        env=env, capture_output=True, text=True, timeout=300)
+    out = browser.run_desktop([os.path.join(build, "examples", "glide", "glide"), *arguments],
+                              env, timeout=300)
     assert out.returncode == 0, (arguments, out.stdout, out.stderr)
     return out.stdout + out.stderr
 
