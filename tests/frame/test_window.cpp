@@ -81,7 +81,6 @@ TEST(GameWindow, CreationWritesItsLogLinesInOrderAndLeavesTheWindowHidden) {
 }
 
 TEST(GameWindow, ScreenSizeGivesTheClientAreaAndCentresIt) {
-    ASSERT_TRUE(testing::UseOwnDisplay());  // a desktop larger than 1600 x 900
     GLWindow window(640, 480);
     ASSERT_TRUE(window.ok());
     SetScreenSize(1600, 900, 0);
@@ -261,14 +260,9 @@ TEST(GameWindow, ExtensionSearchMatchesWholeWordsOnly) {
     EXPECT_FALSE(FindGLExtension(""));
 }
 
-// A 1600 x 900 window and full screen need the desktop and display modes of an X
-// screen; the headless backend's display is 1024 x 768 with that one mode.
+// A 1600 x 900 window: the headless backend's 1920 x 1080 desktop holds it.
 class ViewportTest : public testing::GLWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testing::UseOwnDisplay());
-        GLWindowTest::SetUp();
-    }
     int WindowWidth() const override { return 1600; }
     int WindowHeight() const override { return 900; }
     void TearDown() override {
