@@ -192,15 +192,22 @@ bool SetWindowedMode(OpenGLZuridedi* device) {
     }
     p.SetWindowBordered(device->window, true);
     const platform::Rect area = p.UsableBounds(device->window);
+    // In a replay the real window is placed (and first shown) by the shown fit alone
+    // (FitShownWindow): moved first where the recorded run's went, a window already
+    // shown would flash there, off a smaller screen. The journal still answers the
+    // program's questions with the recorded frame and sizes.
+    const bool places_real_window = ReplayShownPlatform() == nullptr;
     platform::Borders frame;
     if (device->width > area.w - kFrameAllowance || device->height > area.h - kFrameAllowance) {
-        p.ShowWindow(device->window);
+        if (places_real_window) p.ShowWindow(device->window);
         frame = p.WindowBorders(device->window);
     }
     const Placement place = PlaceWindow(device->width, device->height, area, frame);
     CurrentWindowFitState() = place.fit;
-    p.SetWindowSize(device->window, place.width, place.height);
-    p.SetWindowPosition(device->window, place.x, place.y);
+    if (places_real_window) {
+        p.SetWindowSize(device->window, place.width, place.height);
+        p.SetWindowPosition(device->window, place.x, place.y);
+    }
     g_windowed_place =
         WindowedPlace{true, place.x, place.y, from_fullscreen || g_windowed_place.from_fullscreen};
     FitShownWindow(device, place.fit, true);

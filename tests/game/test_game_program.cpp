@@ -239,8 +239,8 @@ TEST_F(ProgramRun, TheDemoKeepsItsScoreInMemoryUnlessAScoreFileIsNamed) {
     EXPECT_EQ(tessary::testing::ReadBytes(player), (std::vector<unsigned char>{25, 0}));
 }
 
-// The headless backend (the test main's: no X server, a 1920 x 1080 desktop) shows the
-// game exactly as an X screen of that size does; a desktop size it cannot read is said
+// The headless backend (no X server, here with a 1920 x 1080 desktop) shows the game
+// exactly as an X screen of that size does; a desktop size it cannot read is said
 // and left at the driver's own.
 TEST_F(ProgramRun, OnTheHeadlessBackendTheGameDrawsWhatAnXScreenShows) {
     const tessary::testing::XServer server(1920, 1080, folder_.path());
@@ -249,14 +249,16 @@ TEST_F(ProgramRun, OnTheHeadlessBackendTheGameDrawsWhatAnXScreenShows) {
         Start("--demo --seed 1 --frames 300 --uncapped --screenshot x.png",
               "DISPLAY=" + server.display() + " SDL_VIDEODRIVER= TESSARY_HEADLESS_DESKTOP= ");
     ASSERT_EQ(on_x.status, 0) << on_x.out << on_x.err;
+    const std::string headless_backend = "DISPLAY= SDL_VIDEODRIVER=offscreen ";
     const game_test::ProgramResult headless =
-        Start("--demo --seed 1 --frames 300 --uncapped --screenshot headless.png");
+        Start("--demo --seed 1 --frames 300 --uncapped --screenshot headless.png",
+              headless_backend + "TESSARY_HEADLESS_DESKTOP=1920x1080 ");
     ASSERT_EQ(headless.status, 0) << headless.out << headless.err;
     EXPECT_EQ(game_test::CompareScreenshots(folder_ / "x.png", folder_ / "headless.png"), "");
 
     const game_test::ProgramResult unread =
         Start("--demo --seed 1 --frames 3 --uncapped --screenshot small.png",
-              "TESSARY_HEADLESS_DESKTOP=1920by1080 ");
+              headless_backend + "TESSARY_HEADLESS_DESKTOP=1920by1080 ");
     ASSERT_EQ(unread.status, 0) << unread.out << unread.err;
     EXPECT_THAT(unread.err,
                 ::testing::HasSubstr("TESSARY_HEADLESS_DESKTOP=1920by1080 is not WIDTHxHEIGHT; "
