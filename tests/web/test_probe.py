@@ -70,11 +70,13 @@ def main():
         chromium.key(tab, "ArrowUp", "ArrowUp", 38,
                      seen=lambda: chromium.has_line(tab, r"^probe key 0xC8$"))
         chromium.key(tab, "KeyS", "s", 83, seen=lambda: chromium.has_line(tab, r"^probe key 0x1F$"))
+        # The loop is heard from while it runs, then Escape ends it.
+        chromium.wait_for_line(tab, r"^probe loop at frame 20$")
         chromium.key(tab, "Escape", "Escape", 27,
                      seen=lambda: chromium.has_line(tab, r"^probe loop \d+ frames"))
         loop = chromium.wait_for_line(tab, r"^probe loop (\d+) frames in ([\d.]+) s$")
         frames, seconds = int(loop.group(1)), float(loop.group(2))
-        assert frames > 10, loop.group(0)
+        assert frames > 20, loop.group(0)
         print(f"keys arrived; loop ran {frames} frames in {seconds:.3f} s "
               f"({frames / seconds:.0f} per second)")
 

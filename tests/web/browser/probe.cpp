@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
                 running = false;
             }
         }
+        // Said while the loop runs: the page hears it only if the loop's sleeps
+        // give the browser its turn.
+        if (frame == 20) std::printf("probe loop at frame 20\n");
         std::fflush(stdout);
         DrawScene(cache);
         p.SwapWindow(window);
