@@ -97,12 +97,11 @@ TEST_P(ScreenFit, TheWholeFieldIsOnTheXScreen) {
     ASSERT_TRUE(server.StartWindowManager())
         << "no window manager: " << ReadText(folder.path() / "wm-err.txt");
 
-    Child probe(
-        {std::string(TESSARY_BINARY_DIR) + "/program_fit_probe",
-         c.fullscreen ? "fullscreen" : "windowed"},
-        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
-         "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
-        folder.path() / "out.txt", folder.path() / "err.txt");
+    Child probe({std::string(TESSARY_BINARY_DIR) + "/program_fit_probe",
+                 c.fullscreen ? "fullscreen" : "windowed"},
+                server.Environment({"TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy",
+                                    "TESSARY_NO_DRIVER_WARNING=1"}),
+                folder.path() / "out.txt", folder.path() / "err.txt");
     ASSERT_TRUE(probe.started());
     const fs::path out = folder.path() / "out.txt";
     ASSERT_TRUE(WaitFor([&] { return ReadText(out).find("ready\n") != std::string::npos; }, 30))

@@ -88,12 +88,9 @@ bool LiveProcessInGroup(pid_t group) {
 // The probe's environment on that display with the warning box allowed; the
 // user's data folder (where the notice is remembered) inside `folder`.
 std::vector<std::string> BoxEnvironment(const XServer& server, const fs::path& folder) {
-    return {"DISPLAY=" + server.display(),
-            "SDL_VIDEODRIVER=",
-            "TESSARY_NO_DRIVER_WARNING=",
-            "TMPDIR=" + folder.string(),
-            "XDG_DATA_HOME=" + (folder / "data").string(),
-            "SDL_AUDIODRIVER=dummy"};
+    return server.Environment({"TESSARY_NO_DRIVER_WARNING=", "TMPDIR=" + folder.string(),
+                               "XDG_DATA_HOME=" + (folder / "data").string(),
+                               "SDL_AUDIODRIVER=dummy"});
 }
 
 // Runs the probe on a display of its own with the warning box allowed.

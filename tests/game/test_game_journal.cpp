@@ -224,9 +224,8 @@ TEST_F(JournalProbe, AReplayOnASmallerScreenFitsItsWindowInsideIt) {
     const fs::path journal = folder_ / "large-screen.tsj";
     const fs::path window = folder_ / "window.txt";
     const auto environment = [&](const tessary::testing::XServer& server) {
-        return std::vector<std::string>{
-            "DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy",
-            "HOME=" + folder_.path().string(), "XDG_DATA_HOME=" + (folder_ / "data").string()};
+        return server.Environment({"SDL_AUDIODRIVER=dummy", "HOME=" + folder_.path().string(),
+                                   "XDG_DATA_HOME=" + (folder_ / "data").string()});
     };
     // Runs the game on `server`, sampling its window's geometry until it ends.
     const auto run_sampling = [&](const tessary::testing::XServer& server,

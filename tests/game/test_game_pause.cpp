@@ -74,8 +74,8 @@ TEST(GamePause, WithoutASoundDeviceFocusLossStopsTheFramesUntilFocusReturns) {
     Child game(
         {(folder.path() / "game" / "vexolids").string(), "--record", journal.string(),
          "--score-file", (folder.path() / "best.bin").string()},
-        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
-         "SDL_AUDIODRIVER=no-such-driver", "TESSARY_NO_DRIVER_WARNING=1"},
+        server.Environment({"TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=no-such-driver",
+                            "TESSARY_NO_DRIVER_WARNING=1"}),
         folder.path() / "out.txt", folder.path() / "err.txt");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(
@@ -85,8 +85,7 @@ TEST(GamePause, WithoutASoundDeviceFocusLossStopsTheFramesUntilFocusReturns) {
         server.Run("timeout 20 xdotool search --sync --name '^Vexolids 1.0' windowactivate --sync"),
         0);
     Child other({"xmessage", "-title", "pause-other", "-geometry", "+900+500", "another window"},
-                {"DISPLAY=" + server.display()}, folder.path() / "xm-out.txt",
-                folder.path() / "xm-err.txt");
+                server.Environment(), folder.path() / "xm-out.txt", folder.path() / "xm-err.txt");
     ASSERT_EQ(
         server.Run("timeout 20 xdotool search --sync --name '^pause-other$' windowactivate --sync"),
         0);

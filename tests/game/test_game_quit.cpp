@@ -93,12 +93,11 @@ TEST(GameQuit, EndingDuringAGameKeepsTheNewBestScore) {
         // Seed 3 scores its first points within 400 frames and loses its first game
         // after 2500: the end comes during that game, once the score line shows
         // points, however fast the machine runs the game.
-        Child game(
-            {(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "3",
-             "--score-file", score.string(), "--screenshot", shot.string()},
-            {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
-             "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
-            folder.path() / "out.txt", folder.path() / "err.txt");
+        Child game({(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "3",
+                    "--score-file", score.string(), "--screenshot", shot.string()},
+                   server.Environment({"TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy",
+                                       "TESSARY_NO_DRIVER_WARNING=1"}),
+                   folder.path() / "out.txt", folder.path() / "err.txt");
         ASSERT_TRUE(game.started());
         // The first reading with the score line up is the score the game started with
         // (0, or more on a slow reading); any change after it is points scored.

@@ -60,11 +60,10 @@ TEST(GameWindow, BackFromFullScreenTheWindowIsCentredWhereItWas) {
     ASSERT_TRUE(server.StartWindowManager())
         << "no window manager: " << ReadText(folder.path() / "wm-err.txt");
     game_test::CopyGame(folder.path() / "game");
-    Child game(
-        {(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "1"},
-        {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=", "TMPDIR=" + folder.path().string(),
-         "SDL_AUDIODRIVER=dummy", "TESSARY_NO_DRIVER_WARNING=1"},
-        folder.path() / "out.txt", folder.path() / "err.txt");
+    Child game({(folder.path() / "game" / "vexolids").string(), "--demo", "--seed", "1"},
+               server.Environment({"TMPDIR=" + folder.path().string(), "SDL_AUDIODRIVER=dummy",
+                                   "TESSARY_NO_DRIVER_WARNING=1"}),
+               folder.path() / "out.txt", folder.path() / "err.txt");
     ASSERT_TRUE(game.started());
     const fs::path log = folder.path() / "ErrorLog.txt";
     ASSERT_TRUE(

@@ -145,6 +145,13 @@ XServer::~XServer() {
     }
 }
 
+std::vector<std::string> XServer::Environment(std::vector<std::string> more) const {
+    std::vector<std::string> env = {"DISPLAY=" + display_,
+                                    "SDL_VIDEODRIVER=", "TESSARY_HEADLESS_DESKTOP="};
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
 int XServer::Run(const std::string& command) const {
     return std::system(("DISPLAY=" + display_ + "; export DISPLAY; " + command).c_str());
 }
@@ -153,8 +160,7 @@ bool XServer::StartWindowManager() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         window_manager_ =
             std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                    std::vector<std::string>{"DISPLAY=" + display_},
-                                    folder_ / "wm-out.txt", folder_ / "wm-err.txt");
+                                    Environment(), folder_ / "wm-out.txt", folder_ / "wm-err.txt");
         const bool taken = WaitFor(
             [this] {
                 return window_manager_->WaitEnd(0) ||

@@ -66,6 +66,9 @@ public:
     // ":N".
     const std::string& display() const { return display_; }
 
+    // The environment changes (for Child) of a program that opens its windows here:
+    // this display, not the headless backend, and then `more`.
+    std::vector<std::string> Environment(std::vector<std::string> more = {}) const;
     // Runs a shell command on this display; its exit status.
     int Run(const std::string& command) const;
     // Starts a window manager and waits until it has taken the screen; one that ends

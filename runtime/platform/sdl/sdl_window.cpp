@@ -32,6 +32,12 @@ bool IsHeadlessDriver(const char* name) {
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
+// SDL's headless driver, the one the headless rules below are for.
+bool OnOffscreenDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string(driver) == "offscreen";
+}
+
 // "WIDTHxHEIGHT" with sizes a window can have; false for anything else.
 bool ParseDesktopSize(const char* text, int* width, int* height) {
     if (text == nullptr) return false;
@@ -165,7 +171,7 @@ bool SdlPlatformImpl::InitVideo() {
     // SDL's headless driver has one fixed 1024 x 768 desktop; a program run on it
     // (tests, recordings made without a screen) may ask for a desktop of its size.
     const char* desktop = SDL_getenv("TESSARY_HEADLESS_DESKTOP");
-    if (desktop != nullptr && std::string(SDL_GetCurrentVideoDriver()) == "offscreen" &&
+    if (desktop != nullptr && OnOffscreenDriver() &&
         !ParseDesktopSize(desktop, &headless_width_, &headless_height_)) {
         std::fprintf(stderr, "TESSARY_HEADLESS_DESKTOP=%s is not WIDTHxHEIGHT; ignored\n", desktop);
     }
@@ -197,9 +203,8 @@ WindowHandle SdlPlatformImpl::CreateWindow(const char* title, int width, int hei
     // is created with, and never resizes it. Made as large as the desktop, it holds the
     // window at any size that fits there: the picture stays in its lower left corner,
     // where GL draws and reads the window's area.
-    const bool fixed_surface = std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
     int surface_w = width, surface_h = height;
-    if (fixed_surface) {
+    if (OnOffscreenDriver()) {
         int desktop_w = 0, desktop_h = 0, bits = 0;
         DesktopMode(&desktop_w, &desktop_h, &bits);
         surface_w = std::max(width, desktop_w);
